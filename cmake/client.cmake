@@ -1,0 +1,23 @@
+# The client's modules, bottom to top. Dependencies point down only.
+game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI Threads::Threads nlohmann_json::nlohmann_json)
+game_module(engine_headless ${SRC}/engine/backend/headless DEPS engine)
+game_module(engine_sdl ${SRC}/engine/backend/sdl DEPS engine PkgConfig::SDL2)
+game_module(platform ${SRC}/platform DEPS engine)
+game_module(net ${SRC}/net DEPS engine asio_headers)
+game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
+game_module(ui ${SRC}/ui DEPS engine net account)
+game_module(economy ${SRC}/economy DEPS ui account)
+game_module(input ${SRC}/input DEPS ui account)
+game_module(game ${SRC}/game DEPS input economy)
+game_module(social ${SRC}/social DEPS ui account)
+game_module(ads ${SRC}/ads DEPS ui platform)
+game_module(scenes ${SRC}/scenes DEPS game social ads economy)
+game_module(app_lib ${SRC}/app DEPS scenes engine_headless engine_sdl)
+
+add_executable(client ${SRC}/main.cpp)
+target_link_libraries(client PRIVATE app_lib)
+
+foreach(dir engine net account ui economy input game social ads scenes app platform)
+  game_tests(test_${dir} ${PROJECT_SOURCE_DIR}/tests/${dir} LIBS app_lib)
+endforeach()
+game_tests(test_e2e ${PROJECT_SOURCE_DIR}/tests/e2e LIBS app_lib)
