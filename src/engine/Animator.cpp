@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Animator::AddState(const std::string& state, Clip clip) { states_[state] = std::move(clip); }
+void Animator::AddState(const std::string& state, Clip clip) {
+    states_[state] = std::move(clip);
+}
 
 void Animator::AddTrigger(const std::string& trigger, const std::string& state) {
     triggerTo_[trigger] = state;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Animator : public Component {
-public:
+  public:
     using Clip = std::function<void(Object&)>;
     void AddState(const std::string& state, Clip clip = nullptr);
     // A trigger that moves to a state from whatever state is current.
@@ -30,7 +30,7 @@ public:
     const std::vector<std::string>& Triggers() const { return triggers_; }
     bool WantsUpdate() const override { return false; }
 
-private:
+  private:
     std::map<std::string, Clip> states_;
     std::map<std::string, std::string> triggerTo_;
     std::map<std::string, bool> bools_;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;
     bool loop = false;
     float volume = 1;
@@ -19,7 +19,7 @@ public:
     bool IsPlaying() const { return playing_; }
     bool WantsUpdate() const override { return false; }
 
-private:
+  private:
     bool playing_ = false;
 };
 

@@ -19,8 +19,8 @@ Component::~Component() {
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                             std::free);
+    std::unique_ptr<char, void (*)(void*)> d(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && d ? d.get() : mangled;
     auto pos = full.rfind("::");
     return pos == std::string::npos ? full : full.substr(pos + 2);
@@ -98,8 +98,7 @@ void Component::RegisterAction(const std::string& name, std::function<void()> f)
 void Component::RegisterAction(const std::string& name, std::function<void(int)> f) {
     actions_[name] = std::move(f);
 }
-void Component::RegisterAction(const std::string& name,
-                               std::function<void(const std::string&)> f) {
+void Component::RegisterAction(const std::string& name, std::function<void(const std::string&)> f) {
     actions_[name] = std::move(f);
 }
 

@@ -19,7 +19,7 @@ class Object;
 using ActionArg = std::variant<std::monostate, int, std::string>;
 
 class Component {
-public:
+  public:
     virtual ~Component();
     Component() = default;
     Component(const Component&) = delete;
@@ -47,7 +47,7 @@ public:
     bool CallAction(const std::string& name, const ActionArg& arg, std::string* error = nullptr);
     bool HasAction(const std::string& name) const { return actions_.count(name) > 0; }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -57,7 +57,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-public:
+  public:
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnApplicationQuit() {}
@@ -65,7 +65,7 @@ public:
     // Whether Update-family hooks are worth calling (saves walking idle widgets).
     virtual bool WantsUpdate() const { return true; }
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     void DoEnable();

@@ -95,7 +95,9 @@ void Button::OnPointerUp(Vec2) {
     gameObject().SetLocalScale(restScale_);
 }
 
-void Button::OnPointerClick(Vec2) { Click(); }
+void Button::OnPointerClick(Vec2) {
+    Click();
+}
 
 void Button::OnDisable() {
     if (pressed_) {
@@ -121,7 +123,9 @@ void Slider::SetValue(float v) {
     onValueChanged(v);
 }
 
-float Slider::NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+float Slider::NormalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
+}
 
 void Slider::SetFromPointer(Vec2 p) {
     if (!interactable_) return;
@@ -270,7 +274,8 @@ void InputField::Draw(const DrawContext& ctx, DrawList& out) const {
         caret.kind = DrawKind::Rect;
         float w = 0, h = 0;
         if (!empty) {
-            if (auto* e = Engine::Current()) e->GetBackend().MeasureText(text_, rtl_, fontSize_, false, w, h);
+            if (auto* e = Engine::Current())
+                e->GetBackend().MeasureText(text_, rtl_, fontSize_, false, w, h);
         }
         float x = rtl_ ? d.rect.x + d.rect.w - w - 6 : d.rect.x + w + 2;
         caret.rect = {x, ctx.rect.y + ctx.rect.h * 0.2f, 4, ctx.rect.h * 0.6f};

@@ -10,18 +10,18 @@
 namespace engine {
 
 class Selectable : public Component, public PointerTarget {
-public:
+  public:
     bool Interactable() const { return interactable_; }
     virtual void SetInteractable(bool on);
     bool AcceptsPointer() const override { return interactable_; }
     bool WantsUpdate() const override { return false; }
 
-protected:
+  protected:
     bool interactable_ = true;
 };
 
 class Button : public Selectable {
-public:
+  public:
     Event<> onClick;
     // Every click of every button, for the tap sound.
     static inline Event<Button*> onAnyClick;
@@ -36,10 +36,10 @@ public:
     void OnPointerUp(Vec2) override;
     void OnPointerClick(Vec2) override;
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     void Tint();
     bool pressed_ = false;
     Vec2 restScale_{1, 1};
@@ -49,7 +49,7 @@ private:
 
 // A horizontal slider: a track, a fill to the value, and a knob.
 class Slider : public Selectable, public Drawable {
-public:
+  public:
     Event<float> onValueChanged;
     float Value() const { return value_; }
     void SetValue(float v);
@@ -63,7 +63,7 @@ public:
     bool WantsDrag() const override { return interactable_; }
     void OnDrag(Vec2 p, Vec2) override { SetFromPointer(p); }
 
-private:
+  private:
     void SetFromPointer(Vec2 p);
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
@@ -71,7 +71,7 @@ private:
 
 // A vertical scroll bar: value 1 at the top, 0 at the bottom.
 class Scrollbar : public Selectable, public Drawable {
-public:
+  public:
     Event<float> onValueChanged;
     float Value() const { return value_; }
     void SetValue(float v, bool notify = true);
@@ -83,13 +83,13 @@ public:
     bool WantsDrag() const override { return interactable_; }
     void OnDrag(Vec2 p, Vec2 delta) override;
 
-private:
+  private:
     float value_ = 1, size_ = 0.2f;
 };
 
 // One line (or several) of text typed from the keyboard, Persian included.
 class InputField : public Selectable, public KeyboardTarget, public Drawable {
-public:
+  public:
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
@@ -114,10 +114,10 @@ public:
     bool RaycastTarget() const override { return true; }
     bool WantsUpdate() const override { return true; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     std::string text_, placeholder_;
     int limit_ = 0;
     float fontSize_ = 44;

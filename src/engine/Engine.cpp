@@ -67,8 +67,12 @@ const Engine::Registered* Engine::Lookup(int index) const {
         if (r.index == index) return &r;
     return nullptr;
 }
-bool Engine::HasScene(const std::string& name) const { return Lookup(name) != nullptr; }
-bool Engine::HasScene(int index) const { return Lookup(index) != nullptr; }
+bool Engine::HasScene(const std::string& name) const {
+    return Lookup(name) != nullptr;
+}
+bool Engine::HasScene(int index) const {
+    return Lookup(index) != nullptr;
+}
 
 std::shared_ptr<AsyncOperation> Engine::QueueLoad(const Registered* r, bool async) {
     if (!r) return nullptr;
@@ -184,7 +188,8 @@ void Engine::FlushDestroyed() {
                 c->destroyed_ = true;
                 routines_.StopAll(c.get());
                 tweens_.Kill(c.get());
-                if (pressed_ && dynamic_cast<PointerTarget*>(c.get()) == pressed_) pressed_ = nullptr;
+                if (pressed_ && dynamic_cast<PointerTarget*>(c.get()) == pressed_)
+                    pressed_ = nullptr;
                 if (dragging_ && dynamic_cast<PointerTarget*>(c.get()) == dragging_)
                     dragging_ = nullptr;
                 if (focus_ && dynamic_cast<KeyboardTarget*>(c.get()) == focus_) focus_ = nullptr;
@@ -280,8 +285,12 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
         switch (e.kind) {
             case InputKind::PointerDown:
             case InputKind::PointerUp:
-            case InputKind::PointerMove: DispatchPointer(e); break;
-            case InputKind::Back: Input::back_ = true; break;
+            case InputKind::PointerMove:
+                DispatchPointer(e);
+                break;
+            case InputKind::Back:
+                Input::back_ = true;
+                break;
             case InputKind::Text:
                 Input::typed_ += e.text;
                 if (focus_) focus_->OnText(e.text);
@@ -292,10 +301,18 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
             case InputKind::Enter:
                 if (focus_) focus_->OnEnter();
                 break;
-            case InputKind::Quit: RequestQuit(); break;
-            case InputKind::Pause: NotifyPause(e.flag); break;
-            case InputKind::Focus: NotifyFocus(e.flag); break;
-            case InputKind::Resize: MarkDirty(); break;
+            case InputKind::Quit:
+                RequestQuit();
+                break;
+            case InputKind::Pause:
+                NotifyPause(e.flag);
+                break;
+            case InputKind::Focus:
+                NotifyFocus(e.flag);
+                break;
+            case InputKind::Resize:
+                MarkDirty();
+                break;
         }
     }
 
@@ -445,7 +462,8 @@ void Engine::DispatchPointer(const InputEvent& e) {
             pressedObject_ = nullptr;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

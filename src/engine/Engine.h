@@ -16,13 +16,13 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     std::string name;
     int buildIndex = -1;
     Object* CreateRoot(const std::string& name);
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
 
-private:
+  private:
     friend class Engine;
     std::vector<std::unique_ptr<Object>> roots_;
 };
@@ -35,7 +35,7 @@ struct AsyncOperation {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(Backend* backend);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -102,7 +102,7 @@ public:
     // Called by Object and Component.
     void Activate(Object* root);
 
-private:
+  private:
     struct Registered {
         std::string name;
         int index;

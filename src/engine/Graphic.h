@@ -9,7 +9,7 @@
 namespace engine {
 
 class Graphic : public Component, public Drawable {
-public:
+  public:
     const Color& GetColor() const { return color_; }
     void SetColor(Color c);
     void SetAlpha(float a);
@@ -18,7 +18,7 @@ public:
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
     bool WantsUpdate() const override { return false; }
 
-protected:
+  protected:
     DrawItem Base(const DrawContext& ctx, DrawKind kind) const;
     Color color_{1, 1, 1, 1};
     bool raycastTarget_ = true;
@@ -27,7 +27,7 @@ protected:
 // A text as given: with rtl set the backend shapes it (joined, right to left);
 // without, its code points are drawn in the order given.
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget_ = false; }
     const std::string& GetText() const { return text_; }
     void SetText(const std::string& t);
@@ -42,7 +42,7 @@ public:
     bool Rtl() const { return rtl_; }
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
-protected:
+  protected:
     std::string text_;
     float fontSize_ = 44;
     bool bold_ = false;
@@ -54,7 +54,7 @@ protected:
 
 // The right-to-left text component: Persian shaped and laid out by itself.
 class RtlText : public Text {
-public:
+  public:
     RtlText() {
         rtl_ = true;
         hAlign_ = HAlign::Right;
@@ -64,7 +64,7 @@ public:
 enum class ImageType { Simple, Filled };
 
 class Image : public Graphic {
-public:
+  public:
     // Pictures by id go through the resolver the game installs (its sprite registry).
     static inline std::function<std::string(int)> resolver;
 
@@ -79,7 +79,7 @@ public:
     void SetCornerRadius(float r);
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
-private:
+  private:
     std::string picture_;
     int spriteId_ = -1;
     ImageType type_ = ImageType::Simple;
@@ -91,14 +91,14 @@ private:
 
 // A texture with a window into it; a window beyond 0..1 repeats the picture.
 class RawImage : public Graphic {
-public:
+  public:
     void SetTexture(const std::string& file);
     const std::string& Texture() const { return texture_; }
     void SetUvRect(RectF uv);
     RectF UvRect() const { return uv_; }
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
-private:
+  private:
     std::string texture_;
     RectF uv_{0, 0, 1, 1};
 };

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     static bool PointerDown() { return down_; }  // pressed this frame
     static bool PointerHeld() { return held_; }
     static bool PointerUp() { return up_; }  // released this frame
@@ -33,7 +33,7 @@ public:
 // A component that takes pointer events. Hit-testing finds the top-most graphic that
 // takes rays, then the nearest target at or above it; that target gets the events.
 class PointerTarget {
-public:
+  public:
     virtual ~PointerTarget() = default;
     virtual bool AcceptsPointer() const { return true; }
     virtual void OnPointerDown(Vec2 pos) {}
@@ -47,7 +47,7 @@ public:
 
 // A component that takes keyboard text while it has the focus (input fields).
 class KeyboardTarget {
-public:
+  public:
     virtual ~KeyboardTarget() = default;
     virtual void OnText(const std::string& utf8) {}
     virtual void OnBackspace() {}

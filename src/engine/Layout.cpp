@@ -85,7 +85,9 @@ void ScrollRect::OnDrag(Vec2, Vec2 delta) {
     velocity_ = move * static_cast<float>(1.0 / dt);
 }
 
-void ScrollRect::OnEndDrag(Vec2) { dragging_ = false; }
+void ScrollRect::OnEndDrag(Vec2) {
+    dragging_ = false;
+}
 
 void ScrollRect::LateUpdate() {
     if (dragging_ || !content || !inertia) return;

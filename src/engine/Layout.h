@@ -7,7 +7,7 @@
 namespace engine {
 
 class CanvasGroup : public Component, public GroupProvider {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -20,14 +20,14 @@ public:
 
 // Clips children to this object's rectangle while enabled.
 class Mask : public Component, public ClipProvider {
-public:
+  public:
     bool ClipsChildren() const override { return true; }
     bool WantsUpdate() const override { return false; }
 };
 
 // A viewport (this object, clipping) over a content child that is dragged to scroll.
 class ScrollRect : public Component, public PointerTarget, public ClipProvider, public Drawable {
-public:
+  public:
     Object* content = nullptr;
     bool vertical = true;
     bool horizontal = false;
@@ -51,10 +51,10 @@ public:
     void OnEndDrag(Vec2) override;
     void OnPointerDown(Vec2) override { velocity_ = {}; }
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     void Clamp();
     Vec2 Overflow() const;  // how far content exceeds the viewport
     Vec2 velocity_{};
@@ -65,7 +65,7 @@ enum class Corner { UpperLeft, UpperRight };
 
 // Lays children out in cells, row by row; optionally sizes this object to fit.
 class GridLayout : public Component {
-public:
+  public:
     Vec2 cellSize{200, 200};
     Vec2 spacing{0, 0};
     float paddingLeft = 0, paddingTop = 0, paddingRight = 0;
@@ -75,19 +75,19 @@ public:
     bool fitHeight = false;   // grow this object's height to its rows
     void Relayout();
 
-protected:
+  protected:
     void LateUpdate() override { Relayout(); }
     void OnEnable() override { Relayout(); }
 };
 
 // Stacks children top to bottom with their own heights.
 class VerticalLayout : public Component {
-public:
+  public:
     float spacing = 0, paddingTop = 0, paddingBottom = 0;
     bool fitHeight = true;
     void Relayout();
 
-protected:
+  protected:
     void LateUpdate() override { Relayout(); }
     void OnEnable() override { Relayout(); }
 };

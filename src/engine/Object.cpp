@@ -79,8 +79,8 @@ Object* Object::Find(const std::string& path) const {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                          : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Object* next = nullptr;
         for (auto& c : cur->children_)
             if (!c->destroyed_ && c->name_ == part) {
@@ -117,8 +117,10 @@ void Object::Attach(std::unique_ptr<Component> c) {
 void Object::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    if (live_) UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-    else activeInHierarchy_ = (parent_ ? parent_->activeInHierarchy_ : true) && on;
+    if (live_)
+        UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    else
+        activeInHierarchy_ = (parent_ ? parent_->activeInHierarchy_ : true) && on;
     Dirty();
 }
 
@@ -132,11 +134,9 @@ void Object::UpdateActiveInHierarchy(bool parentActive) {
     if (now) {
         // A component added by another's Awake is woken in the same pass.
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->DoEnable();
-        for (size_t i = 0; i < children_.size(); ++i)
-            children_[i]->UpdateActiveInHierarchy(true);
+        for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(true);
     } else {
-        for (size_t i = 0; i < children_.size(); ++i)
-            children_[i]->UpdateActiveInHierarchy(false);
+        for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(false);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->DoDisable();
     }
 }

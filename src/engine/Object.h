@@ -26,7 +26,7 @@ struct RectTransform {
 };
 
 class Object {
-public:
+  public:
     Object(std::string name, Object* parent);
     ~Object();
     Object(const Object&) = delete;
@@ -114,7 +114,7 @@ public:
     void SetDontDestroyOnLoad(bool on) { survive_ = on; }
     bool Destroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);

@@ -13,7 +13,7 @@ struct DrawContext {
 };
 
 class Drawable {
-public:
+  public:
     virtual ~Drawable() = default;
     virtual void Draw(const DrawContext& ctx, DrawList& out) const = 0;
     // Whether this graphic stops the pointer (and so is a candidate for hits).
@@ -22,14 +22,14 @@ public:
 
 // Clips the object's children to its rectangle (masks, scroll viewports).
 class ClipProvider {
-public:
+  public:
     virtual ~ClipProvider() = default;
     virtual bool ClipsChildren() const = 0;
 };
 
 // Fades and gates a subtree (canvas groups).
 class GroupProvider {
-public:
+  public:
     virtual ~GroupProvider() = default;
     virtual float GroupAlpha() const = 0;
     virtual bool GroupInteractable() const = 0;

@@ -56,7 +56,9 @@ void Seconds::await_suspend(Routine::Handle h) const noexcept {
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, WaitKind::RealSeconds, Time::unscaledTime() + seconds);
 }
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { SetWait(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    SetWait(h, WaitKind::NextFrame);
+}
 void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, WaitKind::EndOfFrame);
 }
@@ -76,11 +78,12 @@ bool RoutineHandle::Running() const {
 void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, WaitKind::Until);
     auto id_ = id;
-    if (auto* t = h.promise().task)
-        t->pred = [id_] { return !RoutineHandle{id_}.Running(); };
+    if (auto* t = h.promise().task) t->pred = [id_] { return !RoutineHandle{id_}.Running(); };
 }
 
-Scheduler::~Scheduler() { StopEverything(); }
+Scheduler::~Scheduler() {
+    StopEverything();
+}
 
 RoutineHandle Scheduler::Start(Component* owner, Routine r) {
     if (!r.Valid()) return {};
@@ -175,8 +178,7 @@ void Scheduler::Resume(Phase phase) {
                 ready = phase == Phase::Update && frame > t.mark && Time::time() >= t.until;
                 break;
             case WaitKind::RealSeconds:
-                ready = phase == Phase::Update && frame > t.mark &&
-                        Time::unscaledTime() >= t.until;
+                ready = phase == Phase::Update && frame > t.mark && Time::unscaledTime() >= t.until;
                 break;
             case WaitKind::NextFrame:
                 ready = phase == Phase::Update && frame > t.mark;
@@ -184,11 +186,14 @@ void Scheduler::Resume(Phase phase) {
             case WaitKind::Until:
                 ready = phase == Phase::Update && frame > t.mark && (!t.pred || t.pred());
                 break;
-            case WaitKind::EndOfFrame: ready = phase == Phase::EndOfFrame; break;
+            case WaitKind::EndOfFrame:
+                ready = phase == Phase::EndOfFrame;
+                break;
             case WaitKind::FixedStep:
                 ready = phase == Phase::Fixed && fixedStepCount > t.mark;
                 break;
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (ready) Run(t);
     }

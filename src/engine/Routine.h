@@ -34,7 +34,7 @@ struct RoutineTask {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineTask* task = nullptr;
         std::coroutine_handle<> continuation;
@@ -83,7 +83,7 @@ public:
     }
     bool Valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -134,7 +134,7 @@ struct RoutineHandle {
 
 // Runs routines. One per engine.
 class Scheduler {
-public:
+  public:
     ~Scheduler();
     RoutineHandle Start(Component* owner, Routine r);
     void Stop(RoutineHandle h);
@@ -148,7 +148,7 @@ public:
 
     std::int64_t fixedStepCount = 0;
 
-private:
+  private:
     void Run(RoutineTask& t);
     void Sweep();
     std::vector<std::unique_ptr<RoutineTask>> tasks_;

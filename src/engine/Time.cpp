@@ -19,7 +19,9 @@ void Time::SetNowProvider(std::function<Clock::time_point()> p) {
     provider = std::move(p);
 }
 
-void Time::UseManualNow(Clock::time_point start) { manualNow = start; }
+void Time::UseManualNow(Clock::time_point start) {
+    manualNow = start;
+}
 
 void Time::AdvanceManualNow(std::chrono::milliseconds by) {
     if (manualNow) *manualNow += by;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     using Clock = std::chrono::system_clock;
 
     static double time() { return time_; }                  // scaled seconds since start
@@ -33,7 +33,7 @@ public:
     static void Reset();
     static void BeginFrame(double unscaledDelta);
 
-private:
+  private:
     static inline double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
     static inline double fixedDeltaTime_ = 0.02, timeScale_ = 1;
     static inline std::int64_t frameCount_ = 0;

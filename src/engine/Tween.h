@@ -8,7 +8,17 @@ namespace engine {
 
 class Object;
 
-enum class Ease { Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, OutCubic, OutBack };
+enum class Ease {
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    OutCubic,
+    OutBack
+};
 
 float Evaluate(Ease e, float t);
 
@@ -27,7 +37,7 @@ struct TweenSpec {
 };
 
 class Tweens {
-public:
+  public:
     std::uint64_t Start(TweenSpec spec);
     // Stops every tween of the target; with complete, each jumps to its end first.
     void Kill(const void* target, bool complete = false);
@@ -38,7 +48,7 @@ public:
     void Advance(double scaledDelta, double realDelta);
     void Clear() { tweens_.clear(); }
 
-private:
+  private:
     struct Active {
         std::uint64_t id;
         TweenSpec spec;

@@ -21,8 +21,8 @@ bool HeadlessBackend::Screenshot(const std::string& path) {
     return false;
 }
 
-void HeadlessBackend::MeasureText(const std::string& text, bool, float fontSize, bool,
-                                  float& width, float& height) {
+void HeadlessBackend::MeasureText(const std::string& text, bool, float fontSize, bool, float& width,
+                                  float& height) {
     // Counts code points, not bytes, so Persian measures like Latin.
     size_t n = 0;
     for (unsigned char c : text)
@@ -31,7 +31,9 @@ void HeadlessBackend::MeasureText(const std::string& text, bool, float fontSize,
     height = fontSize * 1.4f;
 }
 
-void HeadlessBackend::PlayClip(const std::string& clip, float) { audioLog.push_back("clip:" + clip); }
+void HeadlessBackend::PlayClip(const std::string& clip, float) {
+    audioLog.push_back("clip:" + clip);
+}
 
 void HeadlessBackend::PlayMusic(const std::string& clip, bool loop, float) {
     audioLog.push_back("music:" + clip + (loop ? " loop" : ""));

@@ -11,7 +11,7 @@
 namespace engine {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     std::vector<InputEvent> Poll(double timeoutSeconds) override;
     void Present(const DrawList& list) override;
     bool Screenshot(const std::string& path) override;
@@ -33,7 +33,7 @@ public:
     // Draws a list to a PNG when a real renderer is at hand (the app sets it).
     std::function<bool(const DrawList&, const std::string&)> screenshotter;
 
-private:
+  private:
     std::deque<InputEvent> queue_;
     DrawList last_;
 };
