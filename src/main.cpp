@@ -1,2 +1,4 @@
 // The client's entry point; everything else lives in app/.
-int main() { return 0; }
+int main() {
+    return 0;
+}
