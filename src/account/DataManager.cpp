@@ -99,7 +99,7 @@ void DataManager::UpdateValuesResult(const std::string& data) {
     const auto pen = Required<std::int32_t>(j, "pen");
     const auto next = Required<Tools::TimeSpan>(j, "nextPenTime");
     const auto charge = Required<Tools::TimeSpan>(j, "chargePenTime");
-    const auto timeLeft = Tools::Clock::Now().Add(next);
+    const auto timeLeft = Tools::DateTime::Now().Add(next);
     User->Coin = coin;
     User->Pen = pen;
     User->NextPenTime = next;

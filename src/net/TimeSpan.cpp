@@ -1,5 +1,7 @@
 #include "net/TimeSpan.h"
 
+#include "engine/Time.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -211,24 +213,12 @@ std::string DateTime::ToString() const {
     return std::string(buf, n);
 }
 
-namespace {
-std::function<DateTime()>& NowSource() {
-    static std::function<DateTime()> f;
-    return f;
-}
-}  // namespace
-
-DateTime Clock::Now() {
-    if (auto& f = NowSource()) return f();
-    const auto now = std::chrono::system_clock::now();
+DateTime DateTime::Now() {
+    const auto now = engine::Time::Now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    return DateTime::FromSystemClock(now).Add(TimeSpan(local.tm_gmtoff * TicksPerSecond));
-}
-
-void Clock::SetNow(std::function<DateTime()> now) {
-    NowSource() = std::move(now);
+    return FromSystemClock(now).Add(TimeSpan(local.tm_gmtoff * TicksPerSecond));
 }
 
 }  // namespace Tools

@@ -3,7 +3,6 @@
 // [-][d.]hh:mm:ss[.fffffff], instants as 100-nanosecond ticks from 0001-01-01.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,7 +64,8 @@ class DateTime {
                              int second = 0);
     // Wall-clock conversion (UTC).
     static DateTime FromSystemClock(std::chrono::system_clock::time_point t);
-    static DateTime UtcNow() { return FromSystemClock(std::chrono::system_clock::now()); }
+    // The local date-time of the engine's one injectable clock.
+    static DateTime Now();
 
     constexpr std::int64_t Ticks() const { return ticks; }
     // Adding past either end of the range throws TimeFormatError.
@@ -88,14 +88,6 @@ class DateTime {
     constexpr explicit DateTime(std::int64_t t) : ticks(t) {}
     void Civil(int& y, int& m, int& d) const;
     std::int64_t ticks = 0;
-};
-
-// The local "now" every date-time computation reads; tests replace it.
-class Clock {
-  public:
-    static DateTime Now();
-    static void SetNow(std::function<DateTime()> now);
-    static void Reset() { SetNow(nullptr); }
 };
 
 }  // namespace Tools

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Prefs.h"
+#include "engine/Time.h"
 
 using Data::DataManager;
 
@@ -19,10 +20,11 @@ class DataManagerTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         engine::Prefs::Open(dir.string());
         DataManager::Reset();
-        Tools::Clock::SetNow([] { return Tools::DateTime::FromDate(2026, 1, 2, 3, 4, 5); });
+        engine::Time::UseManualNow(std::chrono::system_clock::time_point{} +
+                                   std::chrono::hours(24 * 20000));
     }
     void TearDown() override {
-        Tools::Clock::Reset();
+        engine::Time::UseSystemNow();
         DataManager::Reset();
         engine::Prefs::Close();
         std::filesystem::remove_all(dir);
@@ -48,12 +50,13 @@ TEST_F(DataManagerTest, UpdateValuesSetsCoinsPensTimersAndRaisesOnce) {
     DataManager::User = std::make_shared<Types::User>();
     int raised = 0;
     DataManager::OnCoinUpdate().Add([&] { ++raised; });
+    const auto expected = Tools::DateTime::Now().Add(Tools::TimeSpan::FromMinutes(5));
     DataManager::UpdateValuesResult(
         R"({"coin":120,"pen":3,"nextPenTime":"00:05:00","chargePenTime":"00:30:00","x":1})");
     EXPECT_EQ(DataManager::User->Coin, 120);
     EXPECT_EQ(DataManager::User->Pen, 3);
     EXPECT_EQ(DataManager::User->ChargePenTime.ToString(), "00:30:00");
-    EXPECT_EQ(DataManager::User->TimeLeft.ToString(), "2026-01-02 03:09:05");
+    EXPECT_EQ(DataManager::User->TimeLeft, expected);
     EXPECT_EQ(raised, 1);
 }
 
