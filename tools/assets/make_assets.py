@@ -54,6 +54,7 @@ def write_manifest(assets, sprites, sfx, music):
     manifest = {
         "sprites": sprites,
         "slices": pictures.SLICES,
+        "keyLabels": {str(k): v for k, v in pictures.KEY_LABELS.items()},
         "sounds": sfx,
         "music": music,
     }

@@ -287,10 +287,10 @@ FRAMES = ["silver", "gold", "rainbow", "stars", "hearts", "laurel", "flames", "g
 
 SKINS = {
     # id: (name, key face, key edge, key down face, panel top, panel bottom, accent, pattern)
-    30: ("classic", "#ffffff", "#b9c3d6", "#dfe6f3", "#dfe7f5", "#c3cfe6", "#4c8df6", "dots"),
-    31: ("candy", "#ffe3f1", "#e68ab8", "#ffc2e0", "#ffb3d6", "#c88cf2", "#ff4f9a", "hearts"),
-    32: ("wood", "#f3d3a2", "#9c6434", "#deb47c", "#a86b3c", "#7a4a26", "#5c3a1e", "grain"),
-    33: ("neon", "#1f2b4d", "#00e5ff", "#123a5a", "#0e1430", "#1a0f3a", "#00e5ff", "grid"),
+    30: ("classic", "#ffffff", "#b9c3d6", "#c4d8ff", "#dfe7f5", "#c3cfe6", "#4c8df6", "dots"),
+    31: ("candy", "#ffe3f1", "#e68ab8", "#ff9fcd", "#ffb3d6", "#c88cf2", "#ff4f9a", "hearts"),
+    32: ("wood", "#f3d3a2", "#9c6434", "#c8945a", "#a86b3c", "#7a4a26", "#5c3a1e", "grain"),
+    33: ("neon", "#1f2b4d", "#00e5ff", "#0b5f80", "#0e1430", "#1a0f3a", "#00e5ff", "grid"),
 }
 
 KEY_W, KEY_H = 120, 140
@@ -732,6 +732,15 @@ def plan():
     out.append(("avatar_disable", "avatars/avatar_disable", avatar_disable()))
     out.append(("avatar_seat", "avatars/avatar_seat", avatar_seat()))
     return out
+
+
+# Colours for the labels drawn on each skin's keys (up, down, disabled).
+KEY_LABELS = {
+    30: {"up": "#2b2236", "down": "#2f5fb0", "disable": "#9aa3b8"},
+    31: {"up": "#8a1f5a", "down": "#ffffff", "disable": "#d9a0c0"},
+    32: {"up": "#4a2a12", "down": "#2e1a0a", "disable": "#8a6a4a"},
+    33: {"up": "#7ff6ff", "down": "#ffffff", "disable": "#4a6a8a"},
+}
 
 
 # Nine-slice borders (left, top, right, bottom) in pixels for the stretchable pictures.
