@@ -62,13 +62,17 @@ def shoulders(color, y=222, w=92):
 # --- animals -------------------------------------------------------------------------------
 
 def default_face():
-    # The default avatar every new account owns: a plain happy sun-face.
-    out = shoulders("#3f7cd9")
-    out += circle(128, 122, 76, "#ffd45c")
-    out += path("M 70 96 Q 128 40 186 96 Q 160 70 128 70 Q 96 70 70 96 Z", "#f2b632")
-    out += dot_eyes(102, 154, 118, 10)
-    out += blush(86, 170, 142, 11)
-    out += smile(128, 146, 24, 22, INK, 6)
+    # The default avatar every new account owns: a plain, friendly kid.
+    out = shoulders("#ff8a3d", 214, 100)
+    out += path("M 106 200 Q 128 230 150 200 Z", "#f6cfa6")
+    out += circle(62, 134, 13, "#f6cfa6") + circle(194, 134, 13, "#f6cfa6")
+    out += ellipse(128, 130, 66, 72, "#f6cfa6")
+    out += path("M 62 128 Q 56 56 128 52 Q 200 56 194 128 Q 184 100 170 92 Q 150 106 112 100 "
+                "Q 84 96 70 108 Q 64 116 62 128 Z", "#4a2c1d")
+    out += path("M 112 100 Q 132 70 164 84 Q 146 82 128 100 Z", "#5e3a26")
+    out += big_eyes(104, 152, 132, 12, "#4a2c1d")
+    out += blush(88, 168, 156, 10)
+    out += open_smile(128, 164, 18, 10)
     return out
 
 

@@ -685,6 +685,91 @@ def avatar_seat():
     return doc(256, 256, body, defs)
 
 
+# --- more interface pieces -----------------------------------------------------------------
+
+def progress(kind):
+    """Loading and timer bars: 200x48, nine-slice corners of 22 px."""
+    if kind == "back":
+        body = rect(2, 4, 196, 42, 21, "#000000", opacity=0.18)
+        body += rect(2, 2, 196, 42, 21, "#1b1f3a", opacity=0.55, stroke="#ffffff", stroke_width=3)
+        return doc(200, 48, body)
+    defs = linear("g", [(0, "#b6f25a"), (1, "#3fbf5a")])
+    body = rect(6, 6, 188, 34, 17, "url(#g)")
+    body += rect(16, 10, 168, 10, 5, "#ffffff", opacity=0.45)
+    return doc(200, 48, body, defs)
+
+
+def letter_tile(selected):
+    """The tiles of the letter choice: a letter is drawn over them by the client."""
+    top, bottom, edge = (("#fff3a6", "#ffc928", "#c7811a") if not selected else
+                         ("#b6f25a", "#3fbf5a", "#1f8a36"))
+    defs = linear("g", [(0, top), (1, bottom)])
+    body = rect(8, 20, 184, 172, 40, edge)
+    body += rect(8, 8, 184, 172, 40, "url(#g)", stroke=edge, stroke_width=4)
+    body += rect(28, 18, 144, 28, 14, "#ffffff", opacity=0.4)
+    if selected:
+        for x, y, r in ((176, 22, 14), (24, 170, 10)):
+            body += sparkle(x, y, r)
+    return doc(200, 200, body, defs)
+
+
+def chat_bubble(mine):
+    """Chat bubbles, 200x140, nine-slice corners of 40 px; the tail sits in the bottom corner."""
+    fill, edge = ("#d9fdd3", "#8fd18a") if mine else ("#ffffff", "#c9d2e6")
+    body = rect(10, 10, 180, 112, 36, "#000000", opacity=0.12, transform="translate(0 4)")
+    if mine:
+        tail = "M 150 100 L 196 132 L 120 116 Z"
+    else:
+        tail = "M 50 100 L 4 132 L 80 116 Z"
+    body += path(tail, fill, stroke=edge, stroke_width=3, stroke_linejoin="round")
+    body += rect(10, 10, 180, 112, 36, fill, stroke=edge, stroke_width=3)
+    body += path(tail.replace("Z", ""), fill)
+    return doc(200, 140, body)
+
+
+def tab(on):
+    """Tab buttons of the menu's bottom bar, 240x110."""
+    if on:
+        defs = linear("g", [(0, "#ffe27a"), (1, "#ffb020")])
+        body = rect(6, 6, 228, 104, 30, "#c77e0a")
+        body += rect(6, 0, 228, 100, 30, "url(#g)")
+        body += rect(26, 8, 188, 20, 10, "#ffffff", opacity=0.4)
+    else:
+        defs = ""
+        body = rect(6, 10, 228, 96, 30, "#1b1f3a", opacity=0.35)
+        body += rect(6, 10, 228, 92, 30, "#ffffff", opacity=0.18, stroke="#ffffff", stroke_width=3)
+    return doc(240, 110, body, defs)
+
+
+def toggle(on):
+    """On/off switches of the settings screen, 160x80."""
+    track = "#3fbf5a" if on else "#9aa3b8"
+    body = rect(4, 8, 152, 68, 34, "#000000", opacity=0.15)
+    body += rect(4, 4, 152, 68, 34, track, stroke="#ffffff", stroke_width=4)
+    x = 118 if on else 42
+    body += circle(x, 42, 28, "#000000", opacity=0.15)
+    body += circle(x, 38, 28, "#ffffff")
+    return doc(160, 80, body)
+
+
+def badge():
+    body = circle(24, 26, 20, "#a8262b") + circle(24, 24, 20, "#ff4f4f", stroke="#ffffff", stroke_width=4)
+    return doc(48, 48, body)
+
+
+def timer_ring():
+    """A round clock face for the match timer; the client draws the remaining arc or digits on it."""
+    defs = linear("g", [(0, "#ffffff"), (1, "#e9eef8")])
+    body = circle(100, 106, 92, "#000000", opacity=0.15)
+    body += circle(100, 100, 92, "url(#g)", stroke="#ff8a3d", stroke_width=10)
+    for a in range(0, 360, 30):
+        x0, y0 = polar(100, 100, 72, a)
+        x1, y1 = polar(100, 100, 80, a)
+        body += line(x0, y0, x1, y1, "#c9d2e6", 4)
+    body += rect(84, 0, 32, 14, 5, "#ff8a3d")
+    return doc(200, 200, body, defs)
+
+
 # --- the plan ------------------------------------------------------------------------------
 
 def plan():
@@ -731,6 +816,18 @@ def plan():
     out.append(("avatar_select", "avatars/avatar_select", avatar_select()))
     out.append(("avatar_disable", "avatars/avatar_disable", avatar_disable()))
     out.append(("avatar_seat", "avatars/avatar_seat", avatar_seat()))
+    out.append(("progress_back", "ui/progress_back", progress("back")))
+    out.append(("progress_fill", "ui/progress_fill", progress("fill")))
+    out.append(("letter_tile", "ui/letter_tile", letter_tile(False)))
+    out.append(("letter_tile_selected", "ui/letter_tile_selected", letter_tile(True)))
+    out.append(("chat_bubble_mine", "ui/chat_bubble_mine", chat_bubble(True)))
+    out.append(("chat_bubble_other", "ui/chat_bubble_other", chat_bubble(False)))
+    out.append(("tab_on", "ui/tab_on", tab(True)))
+    out.append(("tab_off", "ui/tab_off", tab(False)))
+    out.append(("toggle_on", "ui/toggle_on", toggle(True)))
+    out.append(("toggle_off", "ui/toggle_off", toggle(False)))
+    out.append(("badge", "ui/badge", badge()))
+    out.append(("timer_ring", "ui/timer_ring", timer_ring()))
     return out
 
 
@@ -749,6 +846,12 @@ SLICES = {
     **{f"button_{k}": [56, 56, 56, 56] for k in BUTTONS},
     **{f"button_{k}_pressed": [56, 56, 56, 56] for k in BUTTONS},
     **{f"keyboard_{s}_key_{st}": [28, 28, 28, 28] for s in SKINS for st in ("up", "down", "disable")},
+    "progress_back": [22, 22, 22, 22],
+    "progress_fill": [22, 22, 22, 22],
+    "chat_bubble_mine": [40, 40, 40, 40],
+    "chat_bubble_other": [40, 40, 40, 40],
+    "tab_on": [32, 32, 32, 32],
+    "tab_off": [32, 32, 32, 32],
     "wheel_turn": [56, 56, 56, 56],
     "wheel_turn_video": [56, 56, 56, 56],
 }

@@ -323,7 +323,11 @@ def sfx_blob():
 
 def sfx_swipe():
     t = fx(0.36)
-    t.hit(["synth", "0.32", "pinknoise", "band", "1800", "1400", "fade", "h", "0.12", "0.32", "0.2"], 0, 1)
+    # Two overlapping noise bands, low then high, so the whoosh seems to move.
+    t.hit(["synth", "0.22", "whitenoise", "highpass", "500", "lowpass", "1800", "fade", "h", "0.1", "0.22",
+           "0.12"], 0, 0.8)
+    t.hit(["synth", "0.22", "whitenoise", "highpass", "1800", "lowpass", "5000", "fade", "h", "0.1", "0.22",
+           "0.12"], 0.09, 0.6)
     t.hit(["synth", "0.3", "sine", "300:1200", "fade", "h", "0.1", "0.3", "0.2"], 0.01, 0.12)
     return t, []
 
