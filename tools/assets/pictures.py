@@ -777,8 +777,8 @@ def plan():
     out = []
     for i, (name, _, _) in enumerate(avatars.AVATARS):
         out.append((str(i), f"avatars/{i:02d}_{name}", avatars.avatar_svg(i)))
-    for skin, spec in SKINS.items():
-        name = spec[0]
+    for skin, look in SKINS.items():
+        name = look[0]
         out.append((str(skin), f"keyboards/{skin}_{name}", keyboard_preview(skin)))
         for state in ("up", "down", "disable"):
             out.append((f"keyboard_{skin}_key_{state}", f"keyboards/{skin}_{name}_key_{state}",
