@@ -94,10 +94,20 @@ class SdlFixture : public ::testing::Test {
         backend->Present(list);
         const std::string path = (dir_ / (name + ".png")).string();
         EXPECT_TRUE(backend->Screenshot(path));
+        // SDL_TEST_SHOTS=DIR keeps every screenshot for a person to look at.
+        if (const char* keep = std::getenv("SDL_TEST_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const auto to = std::filesystem::path(keep) / (std::string(info->name()) + "-" + name +
+                                                           "-" + std::to_string(shots_++) + ".png");
+            std::error_code ec;
+            std::filesystem::copy_file(path, to, std::filesystem::copy_options::overwrite_existing,
+                                       ec);
+        }
         return LoadPng(path);
     }
 
     std::filesystem::path dir_;
+    int shots_ = 0;
     std::unique_ptr<engine::SdlBackend> backend;
 };
 
