@@ -41,7 +41,7 @@ inline Catalog ShippedCatalog() {
 
 struct Msg {
     std::string name, payload;
-    nlohmann::json Json() const { return nlohmann::json::parse(payload); }
+    nlohmann::ordered_json Json() const { return nlohmann::ordered_json::parse(payload); }
 };
 
 // Keeps every log line while it lives.
