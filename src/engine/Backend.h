@@ -15,7 +15,9 @@ struct Color {
 // Rectangles are in design pixels (1080×1920 portrait), origin top-left, y down.
 struct RectF {
     float x = 0, y = 0, w = 0, h = 0;
-    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
     bool operator==(const RectF&) const = default;
 };
 
@@ -79,7 +81,7 @@ struct InputEvent {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Collects pending input. Waits at most timeoutSeconds for the first event
