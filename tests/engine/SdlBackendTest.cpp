@@ -247,6 +247,37 @@ TEST_F(SdlWindow, WideWindowLetterboxesTheDesignAndMapsThePointerIntoIt) {
     EXPECT_FLOAT_EQ(got[0].y, 480);
 }
 
+TEST_F(SdlWindow, ResizedWindowRedrawsAtTheNewSizeWithTheDesignScaledToFit) {
+    Open();
+    backend->Present({Background({1, 1, 1, 1})});
+    SDL_Window* window = backend->Window();
+    SDL_SetWindowSize(window, 400, 1000);  // narrower: bars above and below
+    bool resized = false;
+    for (int i = 0; i < 20 && !resized; ++i) {
+        for (const auto& e : backend->Poll(0.05)) resized |= e.kind == InputKind::Resize;
+    }
+    EXPECT_TRUE(resized);
+    int w = 0, h = 0;
+    backend->OutputSize(w, h);
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 1000);
+    // 1080×1920 at 400/1080 is 400×711, centred: bars of about 144 pixels.
+    const Image img = Shot({Background({1, 1, 1, 1})});
+    ASSERT_EQ(img.w, 400);
+    EXPECT_TRUE(Near(img.At(200, 100), {0, 0, 0}));
+    EXPECT_TRUE(Near(img.At(200, 900), {0, 0, 0}));
+    EXPECT_TRUE(Near(img.At(200, 160), {255, 255, 255}));
+    EXPECT_TRUE(Near(img.At(200, 840), {255, 255, 255}));
+}
+
+TEST_F(SdlWindow, KeepAwakeTurnsTheScreenSaverOffAndOnAgain) {
+    Open();
+    backend->SetKeepAwake(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    backend->SetKeepAwake(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST_F(SdlInput, SdlEventsBecomeEngineInput) {
     Open();
     struct Case {
