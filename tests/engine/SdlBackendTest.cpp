@@ -2,6 +2,7 @@
 // rounded corners), its fallbacks, letterboxing, input events and audio.
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include "SdlFixture.h"
 
@@ -268,6 +269,30 @@ TEST_F(SdlWindow, ResizedWindowRedrawsAtTheNewSizeWithTheDesignScaledToFit) {
     EXPECT_TRUE(Near(img.At(200, 900), {0, 0, 0}));
     EXPECT_TRUE(Near(img.At(200, 160), {255, 255, 255}));
     EXPECT_TRUE(Near(img.At(200, 840), {255, 255, 255}));
+}
+
+TEST_F(SdlWindow, NoDisplayThrowsAnErrorThatSaysHowToRunHeadless) {
+    // SDL starts once per process; in a process that already has a display this
+    // cannot be seen (ctest runs every test in a process of its own).
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL video already started";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    engine::SdlOptions o;
+    o.assetsDir = SOURCE_ROOT "/assets";
+    o.audio = false;
+    try {
+        engine::SdlBackend b(o);
+        ADD_FAILURE() << "a window opened without a display";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("--headless"), std::string::npos) << e.what();
+    }
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    // Once a display is there, the same process can open a window.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Open();
+    EXPECT_FALSE(backend->Headless());
 }
 
 TEST_F(SdlWindow, KeepAwakeTurnsTheScreenSaverOffAndOnAgain) {
