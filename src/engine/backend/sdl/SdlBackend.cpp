@@ -39,7 +39,8 @@ bool StartLibraries(std::string& why) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    // Held for the same reason; without GL the software renderer takes over.
+    // The GL driver is held loaded for the same reason; without GL the software
+    // renderer takes over.
     SDL_GL_LoadLibrary(nullptr);
     started = true;
     return true;
@@ -55,12 +56,12 @@ SDL_Color ToColor(const Color& c, float alphaScale = 1) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alphaScale)};
 }
 
-// A float in design units to whole pixels, safe for any input.
 InputEvent Event(InputKind kind) {
     InputEvent e{kind, 0, 0, {}, false};
     return e;
 }
 
+// A float to a whole number within [lo, hi]; NaN and infinities included.
 int ToPixels(float v, int lo, int hi) {
     if (!(v > static_cast<float>(lo))) return lo;
     if (v >= static_cast<float>(hi)) return hi;
