@@ -156,9 +156,10 @@ INSTANTIATE_TEST_SUITE_P(EveryOrder, BarOrder, ::testing::ValuesIn(AllOrders()))
 
 TEST_F(StartupTest, GuestAndTokenSignInRecordsByteForByte) {
     Connect();
-    EXPECT_EQ(peer.received,
-              "SignIn:{\"I\":\"dev-1\",\"O\":\"os-1\",\"T\":\"\",\"P\":\"\",\"G\":true,\"H\":\"2.6c\","
-              "\"F\":false,\"GV\":\"2.6c\"}<eof>");
+    EXPECT_EQ(
+        peer.received,
+        "SignIn:{\"I\":\"dev-1\",\"O\":\"os-1\",\"T\":\"\",\"P\":\"\",\"G\":true,\"H\":\"2.6c\","
+        "\"F\":false,\"GV\":\"2.6c\"}<eof>");
     EXPECT_EQ(DataManager::Imei(), "dev-1");
     peer.received.clear();
     DataManager::SetToken("tok-9");

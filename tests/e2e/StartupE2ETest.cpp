@@ -1,8 +1,8 @@
 // The client binary, headless and driven line by line, against the reference
 // server on a free loopback port: start to the menu with the profile the server
 // sent, and the restart after the server went away.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -81,16 +81,18 @@ struct StartupE2E : ::testing::Test {
                         "7", "--data", SOURCE_ROOT "/devserver/data"},
                        nullptr, nullptr);
         ASSERT_GT(server, 0);
-        ASSERT_TRUE(testing_support::WaitUntil([&] {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(fd);
-            return up;
-        }, std::chrono::milliseconds(5000)));
+        ASSERT_TRUE(testing_support::WaitUntil(
+            [&] {
+                const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(port));
+                const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+                ::close(fd);
+                return up;
+            },
+            std::chrono::milliseconds(5000)));
     }
     void StopServer() {
         if (server <= 0) return;
@@ -99,10 +101,10 @@ struct StartupE2E : ::testing::Test {
         server = -1;
     }
     void StartClient() {
-        client = Spawn({(BuildDir() / "client").string(), "--headless", "--fast", "--server",
-                        "127.0.0.1:" + std::to_string(port), "--data-dir", dataDir.string(),
-                        "--drive", "-"},
-                       &toClient, &fromClient);
+        client = Spawn(
+            {(BuildDir() / "client").string(), "--headless", "--fast", "--server",
+             "127.0.0.1:" + std::to_string(port), "--data-dir", dataDir.string(), "--drive", "-"},
+            &toClient, &fromClient);
         ASSERT_GT(client, 0);
     }
     // Sends one driver line and returns what it answered (the lines before "ok"/"error").
