@@ -3,7 +3,9 @@
 # process start until the menu answers the driver, minus the loading screen's
 # 2-second hold; median of RUNS fresh installs. Then, in the menu of one more
 # run: resident memory and the CPU used over 10 idle seconds.
-#   bench/startup_menu.sh [BUILD_DIR] [RUNS]   (WINDOW=1 uses the SDL window under xvfb-run)
+#   bench/startup_menu.sh [BUILD_DIR] [RUNS]
+# WINDOW=1 opens the SDL window on $DISPLAY (start Xvfb first to keep its start-up
+# out of the figure), or under xvfb-run when no display is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -19,7 +21,7 @@ for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && brea
 
 client_cmd=("$BUILD/client" --server "127.0.0.1:$port" --drive -)
 if [ "${WINDOW:-0}" = 1 ]; then
-  client_cmd=(xvfb-run -a -s '-screen 0 1080x1920x24' "${client_cmd[@]}")
+  [ -n "${DISPLAY:-}" ] || client_cmd=(xvfb-run -a -s '-screen 0 1080x1920x24' "${client_cmd[@]}")
 else
   client_cmd+=(--headless)
 fi

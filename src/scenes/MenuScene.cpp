@@ -203,8 +203,7 @@ void BuildMenu(Scene& s) {
     const int speedCost = setting ? setting->SpeedModePenCost : 1;
     ModeCard(home, "Mode Classic", "اسم فامیل کلاسیک", "چهار نفره، با انتخاب حرف", classicCost, 250,
              UI::ButtonStyle::Primary, loader, "EsmFamil_Load");
-    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲",
-             "هر جواب همان لحظه داوری می‌شود", classicCost, 500,
+    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲", "داوری فوری هر جواب", classicCost, 500,
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
     ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
@@ -216,8 +215,12 @@ void BuildMenu(Scene& s) {
     data->esmfamilScores->SetBold(true);
     auto* idLine = home->AddChild("User Id");
     idLine->Place({0.5f, 0}, {900, 60}, {0, 1130});
-    auto* idText = UI::Label(idLine, "Text", "", 34, {1, 1, 1, 0.7f});
+    UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 34, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
+                    {300, 60}, {110, 0}, HAlign::Right);
+    auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {300, 60},
+                                   {-110, 0}, HAlign::Left);
     idText->SetRtl(false);
+    idText->SetBold(true);
     idLine->AddComponent<ShowUserId>()->textUserId = idText;
 
     // The profile header.

@@ -14,13 +14,17 @@
 #include "account/LoadSceneManager.h"
 #include "account/Loading.h"
 #include "account/LoadingControls.h"
+#include "account/MainMenuData.h"
 #include "account/UserScoreDataManager.h"
 #include "economy/CurrenciesManager.h"
 #include "net/ClientListener.h"
 #include "platform/Device.h"
 #include "platform/Permissions.h"
+#include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
 #include "ui/MessageBox.h"
+#include "ui/PanelManager.h"
+#include "ui/SoundManager.h"
 
 using namespace engine;
 using Data::DataManager;
@@ -221,6 +225,36 @@ TEST_F(StartupTest, BrokenSignInReplyReportsAndLeavesTheBarShortWithTheReportBut
     EXPECT_EQ(engine.ActiveSceneName(), "Loading");
 }
 
+TEST_F(StartupTest, ASecondScoreReplyUpdatesTheStatisticsButNotTheBar) {
+    Connect();
+    Deliver(kScores, 1);
+    EXPECT_EQ(loading->Tenths(), 4);
+    Deliver("GetUserScores:{\"S\":{\"WC\":9},\"N\":{}}<eof>", 1);
+    EXPECT_EQ(loading->Tenths(), 4);
+    EXPECT_EQ(Data::UserScoreDataManager::lastScores->SpeedMode.WinCount, 9);
+    peer.received.clear();
+    Deliver("GetUserScores:[1,2]<eof>", 1);
+    EXPECT_TRUE(Sent("05_"));
+}
+
+TEST_F(StartupTest, LoadingPicksOneOfItsTwoAnimations) {
+    for (int pick : {0, 1, 5}) {
+        Initialize::LoadingControls::forcedPick = pick;
+        auto* o = engine.CreateObject("Controls " + std::to_string(pick));
+        auto* lc = o->AddComponent<Initialize::LoadingControls>();
+        for (int i = 0; i < 2; ++i) {
+            lc->pens[i] = o->AddChild("Pens " + std::to_string(i));
+            lc->animators[i] = lc->pens[i]->AddComponent<Animator>();
+            lc->animators[i]->AddState(i == 0 ? "PenAnimation" : "ZzAnimation");
+        }
+        Frames(1);
+        EXPECT_EQ(lc->pens[0]->ActiveSelf(), pick == 0);
+        EXPECT_EQ(lc->pens[1]->ActiveSelf(), pick == 1);
+        EXPECT_EQ(lc->animators[0]->CurrentState(), pick == 0 ? "PenAnimation" : "");
+    }
+    Initialize::LoadingControls::forcedPick = -1;
+}
+
 TEST_F(StartupTest, CatalogOfAnUnknownKindReportsAndASecondCatalogRebuilds) {
     Connect();
     peer.received.clear();
@@ -320,6 +354,144 @@ TEST_F(GateTest, AMissingModeSceneStaysHereWithTheHandlers) {
     EXPECT_EQ(engine.ActiveSceneName(), "SpeedMode");
     EXPECT_FALSE(Client::Dispatch("SignIn:Ok"));
     EXPECT_TRUE(Client::Dispatch("GetCurrencies:{\"list\":[]}"));
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's data component in the signed-in state, over the same scripted server.
+struct MenuDataTest : StartupTest {
+    Data::MainMenuData* data = nullptr;
+    Text *nick = nullptr, *coins = nullptr, *speedRank = nullptr, *classicRank = nullptr,
+         *average = nullptr;
+    Object* cover = nullptr;
+    Button* edit = nullptr;
+    Object* market = nullptr;
+    Manager::SoundManager* sound = nullptr;
+
+    void SetUp() override {
+        StartupTest::SetUp();
+        Connect();
+        Deliver(kSignIn + kHint + kCurrencies + kScores, 4);
+        RunFor(2.1);  // on to the (empty) menu scene; the pump survives
+        ASSERT_EQ(engine.ActiveSceneName(), "Menu");
+        peer.received.clear();
+        sound = engine.CreateObject("Sound")->AddComponent<Manager::SoundManager>();
+        sound->sfxClips = {{"KeyInputUp_31", {"sounds/key_31_up.ogg"}}};
+        auto* panels = engine.CreateObject("Panels");
+        auto* pm = panels->AddComponent<Tools::PanelManager>();
+        market = panels->AddChild("BuyCoinMarket");
+        market->SetActive(false);
+        pm->panels.push_back({"BuyCoinMarket", market, true, {}, {}});
+        UI::BuildExitMessageBox(engine.CreateObject("Exit Message Box"));
+        auto* o = engine.CreateObject("Menu Data");
+        auto label = [o](const char* n) { return o->AddChild(n)->AddComponent<RtlText>(); };
+        nick = label("Nick");
+        coins = label("Coins");
+        speedRank = label("Speed Rank");
+        classicRank = label("Classic Rank");
+        average = label("Average");
+        cover = o->AddChild("Cover");
+        edit = o->AddChild("Edit")->AddComponent<Button>();
+        data = o->AddComponent<Data::MainMenuData>();
+        data->nickNames = {nick};
+        data->coinText = coins;
+        data->esmFamil.rank = speedRank;
+        data->esmFamil.averageTime = average;
+        data->esmFamil.disableScorePanel = cover;
+        data->vozoroz.rank = classicRank;
+        data->editNickname = edit;
+        Frames(2);
+    }
+};
+
+TEST_F(MenuDataTest, AsksForFreshValuesThenTheStoreAndRefreshesEveryThreeSeconds) {
+    ASSERT_TRUE(Sent("MarketStatus:bazaar<eof>"));
+    EXPECT_EQ(peer.received,
+              "UserData:<eof>UpdateUserScoreData:<eof>UpdateValues:<eof>ServerTime:<eof>"
+              "MarketStatus:bazaar<eof>");
+    EXPECT_EQ(nick->GetText(), "مهمان۱");
+    EXPECT_EQ(coins->GetText(), "300");
+    DataManager::User->Coin = 5;
+    DataManager::User->NickName = "نگار";
+    RunFor(2.5);
+    EXPECT_EQ(nick->GetText(), "مهمان۱");
+    RunFor(0.6);
+    EXPECT_EQ(nick->GetText(), "نگار");
+    EXPECT_EQ(coins->GetText(), "5");
+}
+
+TEST_F(MenuDataTest, StatisticsShowRanksAverageTimeAndTheCoverForNoGames) {
+    // Speed: 2 wins, rank 1, 12 s; classic: nothing, rank 0.
+    EXPECT_EQ(speedRank->GetText(), "1");
+    EXPECT_EQ(classicRank->GetText(), "0");
+    EXPECT_EQ(average->GetText(), "12 ثانیه");
+    EXPECT_FALSE(cover->ActiveSelf());
+    Client::Dispatch(
+        "GetUserScores:{\"S\":{\"WT\":\"00:00:12.46\",\"GR\":2},\"N\":{\"GR\":3,\"WC\":1}}");
+    data->UpdateUserValue();
+    EXPECT_EQ(speedRank->GetText(), "5");
+    EXPECT_EQ(classicRank->GetText(), "6");
+    EXPECT_EQ(average->GetText(), "12.5 ثانیه");
+    EXPECT_TRUE(cover->ActiveSelf());
+    EXPECT_EQ(Initialize::Loading::Instance, nullptr);  // a later reply needs no bar
+}
+
+TEST_F(MenuDataTest, MarketStatusTrueInAnyCaseShowsTheCoinShopPanel) {
+    for (const char* no : {"false", "yes", "", "truth"}) {
+        Client::Dispatch(std::string("MarketStatus:") + no);
+        EXPECT_FALSE(market->ActiveSelf()) << no;
+    }
+    Client::Dispatch("MarketStatus:TrUe");
+    EXPECT_TRUE(market->ActiveSelf());
+}
+
+TEST_F(MenuDataTest, TheNicknameButtonIsForRegisteredPlayersOnly) {
+    for (bool guest : {true, false}) {
+        DataManager::SetGuest(guest);
+        peer.received.clear();
+        Client::Dispatch("UserData:{}");
+        EXPECT_EQ(edit->Interactable(), !guest);
+        EXPECT_TRUE(Sent("GetUserScores:<eof>"));
+    }
+}
+
+TEST_F(MenuDataTest, BackKeyAsksToLeaveWithTheKeyboardSoundAndASecondPressCloses) {
+    auto kb =
+        std::make_shared<Currencies::Keyboard>(31, 0, 0, 0, Currencies::CurrencyType::Keyboard,
+                                               Currencies::CurrencyType::Coin, true, true);
+    DataManager::User->Currencies = {kb};
+    backend.audioLog.clear();
+    backend.Inject({InputKind::Back});
+    Frames(3);
+    auto* box = Tools::ExitMessageBox::Instance;
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isHiding);
+    EXPECT_EQ(box->messageText->GetText(), "باور نکردنیه!! جدی جدی می خوای بری؟");
+    EXPECT_TRUE(box->isMenu);
+    ASSERT_EQ(backend.audioLog.size(), 1u);
+    EXPECT_NE(backend.audioLog[0].find("key_31_up"), std::string::npos);
+    backend.Inject({InputKind::Back});
+    Frames(3);
+    EXPECT_TRUE(box->isHiding);
+}
+
+TEST_F(MenuDataTest, ServerEventsOfTheProfileUpdateItInPlace) {
+    Client::Dispatch("UpdateWheelTime:90.5");
+    EXPECT_EQ(DataManager::User->WheelTime, Tools::TimeSpan::FromSeconds(90.5));
+    EXPECT_ANY_THROW(Client::Dispatch("UpdateWheelTime:soon"));
+    Client::Dispatch("UpdateUserScore:77");
+    EXPECT_EQ(DataManager::User->Score, 77);
+    EXPECT_ANY_THROW(Client::Dispatch("UpdateUserScore:77x"));
+    Client::Dispatch("UpdateToken:secret-token");
+    EXPECT_EQ(DataManager::Token(), "secret-token");
+    EXPECT_FALSE(DataManager::User->Guest);
+    EXPECT_FALSE(Logged("secret-token"));
+    Client::Dispatch("LeaderBoardReward:{\"1\":\"۵۰ سکه\"}");
+    EXPECT_EQ(DataManager::LeaderBoardReward.at("1"), "۵۰ سکه");
+    Client::Dispatch("OnlineUsersCount:۲ بازیکن آنلاین");
+    EXPECT_EQ(DataManager::OnlineClientsCountMessage, "۲ بازیکن آنلاین");
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "engine/Animator.h"
 #include "engine/Graphic.h"
 #include "ui/CircleChart.h"
+#include "ui/ExpandPanel.h"
 #include "ui/SoundManager.h"
+#include "ui/TabGroup.h"
+#include "ui/TabMenu.h"
 #include "ui/VelExtensions.h"
 #include "ui/VelTabMenu.h"
 
@@ -194,6 +197,154 @@ TEST(VelExtensions, Base64RoundTripsPersianAndRefusesNonsense) {
         EXPECT_THROW(VelExtensions::Base64Decode(bad), std::invalid_argument) << bad;
     EXPECT_EQ(VelExtensions::XDistanceTo({3, 4, 5}, 1), 2);
     EXPECT_EQ(VelExtensions::ChangeY(Vel::Tools::Vec3{1, 2, 3}, 9), (Vel::Tools::Vec3{1, 9, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// A strip of three tabs over three panels, and a scroll view inside them.
+struct StripTest : UiFixture {
+    UI::TabMenu* strip = nullptr;
+    ScrollRect* scroll = nullptr;
+    Object* parent = nullptr;
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        auto* root = engine.CreateObject("Strip");
+        root->Stretch();
+        parent = root->AddChild("Panels");
+        parent->Place({0, 0.5f}, {3240, 1000}, {0, 0}, {0, 0.5f});
+        auto* content = parent->AddChild("Scroll");
+        content->Stretch();
+        scroll = content->AddComponent<ScrollRect>();
+        strip = root->AddComponent<UI::TabMenu>();
+        for (int i = 0; i < 3; ++i) {
+            auto* tab = root->AddChild("Tab " + std::to_string(i));
+            tab->Place({0, 0}, {300, 100}, {0, 0});
+            tab->AddComponent<Image>();
+            tab->AddChild("Text")->AddComponent<Text>();
+            strip->tabs.push_back(tab);
+            auto* panel = parent->AddChild("Panel " + std::to_string(i));
+            panel->Place({0, 0.5f}, {1080, 1000}, {1080.0f * i, 0});
+            strip->panels.push_back(panel);
+        }
+        strip->scrollRects = {scroll};
+        strip->panelsParent = parent;
+        strip->selectedSize = 400;
+        strip->select = "on.png";
+        strip->deSelect = "off.png";
+        Frames(2);
+    }
+    void Drag(Vec2 from, Vec2 to) {
+        backend.Inject({InputKind::PointerDown, from.x, from.y});
+        Frames(1);
+        for (int i = 1; i <= 5; ++i) {
+            const Vec2 p = from + (to - from) * (static_cast<float>(i) / 5);
+            backend.Inject({InputKind::PointerMove, p.x, p.y});
+            Frames(1);
+        }
+        backend.Inject({InputKind::PointerUp, to.x, to.y});
+        Frames(1);
+    }
+};
+
+TEST_F(StripTest, StartsOnTheFirstTabWithItsPictureAndBoldText) {
+    EXPECT_EQ(strip->tabIndex, 0);
+    EXPECT_EQ(strip->normalSize, 300);
+    EXPECT_EQ(strip->tabsImage[0]->Picture(), "on.png");
+    EXPECT_EQ(strip->tabsImage[1]->Picture(), "off.png");
+    EXPECT_TRUE(strip->tabsText[0]->Bold());
+    EXPECT_FALSE(strip->tabsText[1]->Bold());
+}
+
+TEST_F(StripTest, GesturesChangeTabsOnlyWhenLongAndHorizontal) {
+    struct Case {
+        Vec2 from, to;
+        int tab;
+        bool scrolls;  // the scroll views are on afterwards
+    };
+    const Case cases[] = {
+        {{700, 900}, {720, 1300}, 0, true},  // vertical: the scroll view keeps the gesture
+        {{700, 900}, {550, 900}, 0, false},  // shorter than a fifth of the width
+        {{800, 900}, {300, 900}, 1, true},   // leftwards: the next tab
+        {{300, 900}, {800, 900}, 0, true},   // rightwards: the previous one
+        {{300, 900}, {800, 900}, 2, true},   // before the first comes the last
+    };
+    for (const auto& c : cases) {
+        Drag(c.from, c.to);
+        EXPECT_EQ(strip->tabIndex, c.tab) << c.from.x << " to " << c.to.x;
+        EXPECT_EQ(scroll->Enabled(), c.scrolls) << c.from.x << " to " << c.to.x;
+    }
+}
+
+TEST_F(StripTest, FocusOffStopsGesturesAtOnceAndComesBackHalfASecondLater) {
+    strip->ChangeFocuse(false);
+    EXPECT_FALSE(strip->focused);
+    Drag({800, 900}, {200, 900});
+    EXPECT_EQ(strip->tabIndex, 0);
+    strip->ChangeFocuse(true);
+    RunFor(0.4);
+    EXPECT_FALSE(strip->focused);
+    RunFor(0.2);
+    EXPECT_TRUE(strip->focused);
+}
+
+TEST(TabGroupTest, SelectingAButtonShowsTheContentAtItsPosition) {
+    struct Fx : UiFixture {
+        void TestBody() override {}
+    } fx;
+    fx.SetUp();
+    auto* root = fx.engine.CreateObject("Group");
+    auto* group = root->AddComponent<UI::TabGroup>();
+    auto* buttons = root->AddChild("Buttons");
+    std::vector<UI::TabButton*> tabs;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = buttons->AddChild("B" + std::to_string(i));
+        b->AddComponent<Button>();
+        tabs.push_back(b->AddComponent<UI::TabButton>());
+        tabs.back()->tabGroup = group;
+        group->tabsToSwap.push_back(root->AddChild("Content " + std::to_string(i)));
+    }
+    fx.Frames(1);
+    EXPECT_EQ(group->tabButtons.size(), 3u);
+    tabs[2]->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(group->selectedTab, tabs[2]);
+    EXPECT_FALSE(group->tabsToSwap[0]->ActiveSelf());
+    EXPECT_TRUE(group->tabsToSwap[2]->ActiveSelf());
+    fx.TearDown();
+}
+
+TEST(ExpandPanelTest, OpensToFitActiveItemsAndClosesToItsFirstHeight) {
+    struct Fx : UiFixture {
+        void TestBody() override {}
+    } fx;
+    fx.SetUp();
+    auto* root = fx.engine.CreateObject("List");
+    auto* area = root->AddChild("Area");
+    area->SetSize({900, 200});
+    for (int i = 0; i < 8; ++i) area->AddChild("Item " + std::to_string(i));
+    area->AddChild("Hidden")->SetActive(false);
+    auto* more = root->AddChild("More")->AddComponent<Image>();
+    auto* panel = root->AddComponent<UI::ExpandPanel>();
+    panel->root = area;
+    panel->rect = area;
+    panel->imageMore = more;
+    panel->more = "more.png";
+    panel->less = "less.png";
+    panel->itemHiedht = 120;
+    fx.Frames(2);
+    EXPECT_EQ(panel->minHeight, 200);
+    EXPECT_EQ(panel->maxHeight, 120 * (9 / 3));  // the area and its 8 active items
+    panel->ChangeExpand();
+    fx.RunFor(0.6);
+    EXPECT_EQ(area->Size().y, 360);
+    EXPECT_EQ(more->Picture(), "less.png");
+    panel->ChangeExpand();
+    fx.RunFor(0.6);
+    EXPECT_EQ(area->Size().y, 200);
+    EXPECT_EQ(more->Picture(), "more.png");
+    fx.TearDown();
 }
 
 }  // namespace
