@@ -127,6 +127,8 @@ void Console22::OnDestroy() {
 }
 
 void Console22::BuildWindow() {
+    // The window's fractions are of the screen: this object covers it.
+    gameObject().Stretch();
     window = gameObject().AddChild("Window");
     window->SetAnchors({0, 0}, {0, 0});
     window->SetPivot({0, 0});
@@ -151,6 +153,7 @@ void Console22::BuildWindow() {
     content->SetAnchors({0, 0}, {1, 0});
     content->SetPivot({0.5f, 0});
     content->SetAnchoredPosition({0, 0});
+    content->SetSize({0, 0});
     content->AddComponent<engine::VerticalLayout>()->spacing = 2;
     scroll->content = content;
 

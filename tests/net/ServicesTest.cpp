@@ -290,6 +290,31 @@ TEST_F(ConsoleTest, ButtonsClearActivateAndTheTitleBarDrags) {
     EXPECT_EQ(console->Logs()[0].message, "shown");
 }
 
+TEST_F(ConsoleTest, WindowFollowsScreenFractionsAndScrollsToTheNewestLine) {
+    console->windowPosX = 0.05f;
+    console->windowPosY = 0.05f;
+    console->windowWith = 0.9f;
+    console->windowHeight = 0.9f;
+    for (int i = 0; i < 60; ++i) engine::Log::Info("line " + std::to_string(i));
+    Frames(3);
+    engine::RectF window, view, newest, oldest;
+    for (const auto& d : engine.BuildDrawList()) {
+        if (d.kind == engine::DrawKind::Text && d.text == "line 59") newest = d.rect;
+        if (d.kind == engine::DrawKind::Text && d.text == "line 0") oldest = d.rect;
+        if (d.kind == engine::DrawKind::Text && d.clipped) view = d.clip;
+        if (d.kind == engine::DrawKind::Rect && window.w == 0) window = d.rect;
+    }
+    EXPECT_FLOAT_EQ(window.x, 0.05f * 1080);
+    EXPECT_FLOAT_EQ(window.y, 0.05f * 1920);
+    EXPECT_FLOAT_EQ(window.w, 0.9f * 1080);
+    EXPECT_FLOAT_EQ(window.h, 0.9f * 1920);
+    ASSERT_GT(view.h, 0);
+    EXPECT_GE(newest.y, view.y);
+    EXPECT_LE(newest.y + newest.h, view.y + view.h + 0.5f);
+    EXPECT_LT(oldest.y, view.y);  // scrolled past the oldest lines
+    EXPECT_EQ(newest.w, view.w);
+}
+
 TEST_F(Services, TestStreamSendsGrowingRandomMessagesEveryTenthOfASecond) {
     ScriptedPeer peer;
     ConnectTo(peer);
