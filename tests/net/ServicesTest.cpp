@@ -276,11 +276,18 @@ TEST_F(ConsoleTest, ButtonsClearActivateAndTheTitleBarDrags) {
     engine.Find("Console/Window/ClearButton")->GetComponent<engine::Button>()->Click();
     Frames(1);
     EXPECT_TRUE(console->DrawnLines().empty());
-    console->MoveWindow({108, 192});
+    // Dragging the title strip moves the window by the pointer's travel.
+    backend.Inject({engine::InputKind::PointerDown, 500, 10});
     Frames(1);
+    for (float y : {40.f, 70.f, 100.f, 202.f}) {
+        backend.Inject({engine::InputKind::PointerMove, 500 + (y - 10) / 2, y});
+        Frames(1);
+    }
+    backend.Inject({engine::InputKind::PointerUp, 596, 202});
+    Frames(2);
     auto p = engine.Find("Console/Window")->AnchoredPosition();
-    EXPECT_FLOAT_EQ(p.x, 108);
-    EXPECT_FLOAT_EQ(p.y, 192);
+    EXPECT_NEAR(p.x, 96, 0.5);
+    EXPECT_NEAR(p.y, 192, 0.5);
     // Inactive, it takes no lines; active again, it does.
     consoleObject->SetActive(false);
     engine::Log::Info("while hidden");
