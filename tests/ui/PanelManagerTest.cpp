@@ -115,3 +115,13 @@ TEST_F(Panels, OnStartedIsRaisedWhenTheManagerStartsAfterEveryoneWoke) {
     Frames(3);
     EXPECT_EQ(started, 1);
 }
+
+TEST_F(Panels, DelayedShowPendingWhenTheScreenGoesIsDropped) {
+    (*pm)["Panel Game"].Show(1);
+    Frames(1);
+    engine.Destroy(engine.Find("Canvas"));
+    Frames(1);
+    EXPECT_EQ(PanelManager::Instance, nullptr);
+    RunFor(2);  // the routine went with its manager; nothing fires on dead objects
+    SUCCEED();
+}
