@@ -318,6 +318,25 @@ TEST_F(PhoneFixture, ThreeWrongCodesOrFiveMinutesEndTheCode) {
     EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "one wrong try is forgiven";
 }
 
+TEST_F(PhoneFixture, CodeRequestsPerNumberAreLimitedPerHour) {
+    for (int i = 0; i < 5; ++i) SignUp();
+    EXPECT_EQ(log.Count("DEV-SMS"), 5u);
+    int fifth = log.LastCode("09121234567");
+    FakePeer other(2);
+    g.Guest(other, "other-device");
+    g.Send(other, "SignUp", R"({"N":"نیما","P":"09121234567"})");  // the limit is per number
+    SignUp();
+    EXPECT_EQ(log.Count("DEV-SMS"), 5u);
+    EXPECT_EQ(log.Count("too many requests"), 2u);
+    Confirm("ConfirmSignUp", fifth);
+    EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "a refused request keeps the pending code";
+    FakePeer later(3);
+    g.Guest(later, "later-device");
+    g.now += 60 * kMinute;
+    g.Send(later, "RequestSignInWithPhoneNumber", "09121234567");
+    EXPECT_EQ(log.Count("DEV-SMS"), 6u);
+}
+
 TEST_F(PhoneFixture, PhoneSignInSendsTokenThenConfirmSignIn) {
     SignUp();
     Confirm("ConfirmSignUp", log.LastCode("09121234567"));
@@ -399,6 +418,12 @@ TEST(Chat, MalformedTooLongAndTooFastMessagesAreNotRelayed) {
     EXPECT_EQ(b.Named("Chat").size(), 3u);
     g.now += 3000;
     g.Send(a, "Chat", Base64Encode("5"));
+    EXPECT_EQ(b.Named("Chat").size(), 4u);
+    // A second connection of the same account shares the limit.
+    FakePeer a2(3);
+    g.Guest(a2, "a");
+    ASSERT_EQ(a2.userId, a.userId);
+    g.Send(a2, "Chat", Base64Encode("6"));
     EXPECT_EQ(b.Named("Chat").size(), 4u);
 }
 
