@@ -536,5 +536,27 @@ TEST(Hub, EventsBeforeSignInAndUnknownEventsAreLoggedNotRun) {
     EXPECT_EQ(p.Last("Pong").name, "Pong");
 }
 
+TEST(Hub, ANewModuleRegistersItsEventsAndAFailingHandlerDoesNotStopThePeer) {
+    test::LogCapture log;
+    TestGame g;
+    FakePeer p;
+    g.Guest(p, "dev");
+    Hub& hub = g.game.GetHub();
+    int joins = 0;
+    hub.On("JoinSpeed", Hub::Access::SignedIn, [&](Peer& peer, std::string_view) {
+        ++joins;
+        peer.Send("NewUserJoin", "[]");
+    });
+    hub.On("Explode", Hub::Access::Anyone,
+           [](Peer&, std::string_view) -> void { throw std::runtime_error("kaput"); });
+    g.Send(p, "JoinSpeed");
+    g.Send(p, "Explode");
+    g.Send(p, "Ping");
+    EXPECT_EQ(joins, 1);
+    EXPECT_EQ(p.Last("NewUserJoin").payload, "[]");
+    EXPECT_EQ(log.Count("Explode failed: kaput"), 1u);
+    EXPECT_EQ(p.Last("Pong").name, "Pong");
+}
+
 }  // namespace
 }  // namespace devserver
