@@ -160,8 +160,8 @@ void Accounts::SignIn(Peer& p, std::string_view payload) {
     Account a = ctx_.Settled(*user);
     ctx_.LogPeer(p, a.guest ? "signed in as guest" : "signed in with token");
     p.Send("SignIn", Dump(ctx_.UserJson(a)));
-    p.Send("HintData", Dump(ctx_.settings.gameSettings));
-    p.Send("GetCurrencies", Dump(ctx_.catalog.ToJson()));
+    p.Send("HintData", ctx_.gameSettingsText);
+    p.Send("GetCurrencies", ctx_.catalogueText);
     p.Send("GetUserScores", Dump(ctx_.ScoresJson(*user)));
     std::string count = std::to_string(ctx_.hub.SignedInCount());
     std::string online = ctx_.settings.Text("onlineUsers");
