@@ -318,6 +318,21 @@ TEST_F(PhoneFixture, ThreeWrongCodesOrFiveMinutesEndTheCode) {
     EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "one wrong try is forgiven";
 }
 
+TEST(Phone, ASeedMakesTheCodesRepeatable) {
+    test::LogCapture log;
+    std::vector<int> codes;
+    for (int run = 0; run < 2; ++run) {
+        TestGame g;  // seeded with 7
+        FakePeer p;
+        g.Guest(p, "seeded");
+        g.Send(p, "SignUp", R"({"N":"نیما","P":"09121234567"})");
+        codes.push_back(log.LastCode("09121234567"));
+    }
+    EXPECT_GE(codes[0], 10000);
+    EXPECT_LE(codes[0], 99999);
+    EXPECT_EQ(codes[0], codes[1]);
+}
+
 TEST_F(PhoneFixture, CodeRequestsPerNumberAreLimitedPerHour) {
     for (int i = 0; i < 5; ++i) SignUp();
     EXPECT_EQ(log.Count("DEV-SMS"), 5u);
