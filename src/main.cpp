@@ -1,2 +1,9 @@
 // The client's entry point; everything else lives in app/.
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    return app::Main(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -9,7 +9,7 @@ namespace engine {
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = std::size_t;
 
@@ -36,7 +36,7 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-private:
+  private:
     std::vector<std::pair<Token, Handler>> handlers_;
     Token next_ = 0;
 };

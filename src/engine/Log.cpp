@@ -24,9 +24,12 @@ State& S() {
 
 int Rank(LogType t) {
     switch (t) {
-        case LogType::Log: return 0;
-        case LogType::Warning: return 1;
-        default: return 2;
+        case LogType::Log:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -34,11 +37,16 @@ int Rank(LogType t) {
 
 const char* Log::TypeName(LogType t) {
     switch (t) {
-        case LogType::Log: return "info";
-        case LogType::Warning: return "warning";
-        case LogType::Error: return "error";
-        case LogType::Exception: return "exception";
-        case LogType::Assert: return "assert";
+        case LogType::Log:
+            return "info";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Error:
+            return "error";
+        case LogType::Exception:
+            return "exception";
+        case LogType::Assert:
+            return "assert";
     }
     return "?";
 }
@@ -56,11 +64,21 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     for (auto& [t, sub] : s.subscribers) sub(line);
 }
 
-void Log::Info(std::string_view m) { Write(LogType::Log, m); }
-void Log::Warning(std::string_view m) { Write(LogType::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogType::Error, m); }
-void Log::Exception(std::string_view m, std::string_view st) { Write(LogType::Exception, m, st); }
-void Log::Assert(std::string_view m) { Write(LogType::Assert, m); }
+void Log::Info(std::string_view m) {
+    Write(LogType::Log, m);
+}
+void Log::Warning(std::string_view m) {
+    Write(LogType::Warning, m);
+}
+void Log::Error(std::string_view m) {
+    Write(LogType::Error, m);
+}
+void Log::Exception(std::string_view m, std::string_view st) {
+    Write(LogType::Exception, m, st);
+}
+void Log::Assert(std::string_view m) {
+    Write(LogType::Assert, m);
+}
 
 Log::Token Log::Subscribe(Subscriber sub) {
     auto& s = S();

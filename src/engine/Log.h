@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Subscriber = std::function<void(const LogLine&)>;
     using Token = std::size_t;
 

@@ -44,7 +44,9 @@ std::map<std::string, Prefs::Value>& Prefs::Values() {
     return v;
 }
 
-const std::string& Prefs::Path() { return PathRef(); }
+const std::string& Prefs::Path() {
+    return PathRef();
+}
 
 void Prefs::Open(const std::string& directory) {
     Values().clear();
@@ -73,7 +75,8 @@ void Prefs::Load() {
         for (auto& [k, v] : j.items()) {
             if (v.is_number_integer()) {
                 auto n = v.get<long long>();
-                if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("integer out of range");
+                if (n < INT32_MIN || n > INT32_MAX)
+                    throw std::runtime_error("integer out of range");
                 Values()[k] = static_cast<int>(n);
             } else if (v.is_string()) {
                 Values()[k] = v.get<std::string>();
@@ -116,7 +119,9 @@ void Prefs::Write() {
     }
 }
 
-bool Prefs::HasKey(const std::string& key) { return Values().count(key) > 0; }
+bool Prefs::HasKey(const std::string& key) {
+    return Values().count(key) > 0;
+}
 
 int Prefs::GetInt(const std::string& key, int def) {
     auto it = Values().find(key);
@@ -151,6 +156,8 @@ void Prefs::DeleteAll() {
     Write();
 }
 
-void Prefs::Save() { Write(); }
+void Prefs::Save() {
+    Write();
+}
 
 }  // namespace engine

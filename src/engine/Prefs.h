@@ -9,7 +9,7 @@
 namespace engine {
 
 class Prefs {
-public:
+  public:
     // An empty directory keeps the store in memory only (tests).
     static void Open(const std::string& directory);
     static void Close();
@@ -25,7 +25,7 @@ public:
     // Writes are immediate; Save exists for callers that want to say so.
     static void Save();
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
     static void Load();
     static void Write();

@@ -1,0 +1,224 @@
+#include "app/App.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/Driver.h"
+#include "app/Options.h"
+#include "app/WindowBackend.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "platform/Device.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+namespace fs = std::filesystem;
+using namespace engine;
+
+std::string FindAssetsDir(const std::string& given) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (fs::exists(p / "assets" / "fonts", ec)) return (p / "assets").string();
+#ifdef DEFAULT_ASSETS_DIR
+    return DEFAULT_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+namespace {
+
+// Reads the settings file: a JSON object; the command line wins over it.
+bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& error) {
+    if (o.configFile.empty()) return true;
+    std::ifstream in(o.configFile);
+    if (!in) {
+        error = "cannot read settings file " + o.configFile;
+        return false;
+    }
+    try {
+        auto j = nlohmann::json::parse(in);
+        bool serverGiven = std::find(args.begin(), args.end(), "--server") != args.end();
+        if (j.contains("server") && !serverGiven) {
+            if (!j["server"].is_string() ||
+                !ParseHostPort(j["server"].get<std::string>(), o.serverHost, o.serverPort)) {
+                error = "settings: \"server\" must be \"HOST:PORT\"";
+                return false;
+            }
+        }
+    } catch (const std::exception& e) {
+        error = "settings file " + o.configFile + " is not valid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// Driver lines from a file (read at once) or standard input.
+Driver::Reader MakeReader(const std::string& source) {
+    if (source == "-") {
+        auto buffer = std::make_shared<std::string>();
+        auto eof = std::make_shared<bool>(false);
+        return [buffer, eof](std::string& line, bool block) -> int {
+            while (true) {
+                auto nl = buffer->find('\n');
+                if (nl != std::string::npos) {
+                    line = buffer->substr(0, nl);
+                    buffer->erase(0, nl + 1);
+                    return 1;
+                }
+                if (*eof) {
+                    if (buffer->empty()) return -1;
+                    line = *buffer;
+                    buffer->clear();
+                    return 1;
+                }
+                pollfd p{0, POLLIN, 0};
+                int r = ::poll(&p, 1, block ? -1 : 0);
+                if (r <= 0) return 0;
+                char chunk[4096];
+                ssize_t n = ::read(0, chunk, sizeof chunk);
+                if (n <= 0)
+                    *eof = true;
+                else
+                    buffer->append(chunk, static_cast<size_t>(n));
+            }
+        };
+    }
+    auto lines = std::make_shared<std::vector<std::string>>();
+    std::ifstream in(source);
+    for (std::string l; std::getline(in, l);) lines->push_back(l);
+    auto pos = std::make_shared<size_t>(0);
+    return [lines, pos](std::string& line, bool) -> int {
+        if (*pos >= lines->size()) return -1;
+        line = (*lines)[(*pos)++];
+        return 1;
+    };
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args) {
+    std::string error;
+    auto parsed = ParseOptions(args, error);
+    if (!parsed) {
+        std::cerr << "client: " << error << "\n";
+        return 2;
+    }
+    Options o = *parsed;
+    if (o.help) {
+        std::cout << HelpText();
+        return 0;
+    }
+    if (!ApplyConfig(o, args, error)) {
+        std::cerr << "client: " << error << "\n";
+        return 2;
+    }
+    if (!o.drive.empty() && o.drive != "-" && !fs::exists(o.drive)) {
+        std::cerr << "client: no driver file " << o.drive << "\n";
+        return 2;
+    }
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    Log::SetFile((fs::path(o.dataDir) / "client.log").string());
+    Prefs::Open(o.dataDir);
+    if (!o.deviceId.empty()) platform::Device::OverrideId(o.deviceId);
+    const std::string assets = FindAssetsDir(o.assetsDir);
+
+    std::unique_ptr<Backend> backend;
+    HeadlessBackend* headless = nullptr;
+    if (o.headless) {
+        auto h = std::make_unique<HeadlessBackend>();
+        headless = h.get();
+        h->screenshotter = [assets](const DrawList& list, const std::string& path) {
+            return RenderOffscreen(list, assets, path);
+        };
+        backend = std::move(h);
+    } else {
+        backend = CreateWindowBackend(o, assets, error);
+        if (!backend) {
+            std::cerr << "client: cannot open a window: " << error
+                      << "\n  (no display? run under xvfb-run, or use --headless --drive -)\n";
+            return 1;
+        }
+    }
+
+    int exitCode = 0;
+    {
+        Engine engine(backend.get());
+        scenes::Config config;
+        config.serverHost = o.serverHost;
+        config.serverPort = o.serverPort;
+        config.assetsDir = assets;
+        config.dataDir = o.dataDir;
+        scenes::RegisterAll(engine, config);
+        std::string start = o.scene.empty() ? scenes::DefaultScene() : o.scene;
+        if (!engine.HasScene(start)) {
+            std::cerr << "client: no scene named '" << start << "'\n";
+            return 2;
+        }
+        engine.LoadScene(start);
+
+        std::unique_ptr<Driver> driver;
+        if (!o.drive.empty())
+            driver = std::make_unique<Driver>(engine, MakeReader(o.drive), std::cout);
+
+        using clock = std::chrono::steady_clock;
+        const double frame = 1.0 / 60;
+        auto last = clock::now();
+        bool first = true;
+        while (!engine.QuitRequested()) {
+            double dt;
+            if (o.fast) {
+                dt = first ? 0 : frame;
+            } else {
+                auto now = clock::now();
+                dt = first ? 0 : std::chrono::duration<double>(now - last).count();
+                last = now;
+            }
+            first = false;
+            // Wait for input until the next frame is due, so an idle client sleeps.
+            double timeout = 0;
+            if (!o.fast) {
+                double spent = std::chrono::duration<double>(clock::now() - last).count();
+                timeout = frame - spent > 0 ? frame - spent : 0;
+            }
+            std::vector<InputEvent> events;
+            if (headless) {
+                if (!o.fast && timeout > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+                events = backend->Poll(0);
+            } else {
+                events = backend->Poll(timeout);
+            }
+            if (driver) {
+                auto injected = driver->TakeEvents();
+                events.insert(events.end(), injected.begin(), injected.end());
+            }
+            engine.Tick(dt, events);
+            if (driver) {
+                // In fast mode time stands still while the driver waits for a line.
+                driver->Step(o.fast);
+                if (driver->Finished()) break;
+            }
+        }
+        engine.NotifyQuit();
+    }
+    Prefs::Close();
+    return exitCode;
+}
+
+}  // namespace app

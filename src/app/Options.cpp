@@ -1,0 +1,101 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+bool ParseHostPort(const std::string& text, std::string& host, int& port) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon), p = text.substr(colon + 1);
+    if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int n = std::atoi(p.c_str());
+    if (n <= 0 || n > 65535) return false;
+    host = h;
+    port = n;
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/esmfamil";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/esmfamil";
+    return ".esmfamil";
+}
+
+std::string HelpText() {
+    return R"(usage: client [options]
+  --server HOST:PORT   game server (default 127.0.0.1:3000)
+  --data-dir DIR       where preferences and logs live (default $XDG_DATA_HOME/esmfamil)
+  --config FILE        settings file (JSON; keys as in README)
+  --assets DIR         the assets folder (default: next to the source tree)
+  --headless           no window; with --drive, for tests and automation
+  --drive FILE|-       read driver commands from FILE or standard input
+  --scene NAME         start in that scene (default: the start scene)
+  --device-id ID       override the device identifier
+  --fast               headless only: time advances a fixed step per frame, as fast as it can
+  --size WxH           window size in pixels
+  --help               this text
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--server") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseHostPort(v, o.serverHost, o.serverPort)) {
+                error = "--server takes HOST:PORT, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--config") {
+            if (!value(o.configFile)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--drive") {
+            if (!value(o.drive)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--device-id") {
+            if (!value(o.deviceId)) return std::nullopt;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
+                o.height <= 0) {
+                error = "--size takes WxH, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.fast && !o.headless) {
+        error = "--fast works only with --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

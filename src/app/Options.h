@@ -1,0 +1,31 @@
+#pragma once
+// The client's command line and settings file.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string serverHost = "127.0.0.1";
+    int serverPort = 3000;
+    std::string dataDir;     // default: $XDG_DATA_HOME/esmfamil
+    std::string configFile;  // settings file (JSON)
+    std::string assetsDir;   // default: the assets folder next to the program's source tree
+    bool headless = false;
+    std::string drive;  // "" none, "-" standard input, else a file
+    std::string scene;  // start scene (default: the start scene)
+    std::string deviceId;
+    bool fast = false;
+    bool help = false;
+    int width = 0, height = 0;  // window size (0: fit the screen)
+};
+
+// Parses argv; on a bad option returns nothing and writes the reason to `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+// Reads host and port from "HOST:PORT"; false if malformed.
+bool ParseHostPort(const std::string& text, std::string& host, int& port);
+std::string DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,148 @@
+#include "engine/Graphic.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+namespace {
+void Dirty() {
+    if (auto* e = Engine::Current()) e->MarkDirty();
+}
+}  // namespace
+
+void Graphic::SetColor(Color c) {
+    if (color_ == c) return;
+    color_ = c;
+    Dirty();
+}
+
+void Graphic::SetAlpha(float a) {
+    Color c = color_;
+    c.a = a;
+    SetColor(c);
+}
+
+DrawItem Graphic::Base(const DrawContext& ctx, DrawKind kind) const {
+    DrawItem d;
+    d.kind = kind;
+    d.rect = ctx.rect;
+    d.color = color_;
+    d.color.a *= ctx.alpha;
+    d.rotation = ctx.rotation;
+    d.pivotX = gameObject().Rect().pivot.x;
+    d.pivotY = gameObject().Rect().pivot.y;
+    d.clipped = ctx.clipped;
+    d.clip = ctx.clip;
+    return d;
+}
+
+void Text::SetText(const std::string& t) {
+    if (text_ == t) return;
+    text_ = t;
+    Dirty();
+}
+void Text::SetFontSize(float s) {
+    fontSize_ = s;
+    Dirty();
+}
+void Text::SetBold(bool b) {
+    bold_ = b;
+    Dirty();
+}
+void Text::SetAlignment(HAlign h, VAlign v) {
+    hAlign_ = h;
+    vAlign_ = v;
+    Dirty();
+}
+void Text::SetWrap(bool w) {
+    wrap_ = w;
+    Dirty();
+}
+void Text::SetRtl(bool r) {
+    rtl_ = r;
+    Dirty();
+}
+
+void Text::Draw(const DrawContext& ctx, DrawList& out) const {
+    if (text_.empty() || color_.a * ctx.alpha <= 0) return;
+    DrawItem d = Base(ctx, DrawKind::Text);
+    d.text = text_;
+    d.rtl = rtl_;
+    d.fontSize = fontSize_;
+    d.bold = bold_;
+    d.hAlign = hAlign_;
+    d.vAlign = vAlign_;
+    d.wrap = wrap_;
+    out.push_back(std::move(d));
+}
+
+void Image::SetPicture(const std::string& file) {
+    spriteId_ = -1;
+    if (picture_ == file) return;
+    picture_ = file;
+    Dirty();
+}
+
+void Image::SetSprite(int id) {
+    std::string file = resolver ? resolver(id) : std::string();
+    picture_ = file;
+    spriteId_ = id;
+    Dirty();
+}
+
+void Image::SetType(ImageType t) {
+    type_ = t;
+    Dirty();
+}
+void Image::SetFillAmount(float f) {
+    f = f < 0 ? 0 : (f > 1 ? 1 : f);
+    if (fillAmount_ == f) return;
+    fillAmount_ = f;
+    Dirty();
+}
+void Image::SetFillMethod(FillMethod m, int origin) {
+    fillMethod_ = m;
+    fillOrigin_ = origin;
+    Dirty();
+}
+void Image::SetCornerRadius(float r) {
+    cornerRadius_ = r;
+    Dirty();
+}
+
+void Image::Draw(const DrawContext& ctx, DrawList& out) const {
+    if (color_.a * ctx.alpha <= 0) return;
+    if (type_ == ImageType::Filled && fillAmount_ <= 0) return;
+    DrawItem d = Base(ctx, picture_.empty() ? DrawKind::Rect : DrawKind::Image);
+    d.picture = picture_;
+    d.cornerRadius = cornerRadius_;
+    if (type_ == ImageType::Filled) {
+        d.fillAmount = fillAmount_;
+        d.fillMethod = fillMethod_;
+        d.fillOrigin = fillOrigin_;
+    }
+    out.push_back(std::move(d));
+}
+
+void RawImage::SetTexture(const std::string& file) {
+    texture_ = file;
+    Dirty();
+}
+
+void RawImage::SetUvRect(RectF uv) {
+    if (uv_ == uv) return;
+    uv_ = uv;
+    Dirty();
+}
+
+void RawImage::Draw(const DrawContext& ctx, DrawList& out) const {
+    if (color_.a * ctx.alpha <= 0) return;
+    DrawItem d = Base(ctx, texture_.empty() ? DrawKind::Rect : DrawKind::Image);
+    d.picture = texture_;
+    d.uvX = uv_.x;
+    d.uvY = uv_.y;
+    d.uvW = uv_.w;
+    d.uvH = uv_.h;
+    out.push_back(std::move(d));
+}
+
+}  // namespace engine

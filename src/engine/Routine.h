@@ -1,0 +1,160 @@
+#pragma once
+// Routines: timed continuations written as C++20 coroutines, owned by a
+// component and stopped when it is disabled or destroyed.
+//
+//   engine::Routine Blink() {
+//       while (true) { co_await engine::Seconds{0.5}; Toggle(); }
+//   }
+//   StartRoutine(Blink());
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, FixedStep, Until };
+
+// The scheduler's record of one started routine and what it waits for.
+struct RoutineTask {
+    std::uint64_t id = 0;
+    Component* owner = nullptr;
+    std::coroutine_handle<> root;
+    std::coroutine_handle<> leaf;  // the innermost awaiting coroutine: what resumes
+    WaitKind kind = WaitKind::None;
+    double until = 0;
+    std::int64_t mark = 0;  // frame (or fixed step) in which the wait began
+    std::function<bool()> pred;
+    bool done = false;
+    bool running = false;
+    bool stopRequested = false;
+};
+
+class Routine {
+  public:
+    struct promise_type {
+        RoutineTask* task = nullptr;
+        std::coroutine_handle<> continuation;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = o.h_;
+            o.h_ = {};
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+
+    // Awaiting a routine runs it inside the caller and resumes the caller when it ends.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const noexcept {}
+
+    Handle Release() {
+        auto h = h_;
+        h_ = {};
+        return h;
+    }
+    bool Valid() const { return static_cast<bool>(h_); }
+
+  private:
+    Handle h_;
+};
+
+// Awaitables.
+struct Seconds {  // scaled game time
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct RealSeconds {  // unscaled time
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct EndOfFrame {  // after this frame was drawn
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct FixedStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+struct Until {
+    std::function<bool()> pred;
+    bool await_ready() const { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Names a started routine; awaiting it waits until it has ended or been stopped.
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool Running() const;
+    bool await_ready() const { return !Running(); }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Runs routines. One per engine.
+class Scheduler {
+  public:
+    ~Scheduler();
+    RoutineHandle Start(Component* owner, Routine r);
+    void Stop(RoutineHandle h);
+    void StopAll(Component* owner);
+    bool Running(std::uint64_t id) const;
+    std::size_t Count() const;
+
+    enum class Phase { Update, EndOfFrame, Fixed };
+    void Resume(Phase phase);
+    void StopEverything();
+
+    std::int64_t fixedStepCount = 0;
+
+  private:
+    void Run(RoutineTask& t);
+    void Sweep();
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::uint64_t nextId_ = 0;
+    bool needSweep_ = false;
+    bool inPass_ = false;  // no sweeping while a pass walks the list
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+float Evaluate(Ease e, float t) {
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    constexpr float pi = std::numbers::pi_v<float>;
+    switch (e) {
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * pi / 2);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1;
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        }
+    }
+    return t;
+}
+
+std::uint64_t Tweens::Start(TweenSpec spec) {
+    Active a{++next_, std::move(spec)};
+    tweens_.push_back(std::move(a));
+    if (auto* e = Engine::Current()) e->MarkDirty();
+    return next_;
+}
+
+void Tweens::Kill(const void* target, bool complete) {
+    for (auto& t : tweens_)
+        if (!t.dead && t.spec.target == target) {
+            t.dead = true;
+            if (complete && t.spec.set) t.spec.set(t.spec.to);
+        }
+}
+
+void Tweens::Kill(std::uint64_t id) {
+    for (auto& t : tweens_)
+        if (t.id == id) t.dead = true;
+}
+
+void Tweens::KillOwnedBy(const Object* owner) {
+    for (auto& t : tweens_)
+        if (t.spec.owner == owner) t.dead = true;
+}
+
+bool Tweens::IsTweening(const void* target) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](auto& t) { return !t.dead && t.spec.target == target; });
+}
+
+void Tweens::Advance(double scaledDelta, double realDelta) {
+    // Setters and callbacks may start or kill tweens: walk by index, sweep at the end.
+    const std::size_t n = tweens_.size();
+    std::vector<std::function<void()>> completions;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& t = tweens_[i];
+        if (t.dead) continue;
+        t.elapsed += t.spec.realTime ? realDelta : scaledDelta;
+        double local = t.elapsed - t.spec.delay;
+        if (local < 0) continue;
+        double d = t.spec.duration > 0 ? t.spec.duration : 0;
+        float p = d > 0 ? static_cast<float>(std::min(local / d, 1.0)) : 1.0f;
+        bool backwards = t.spec.yoyo && (t.loopsDone % 2 == 1);
+        float k = Evaluate(t.spec.ease, backwards ? 1 - p : p);
+        auto set = t.spec.set;
+        float value = t.spec.from + (t.spec.to - t.spec.from) * k;
+        if (set) set(value);
+        auto& t2 = tweens_[i];  // the setter may have grown the list
+        if (p >= 1 && !t2.dead) {
+            ++t2.loopsDone;
+            if (t2.spec.loops < 0 || t2.loopsDone < t2.spec.loops) {
+                t2.elapsed = t2.spec.delay;
+            } else {
+                t2.dead = true;
+                if (t2.spec.onComplete) completions.push_back(t2.spec.onComplete);
+            }
+        }
+    }
+    if (n > 0)
+        if (auto* e = Engine::Current()) e->MarkDirty();
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t.dead; }),
+                  tweens_.end());
+    for (auto& c : completions) c();
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "scenes/Scenes.h"
+
+namespace scenes {
+namespace {
+Config current;
+}
+
+const Config& CurrentConfig() {
+    return current;
+}
+
+void RegisterAll(engine::Engine& e, const Config& config) {
+    current = config;
+    e.RegisterScene("demo", 100, BuildDemo);
+}
+
+std::string DefaultScene() {
+    return "demo";
+}
+
+}  // namespace scenes
