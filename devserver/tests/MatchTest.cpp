@@ -393,6 +393,16 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
             break;
         }
         p.c.Send("UserChooseALetter", "0");  // not this player's turn
+        // Rounds of others are played out quickly: every row, then a stop.
+        Json data = p.Await("GameData").Json();
+        p.Await("StartTimer");
+        for (size_t row = 0; row < data["W"].size(); ++row) {
+            Json a;
+            a["R"] = row;
+            a["A"] = data["W"][row];
+            p.c.Send("UpdateAnswer", a.dump());
+        }
+        p.c.Send("RequestStop");
         p.Await("Scoreboard");
     }
     EXPECT_EQ(p.Await("SelectedLetter").payload, "1");
