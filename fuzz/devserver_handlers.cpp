@@ -7,9 +7,9 @@
 #include "Catalog.h"
 #include "Framing.h"
 #include "Game.h"
-#include "match/MatchTimers.h"
 #include "Log.h"
 #include "Settings.h"
+#include "match/MatchTimers.h"
 
 namespace {
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kSeats = 4;
 constexpr int kOffered = 4;
+const char* const kCannotStop =
+    "برای تموم کردن دور باید همه‌ی خونه‌ها رو پر کنی.";
 
 std::optional<int64_t> IntPayload(std::string_view payload) {
     return ParseInt(TrimAscii(payload));
@@ -317,9 +319,7 @@ class ClassicRoom : public Room {
         // A round stops early only for a player who has filled every row.
         for (const auto& a : answers_[size_t(seat)])
             if (Normalise(a).empty()) {
-                SendTo(seat, "CanNotStopRound",
-                       "برای تموم کردن دور باید همه‌ی خونه‌ها رو پر "
-                       "کنی.");
+                SendTo(seat, "CanNotStopRound", kCannotStop);
                 return;
             }
         EndRound("stopped by seat " + std::to_string(seat));
