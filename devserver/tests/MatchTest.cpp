@@ -121,6 +121,12 @@ Json PlayClassic(Player& p, const std::string& join, const ClassicPlay& how) {
             a["A"] = words[row];
             p.c.Send("UpdateAnswer", a.dump());
         }
+        if (how.validate && round == 0) {
+            // A hint costs its price while the limit lasts; the balance follows at once.
+            int coins = p.user["coin"];
+            p.c.Send("UseHint");
+            EXPECT_EQ(p.Await("UpdateValues").Json()["coin"], coins - 20);
+        }
         if (how.validate) {
             p.c.Send("ValidateAnswer", "3");
             EXPECT_EQ(p.Await("ValidateAnswer").payload, "3");

@@ -260,7 +260,8 @@ class ClassicRoom : public Room {
     }
 
     void Answer(int seat, std::string_view payload) {
-        if (phase_ != Phase::Answering) {
+        // The fields take letters from "GameData" on, a little before the clock runs.
+        if (phase_ != Phase::Answering && phase_ != Phase::Ready) {
             Log(seat, "UpdateAnswer outside the answering time ignored");
             return;
         }
