@@ -430,5 +430,32 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
     EXPECT_EQ(log.Count("UseHint without enough coins refused"), 1u);
 }
 
+TEST(Matches, ADroppedConnectionInASpeedMatchLeavesABotToFinish) {
+    TestServer server;
+    auto a = std::make_unique<Player>(server, "drop-a");
+    Player b(server, "drop-b");
+    a->c.Send("JoinSpeed");
+    b.c.Send("JoinSpeed");
+    Json data = b.Await("GameData").Json();
+    a.reset();  // the connection drops mid-match
+    b.Await("StartTimer");
+    for (int i = 0; i < 5; ++i) {
+        Json ans;
+        ans["R"] = i;
+        ans["A"] = data["rows"]["row " + std::to_string(i)]["words"][0];
+        b.c.Send("UpdateAnswer", ans.dump());
+    }
+    Json board = b.Await("Scoreboard", 5000ms).Json();
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0]["G"]["Score"], 50);
+    auto stats = server.Run([&] {
+        auto& ctx = server.game->GetContext();
+        return ctx.store.Stats(ctx.store.FindGuest("drop-a", "os-drop-a").value_or(0));
+    });
+    EXPECT_EQ(stats[0].lose, 1);
+    EXPECT_EQ(server.Run([&] { return server.game->GetMatches().RoomCount(); }), 0u)
+        << "the finished room is gone";
+}
+
 }  // namespace
 }  // namespace devserver
