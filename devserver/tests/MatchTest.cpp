@@ -457,5 +457,43 @@ TEST(Matches, ADroppedConnectionInASpeedMatchLeavesABotToFinish) {
         << "the finished room is gone";
 }
 
+TEST(Matches, OneAccountOnTwoConnectionsGetsTwoRooms) {
+    test::LogCapture log;
+    TestServer server;
+    Player a(server, "twice"), b(server, "twice");
+    EXPECT_EQ(a.user["nickName"], b.user["nickName"]);
+    a.c.Send("JoinNostaloji");
+    b.c.Send("JoinNostaloji");
+    a.Await("StartGame");
+    b.Await("StartGame");
+    EXPECT_EQ(log.Count("starts with 1 player(s)"), 2u);
+    EXPECT_EQ(log.Count("match timer failed"), 0u);
+}
+
+TEST(MatchTimers, RunInDueOrderSurviveAFailingCallbackAndCancel) {
+    test::LogCapture log;
+    int64_t now = 1000;
+    match::MatchTimers timers([&] { return now; });
+    std::vector<int> ran;
+    timers.After(30, [&] { ran.push_back(3); });
+    timers.After(10, [&] { ran.push_back(1); });
+    timers.After(20, [&] { throw std::runtime_error("boom"); });
+    auto cancelled = timers.After(15, [&] { ran.push_back(99); });
+    timers.After(25, [&] {
+        ran.push_back(2);
+        timers.After(0, [&] { ran.push_back(4); });  // due at once: runs in the same turn
+    });
+    timers.Cancel(cancelled);
+    now = 1029;
+    EXPECT_EQ(timers.RunDue(), 4u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(log.Count("match timer failed: boom"), 1u);
+    EXPECT_EQ(timers.NextDue(), 1030);
+    now = 1030;
+    timers.RunDue();
+    EXPECT_EQ(ran.back(), 3);
+    EXPECT_FALSE(timers.NextDue().has_value());
+}
+
 }  // namespace
 }  // namespace devserver
