@@ -495,5 +495,64 @@ TEST(MatchTimers, RunInDueOrderSurviveAFailingCallbackAndCancel) {
     EXPECT_FALSE(timers.NextDue().has_value());
 }
 
+// Normal timers on a manual clock: the game runs without sockets, time moves in steps.
+struct ClockedGame {
+    explicit ClockedGame(int wfeuim) {
+        Settings s = test::ShippedSettings();
+        s.gameSettings["WFEUIM"] = wfeuim;
+        g = std::make_unique<test::TestGame>(std::move(s));
+        g->Guest(p, "clocked");
+        start = g->now;
+    }
+    // Moves the clock until `name` arrives or `limitMs` have passed; the time it took.
+    std::optional<int64_t> Until(const std::string& name, int64_t limitMs) {
+        size_t seen = p.Named(name).size();
+        for (int64_t t0 = g->now; g->now - t0 <= limitMs; g->now += 50) {
+            g->game.GetMatchTimers().RunDue();
+            if (p.Named(name).size() > seen) return g->now - t0;
+        }
+        return std::nullopt;
+    }
+    std::unique_ptr<test::TestGame> g;
+    test::FakePeer p;
+    int64_t start = 0;
+};
+
+TEST(MatchTimersNormal, RoomsStartWellInsideTheClientsWait) {
+    struct Case {
+        const char* join;
+        int wfeuim;
+        int64_t clientGivesUpMs;
+    } cases[] = {
+        {"JoinNostaloji", 10, 30000},
+        {"JoinSpeed", 10, 10000},
+        {"JoinNostaloji", 2, 6000},  // a short setting shortens the filling too
+        {"JoinSpeed", 2, 2000},
+    };
+    for (const auto& c : cases) {
+        ClockedGame cg(c.wfeuim);
+        cg.g->Send(cg.p, c.join);
+        auto took = cg.Until("StartGame", c.clientGivesUpMs);
+        ASSERT_TRUE(took.has_value()) << c.join << " " << c.wfeuim;
+        EXPECT_LT(*took, c.clientGivesUpMs) << c.join << " " << c.wfeuim;
+        // Bots came one by one: one waiting-list update per seat.
+        EXPECT_EQ(cg.p.Named("NewUserJoin").size(), std::string(c.join) == "JoinSpeed" ? 2u : 4u);
+    }
+}
+
+TEST(MatchTimersNormal, AClassicMatchLeftAloneEndsOnTheClock) {
+    ClockedGame cg(10);
+    cg.g->Send(cg.p, "JoinNostaloji");
+    // No letter chosen, no answer, no stop: time-outs carry the match to its end.
+    ASSERT_TRUE(cg.Until("GameComplete", 15 * 60 * 1000).has_value());
+    EXPECT_EQ(cg.p.Named("Scoreboard").size(), 4u);
+    EXPECT_EQ(cg.p.Named("SelectedLetter").size(), 4u);
+    for (const auto& m : cg.p.Named("GameData")) EXPECT_EQ(m.Json()["R"], "00:01:30");
+    auto done = cg.p.Last("GameComplete").Json();
+    EXPECT_EQ(done["Score"], 0);
+    EXPECT_EQ(done["Rank"], "چهارم") << "the bots answered something in four rounds";
+    EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 1);
+}
+
 }  // namespace
 }  // namespace devserver
