@@ -68,6 +68,17 @@ TEST(WordLists, EveryOfferedLetterCanBeAskedInEveryRoundItCanBeOffered) {
             }
         }
         EXPECT_GE(askable, perRound) << "a round with " << EncodeUtf8(l) << " cannot be built";
+        // The round's hint word per category shows the letter itself in the first cell, so
+        // each askable list has one written exactly (no madda, space or ZWNJ) for it.
+        for (const auto& c : bank.Categories()) {
+            if (!bank.Askable(c, l)) continue;
+            bool plain = false;
+            for (const std::string* w : c.For(l)) {
+                std::u32string u = DecodeUtf8(*w);
+                plain = plain || (u.front() == l && Normalise(u) == u);
+            }
+            EXPECT_TRUE(plain) << c.key << " has no plain word for " << EncodeUtf8(l);
+        }
     }
     // The other lists spread over the letters too.
     for (const auto& c : bank.Categories()) {
