@@ -554,5 +554,19 @@ TEST(MatchTimersNormal, AClassicMatchLeftAloneEndsOnTheClock) {
     EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 1);
 }
 
+TEST(MatchTimersNormal, LeavingTheWaitingScreenCostsNothing) {
+    ClockedGame cg(10);
+    int64_t pens = cg.g->Acc(cg.p).pen;
+    cg.g->Send(cg.p, "JoinNostaloji");
+    cg.Until("NoSuchEvent", 5000);  // bots arrive meanwhile
+    EXPECT_GE(cg.p.Named("NewUserJoin").size(), 2u);
+    cg.g->Send(cg.p, "ExitRoom");
+    cg.Until("NoSuchEvent", 60000);
+    EXPECT_EQ(cg.g->game.GetMatches().RoomCount(), 0u);
+    EXPECT_TRUE(cg.p.Named("StartGame").empty());
+    EXPECT_EQ(cg.g->Acc(cg.p).pen, pens);
+    EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 0);
+}
+
 }  // namespace
 }  // namespace devserver
