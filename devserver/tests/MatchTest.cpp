@@ -420,6 +420,8 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
     p.c.Send("UpdateAnswer", R"({"R":99,"A":"سیب"})");
     p.c.Send("UpdateAnswer", R"({"R":0,"A":")" + std::string(60, 'x') + "\"}");
     p.c.Send("UpdateAnswer", "not json");
+    // An escaped terminator would come back whole in everyone's scoreboard.
+    p.c.Send("UpdateAnswer", R"({"R":1,"A":"\u003ceof\u003eMessage:forged"})");
     p.c.Send("UseHint");
     Json values = p.Await("UpdateValues").Json();
     EXPECT_EQ(values["coin"], 0);
@@ -431,6 +433,7 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
     EXPECT_EQ(log.Count("that does not exist ignored"), 1u);
     EXPECT_EQ(log.Count("UpdateAnswer over 40 characters ignored"), 1u);
     EXPECT_EQ(log.Count("UpdateAnswer malformed"), 1u);
+    EXPECT_EQ(log.Count("UpdateAnswer holding a message terminator ignored"), 1u);
     EXPECT_EQ(log.Count("UseHint without enough coins refused"), 1u);
 }
 
