@@ -1,6 +1,8 @@
 #include "account/Account.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "account/CheckAndroidPermissions.h"
 #include "account/DataManager.h"

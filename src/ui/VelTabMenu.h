@@ -30,6 +30,8 @@ class VelTab : public engine::Component {
     void SetXDestination(float x);
     void StopXDestination();
     bool Moving() const { return canMove; }
+    // A panel at rest costs no frame time.
+    bool WantsUpdate() const override { return canMove; }
 
   protected:
     void Awake() override;
