@@ -1,0 +1,51 @@
+// Framing with random read boundaries: whatever the split, the messages equal
+// those of one whole read, and every message is valid UTF-8 without the terminator.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "net/MessageFramer.h"
+
+namespace {
+bool ValidUtf8(const std::string& s) {
+    TcpClientKit::Utf8StreamDecoder d;
+    std::string out;
+    d.Decode(s.data(), s.size(), out);
+    return d.Held() == 0 && out == s;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    // The first byte seeds the read sizes; the rest is the stream.
+    unsigned seed = data[0];
+    const char* stream = reinterpret_cast<const char*>(data + 1);
+    const std::size_t n = size - 1;
+
+    TcpClientKit::MessageFramer split;
+    std::vector<std::string> got;
+    for (std::size_t off = 0; off < n;) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t len = std::min<std::size_t>(n - off, 1 + (seed >> 16) % 64);
+        split.Feed(stream + off, len, got);
+        off += len;
+    }
+    for (const auto& m : got) {
+        if (m.empty() || m.find("<eof>") != std::string::npos || !ValidUtf8(m)) std::abort();
+    }
+    // When the stream ends on a terminator, a single read gives the same messages.
+    TcpClientKit::MessageFramer whole;
+    std::vector<std::string> once;
+    whole.Feed(stream, n, once);
+    if (split.Pending().empty() && whole.Pending().empty()) {
+        // Intermediate reads that ended on a terminator only change when
+        // messages are queued, never which.
+        std::string a, b;
+        for (auto& m : got) a += m + '\n';
+        for (auto& m : once) b += m + '\n';
+        if (a != b) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "account/Json.h"
+
+namespace SerializedData::Json {
+
+void AppendString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t run = 0;  // start of the bytes to copy unchanged
+    std::size_t i = 0;
+    auto flush = [&](std::size_t upTo) { out.append(s.data() + run, upTo - run); };
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            flush(i);
+            switch (c) {
+                case '"':
+                    out.append("\\\"");
+                    break;
+                case '\\':
+                    out.append("\\\\");
+                    break;
+                case '\b':
+                    out.append("\\b");
+                    break;
+                case '\f':
+                    out.append("\\f");
+                    break;
+                case '\n':
+                    out.append("\\n");
+                    break;
+                case '\r':
+                    out.append("\\r");
+                    break;
+                case '\t':
+                    out.append("\\t");
+                    break;
+                default:
+                    out.append("\\u00");
+                    out.push_back(kHex[c >> 4]);
+                    out.push_back(kHex[c & 15]);
+            }
+            run = ++i;
+            continue;
+        }
+        // A multi-byte character: copy when well formed, else one U+FFFD per byte.
+        int len = c >= 0xC2 && c <= 0xDF   ? 2
+                  : c >= 0xE0 && c <= 0xEF ? 3
+                  : c >= 0xF0 && c <= 0xF4 ? 4
+                                           : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        if (ok && len >= 3) {
+            const unsigned char b = p[i + 1];
+            if ((c == 0xE0 && b < 0xA0) || (c == 0xED && b > 0x9F) || (c == 0xF0 && b < 0x90) ||
+                (c == 0xF4 && b > 0x8F))
+                ok = false;
+        }
+        if (ok) {
+            i += len;
+        } else {
+            flush(i);
+            out.append("\xEF\xBF\xBD");
+            run = ++i;
+        }
+    }
+    flush(n);
+    out.push_back('"');
+}
+
+void Fail(std::string_view key, std::string_view what) {
+    if (key.empty()) throw ReadError(std::string(what));
+    throw ReadError("key \"" + std::string(key) + "\": " + std::string(what));
+}
+
+nlohmann::json Parse(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw ReadError(std::string("not JSON: ") + e.what());
+    }
+}
+
+}  // namespace SerializedData::Json

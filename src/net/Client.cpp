@@ -1,0 +1,237 @@
+#include "net/Client.h"
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/Log.h"
+#include "net/MessageFramer.h"
+
+namespace TcpClientKit {
+namespace {
+
+// One connection attempt. `stop` is set under the queue lock, and the receive
+// thread checks it under the same lock before it touches the queue or the
+// status, so a stopped thread never changes either.
+struct Attempt {
+    std::shared_ptr<Socket> socket;
+    bool stop = false;
+};
+
+struct Handler {
+    std::string key;
+    MyDelegate handler;
+    bool removable;
+};
+
+struct State {
+    std::mutex queueLock;
+    std::deque<std::string> tasks;
+    std::shared_ptr<Attempt> attempt;  // written by the main thread only
+    std::thread receiveThread;
+    std::vector<Handler> actions;
+    engine::Event<ConnectingStatus> connectResult;
+    engine::Event<> disconnected;
+
+    ~State() { StopThread(); }
+
+    void StopThread() {
+        std::shared_ptr<Attempt> old = attempt;
+        if (old) {
+            {
+                std::lock_guard lock(queueLock);
+                old->stop = true;
+            }
+            old->socket->Close();
+        }
+        if (receiveThread.joinable()) receiveThread.join();
+    }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
+    State& s = S();
+    Socket& socket = *attempt->socket;
+    std::string error;
+    if (!socket.Connect(host, port, error)) {
+        {
+            std::lock_guard lock(s.queueLock);
+            if (attempt->stop) return;
+            socket.Close();
+            Client::SuccessInvoke.store(false);
+            Client::SetConnectingStat(ConnectingStatus::ConnectionError);
+        }
+        engine::Log::Error("Socket exception: " + error);
+        return;
+    }
+    {
+        std::lock_guard lock(s.queueLock);
+        if (attempt->stop) return;
+        Client::SetConnectingStat(ConnectingStatus::Connected);
+        Client::SetReady(true);
+    }
+
+    MessageFramer framer;
+    std::vector<std::string> complete;
+    std::vector<char> buffer(Client::BufferSize);
+    for (;;) {
+        std::size_t got = 0;
+        const auto r = socket.Read(buffer.data(), buffer.size(), got, error);
+        if (r == Socket::ReadResult::Cancelled) return;
+        if (r != Socket::ReadResult::Data) break;
+        framer.Feed(buffer.data(), got, complete);
+        if (complete.empty()) continue;
+        std::lock_guard lock(s.queueLock);
+        if (attempt->stop) return;
+        for (auto& m : complete) s.tasks.push_back(std::move(m));
+        complete.clear();
+    }
+    // Lost connection: the server closed the stream or the read failed.
+    std::lock_guard lock(s.queueLock);
+    if (attempt->stop) return;
+    Client::SetConnectingStat(ConnectingStatus::Disconnected);
+    socket.Close();
+    Client::SetConnectingStat(ConnectingStatus::Noun);
+    Client::SuccessInvoke.store(false);
+}
+
+}  // namespace
+
+void Client::InitServer() {
+    if (ConnectingStat() == ConnectingStatus::Connected) return;
+    engine::Log::Info("Init server");
+    SetConnectingStat(ConnectingStatus::Disconnected);
+    ConnectToTcpServer();
+}
+
+void Client::ConnectToTcpServer() {
+    State& s = S();
+    try {
+        s.StopThread();
+        auto attempt = std::make_shared<Attempt>();
+        attempt->socket = std::make_shared<Socket>();
+        isReady.store(false);
+        if (ClientListener != nullptr) ClientListener->Init();
+        s.attempt = attempt;
+        s.receiveThread = std::thread(ReceiveLoop, attempt, ServerIp, Port);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("On client connect exception\n") + e.what());
+    }
+}
+
+void Client::CloseConnection() {
+    State& s = S();
+    // Closing also cancels an attempt still connecting, so that a closed
+    // client never turns Connected afterwards.
+    if (s.attempt) s.StopThread();
+    SetConnectingStat(ConnectingStatus::Noun);
+    SuccessInvoke.store(false);
+}
+
+std::shared_ptr<Socket> Client::TcpClient() {
+    auto& a = S().attempt;
+    return a ? a->socket : nullptr;
+}
+
+void Client::Send(const std::string& eventName, std::optional<std::string_view> eventMessage) {
+    auto socket = TcpClient();
+    if (!socket) throw NotConnectedError();
+    if (!socket->Connected()) return;
+    std::string bytes;
+    const std::string_view payload = eventMessage.value_or(std::string_view{});
+    bytes.reserve(eventName.size() + 1 + payload.size() + Eof.size());
+    bytes.append(eventName).append(":").append(payload).append(Eof);
+    std::string error;
+    if (!socket->Write(bytes, error)) engine::Log::Error("Socket exception: " + error);
+}
+
+void Client::On(const std::string& eventName, MyDelegate handler, bool removable) {
+    if (eventName.find(':') != std::string::npos) throw FormatError();
+    const std::string key = eventName + ":";
+    for (auto& h : S().actions)
+        if (h.key == key) {
+            h.handler = std::move(handler);
+            h.removable = removable;
+            return;
+        }
+    S().actions.push_back({key, std::move(handler), removable});
+}
+
+void Client::RemoveEvent(const std::string& eventName) {
+    const std::string key = eventName + ":";
+    std::erase_if(S().actions, [&](const Handler& h) { return h.key == key; });
+}
+
+void Client::RemoveAllEvents() {
+    std::erase_if(S().actions, [](const Handler& h) { return h.removable; });
+}
+
+std::vector<std::pair<std::string, bool>> Client::RegisteredKeys() {
+    std::vector<std::pair<std::string, bool>> keys;
+    for (auto& h : S().actions) keys.emplace_back(h.key, h.removable);
+    return keys;
+}
+
+engine::Event<ConnectingStatus>& Client::ConnectResult() {
+    return S().connectResult;
+}
+
+void Client::SetConnectResult(ClientConnected callback) {
+    S().connectResult.Clear();
+    if (callback) S().connectResult.Add(std::move(callback));
+}
+
+engine::Event<>& Client::Disconnected() {
+    return S().disconnected;
+}
+
+bool Client::TryTakeMessage(std::string& message) {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    if (s.tasks.empty()) return false;
+    message = std::move(s.tasks.front());
+    s.tasks.pop_front();
+    return true;
+}
+
+std::size_t Client::QueuedCount() {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    return s.tasks.size();
+}
+
+bool Client::Dispatch(const std::string& message) {
+    for (const auto& h : S().actions) {
+        if (!message.starts_with(h.key)) continue;
+        // A copy: the handler may replace or remove its own registration.
+        MyDelegate handler = h.handler;
+        if (handler) handler(message.substr(h.key.size()));
+        return true;
+    }
+    return false;
+}
+
+void Client::Reset() {
+    State& s = S();
+    s.StopThread();
+    s.attempt.reset();
+    {
+        std::lock_guard lock(s.queueLock);
+        s.tasks.clear();
+    }
+    s.actions.clear();
+    s.connectResult.Clear();
+    s.disconnected.Clear();
+    status.store(ConnectingStatus::Noun);
+    isReady.store(false);
+    SuccessInvoke.store(false);
+    ServerIp = "127.0.0.1";
+    Port = 3000;
+    ClientListener = nullptr;
+}
+
+}  // namespace TcpClientKit

@@ -1,0 +1,112 @@
+#pragma once
+// The process-wide connection to the game server: one receive thread that
+// frames messages into a queue, synchronous sends, and the handler registry.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Event.h"
+#include "net/Socket.h"
+
+namespace TcpClientKit {
+
+enum class ConnectingStatus : std::int32_t {
+    Disconnected = 0,
+    Connected = 1,
+    ConnectionError = 2,
+    Noun = 3,
+};
+
+using MyDelegate = std::function<void(const std::string& data)>;
+using ClientConnected = std::function<void(ConnectingStatus)>;
+
+// Thrown by Send before any connection attempt was made.
+class NotConnectedError : public std::runtime_error {
+  public:
+    NotConnectedError() : std::runtime_error("not connected") {}
+};
+
+// Thrown by On for a name that would break the key scheme.
+class FormatError : public std::invalid_argument {
+  public:
+    FormatError() : std::invalid_argument("Not valid event name") {}
+};
+
+// What the client needs from its pump: re-initialise it at every attempt
+// (the pump also copies its configured address and port into the client).
+class IClientListener {
+  public:
+    virtual ~IClientListener() = default;
+    virtual void Init() = 0;
+};
+
+class Client {
+  public:
+    static constexpr std::string_view Eof = "<eof>";
+    static constexpr std::int32_t BufferSize = 2048;
+
+    static inline std::string ServerIp = "127.0.0.1";
+    static inline std::int32_t Port = 3000;
+    static inline IClientListener* ClientListener = nullptr;
+    // True once Connected was reported for the current connection; the pump
+    // owns it, CloseConnection clears it (also from the receive thread).
+    static inline std::atomic<bool> SuccessInvoke{false};
+
+    static void InitServer();
+    static void ConnectToTcpServer();
+    static void CloseConnection();
+    static void Send(const std::string& eventName, std::optional<std::string_view> eventMessage);
+    static void Send(const std::string& eventName) { Send(eventName, std::nullopt); }
+    static void Send(const std::string& eventName, const std::string& eventMessage) {
+        Send(eventName, std::optional<std::string_view>(eventMessage));
+    }
+    static void Send(const std::string& eventName, const char* eventMessage) {
+        Send(eventName,
+             eventMessage ? std::optional<std::string_view>(eventMessage) : std::nullopt);
+    }
+
+    static void On(const std::string& eventName, MyDelegate handler, bool removable);
+    static void RemoveEvent(const std::string& eventName);
+    static void RemoveAllEvents();
+
+    // The connect-result callback: SetConnectResult replaces every listener,
+    // ConnectResult().Add adds one.
+    static engine::Event<ConnectingStatus>& ConnectResult();
+    static void SetConnectResult(ClientConnected callback);
+
+    static engine::Event<>& Disconnected();
+
+    static ConnectingStatus ConnectingStat() { return status.load(); }
+    static void SetConnectingStat(ConnectingStatus s) { status.store(s); }
+    static bool IsReady() { return isReady.load(); }
+    static void SetReady(bool ready) { isReady.store(ready); }
+    static std::shared_ptr<Socket> TcpClient();
+
+    // The queue the receive thread fills and the pump empties.
+    static bool TryTakeMessage(std::string& message);
+    static std::size_t QueuedCount();
+
+    // Delivers one message to the handler whose key begins it. Returns false
+    // when none matched (the message is dropped). Handler exceptions propagate.
+    static bool Dispatch(const std::string& message);
+
+    // Registered keys in registration order, with their removable flags.
+    static std::vector<std::pair<std::string, bool>> RegisteredKeys();
+
+    // Closes everything, joins the receive thread, empties the queue and the
+    // registry and restores the initial values (tests and full shutdown).
+    static void Reset();
+
+  private:
+    static inline std::atomic<ConnectingStatus> status{ConnectingStatus::Noun};
+    static inline std::atomic<bool> isReady{false};
+};
+
+}  // namespace TcpClientKit

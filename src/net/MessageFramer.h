@@ -1,0 +1,45 @@
+#pragma once
+// The receive side of the wire: zero bytes dropped, UTF-8 decoded across read
+// boundaries, and the text cut into messages at the terminator.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TcpClientKit {
+
+// Decodes a byte stream as UTF-8 piece by piece. A character cut by a piece
+// boundary is completed by the next piece; every maximal invalid subsequence
+// becomes one U+FFFD, so the output is always valid UTF-8.
+class Utf8StreamDecoder {
+  public:
+    void Decode(const char* data, std::size_t size, std::string& out);
+    // Bytes of an unfinished character held for the next piece.
+    std::size_t Held() const { return heldSize; }
+    void Reset() { heldSize = 0; }
+
+  private:
+    std::uint8_t held[4] = {};
+    std::size_t heldSize = 0;
+};
+
+class MessageFramer {
+  public:
+    static constexpr std::string_view Eof = "<eof>";
+
+    // Feeds one socket read. When the pending text then ends with the
+    // terminator, every non-empty piece between terminators is appended to
+    // `out` in order and the pending text is cleared. Work is linear in the
+    // bytes fed: the pending text is scanned once, when it is cut.
+    void Feed(const char* data, std::size_t size, std::vector<std::string>& out);
+    const std::string& Pending() const { return pending; }
+    void Reset();
+
+  private:
+    Utf8StreamDecoder decoder;
+    std::string pending;
+    std::string scratch;
+};
+
+}  // namespace TcpClientKit

@@ -1,0 +1,260 @@
+#include "net/Client.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ScriptedPeer.h"
+#include "engine/Log.h"
+
+using namespace TcpClientKit;
+using testing_support::ScriptedPeer;
+using testing_support::WaitUntil;
+
+namespace {
+
+class LogCapture {
+  public:
+    LogCapture() {
+        token = engine::Log::Subscribe([this](const engine::LogLine& l) {
+            std::lock_guard lock(m);
+            lines.push_back(l.message);
+        });
+    }
+    ~LogCapture() { engine::Log::Unsubscribe(token); }
+    bool Has(std::string_view prefix) {
+        std::lock_guard lock(m);
+        for (auto& l : lines)
+            if (l.starts_with(prefix)) return true;
+        return false;
+    }
+
+  private:
+    std::mutex m;
+    std::vector<std::string> lines;
+    engine::Log::Token token;
+};
+
+class ClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Client::Reset(); }
+    void TearDown() override { Client::Reset(); }
+
+    void ConnectTo(ScriptedPeer& peer) {
+        Client::ServerIp = "127.0.0.1";
+        Client::Port = peer.Port();
+        Client::InitServer();
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(
+            WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Connected; }));
+    }
+
+    static std::vector<std::string> Drain() {
+        std::vector<std::string> all;
+        std::string m;
+        while (Client::TryTakeMessage(m)) all.push_back(m);
+        return all;
+    }
+};
+
+TEST_F(ClientTest, SendBeforeAnyAttemptThrowsNotConnected) {
+    try {
+        Client::Send("Ping");
+        FAIL() << "no throw";
+    } catch (const NotConnectedError& e) {
+        EXPECT_STREQ(e.what(), "not connected");
+    }
+}
+
+TEST_F(ClientTest, CloseConnectionWithNothingOpenLeavesNoun) {
+    Client::CloseConnection();
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Noun);
+}
+
+TEST_F(ClientTest, ConnectsAndQueuesMessagesInArrivalOrder) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    EXPECT_TRUE(Client::IsReady());
+    peer.Send("A:1<eof>B:{\"x\":2}<eof>");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 2; }));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"A:1", "B:{\"x\":2}"}));
+}
+
+TEST_F(ClientTest, PersianSplitAcrossTwoSendsArrivesIntact) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    peer.Send("N:\xD8");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    peer.Send("\xB3<eof>");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"N:\xD8\xB3"});
+}
+
+TEST_F(ClientTest, SendWritesNameColonPayloadTerminator) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    Client::Send("Ping");
+    Client::Send("SignUp", std::string("{\"N\":\"\xD8\xB3\"}"));
+    Client::Send("Empty", static_cast<const char*>(nullptr));
+    ASSERT_TRUE(peer.ReadUntil("Empty:<eof>"));
+    EXPECT_EQ(peer.received, "Ping:<eof>SignUp:{\"N\":\"\xD8\xB3\"}<eof>Empty:<eof>");
+}
+
+TEST_F(ClientTest, ServerClosingTurnsStatusToNounAndClearsSuccessFlag) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    Client::SuccessInvoke = true;
+    peer.Send("Last:1<eof>");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
+    peer.CloseClient();
+    ASSERT_TRUE(WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Noun; }));
+    EXPECT_FALSE(Client::SuccessInvoke);
+    // Queued messages survive the loss; sending now is silently dropped.
+    EXPECT_EQ(Client::QueuedCount(), 1u);
+    EXPECT_NO_THROW(Client::Send("Ping"));
+}
+
+TEST_F(ClientTest, FailedAttemptsEndInConnectionErrorWithTheReasonLogged) {
+    for (const std::string host : {"127.0.0.1", "a..b"}) {
+        SCOPED_TRACE(host);
+        Client::Reset();
+        LogCapture log;
+        Client::ServerIp = host;
+        Client::Port = testing_support::ClosedPort();
+        Client::InitServer();
+        EXPECT_EQ(Client::ConnectingStat() == ConnectingStatus::Disconnected ||
+                      Client::ConnectingStat() == ConnectingStatus::ConnectionError,
+                  true);
+        ASSERT_TRUE(WaitUntil(
+            [] { return Client::ConnectingStat() == ConnectingStatus::ConnectionError; }));
+        EXPECT_TRUE(WaitUntil([&] { return log.Has("Socket exception: "); }));
+        EXPECT_FALSE(Client::IsReady());
+        EXPECT_NO_THROW(Client::Send("Ping"));  // a client exists but is not connected
+    }
+}
+
+TEST_F(ClientTest, InitServerWhileConnectedChangesNothing) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    auto before = Client::TcpClient();
+    Client::InitServer();
+    EXPECT_EQ(Client::TcpClient(), before);
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Connected);
+    EXPECT_FALSE(peer.HasPendingConnection(50));
+}
+
+TEST_F(ClientTest, NewAttemptReleasesTheOldBlockedReadWithoutTouchingQueueOrStatus) {
+    ScriptedPeer first, second;
+    ConnectTo(first);
+    Client::Port = second.Port();
+    Client::ConnectToTcpServer();
+    ASSERT_TRUE(second.Accept());
+    ASSERT_TRUE(first.SeesClose());  // the old socket was closed to release its read
+    ASSERT_TRUE(WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Connected; }));
+    second.Send("New:1<eof>");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"New:1"});
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Connected);
+}
+
+TEST_F(ClientTest, CloseConnectionWhileConnectedClosesTheSocketAndLeavesNoun) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    Client::SuccessInvoke = true;
+    Client::CloseConnection();
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Noun);
+    EXPECT_FALSE(Client::SuccessInvoke);
+    EXPECT_TRUE(peer.SeesClose());
+    // The stopped thread does not turn the status back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Noun);
+}
+
+TEST_F(ClientTest, AttemptReinitialisesThePumpBeforeReadingAddress) {
+    struct Listener : IClientListener {
+        int port = 0;
+        int inits = 0;
+        void Init() override {
+            ++inits;
+            Client::Port = port;
+        }
+    } listener;
+    ScriptedPeer peer;
+    listener.port = peer.Port();
+    Client::ClientListener = &listener;
+    Client::Port = 1;  // replaced by the pump's configuration
+    Client::InitServer();
+    EXPECT_EQ(listener.inits, 1);
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Connected; }));
+}
+
+class ClientRegistry : public ::testing::Test {
+  protected:
+    void SetUp() override { Client::Reset(); }
+    void TearDown() override { Client::Reset(); }
+};
+
+TEST_F(ClientRegistry, NameWithColonThrowsAndRegistersNothing) {
+    try {
+        Client::On(
+            "Bad:Name", [](const std::string&) {}, true);
+        FAIL() << "no throw";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "Not valid event name");
+    }
+    EXPECT_TRUE(Client::RegisteredKeys().empty());
+}
+
+TEST_F(ClientRegistry, ReplacingRegistrationCallsOnlyTheNewHandlerAndTakesItsFlag) {
+    std::vector<std::string> calls;
+    Client::On(
+        "Msg", [&](const std::string& d) { calls.push_back("old " + d); }, true);
+    Client::On(
+        "Msg", [&](const std::string& d) { calls.push_back("new " + d); }, false);
+    Client::RemoveAllEvents();
+    EXPECT_TRUE(Client::Dispatch("Msg:hi"));
+    EXPECT_EQ(calls, std::vector<std::string>{"new hi"});
+}
+
+TEST_F(ClientRegistry, RemoveAllEventsKeepsNonRemovableInOrder) {
+    for (auto [name, removable] : std::vector<std::pair<std::string, bool>>{
+             {"A", false}, {"B", true}, {"C", false}, {"D", true}, {"E", false}})
+        Client::On(
+            name, [](const std::string&) {}, removable);
+    Client::RemoveAllEvents();
+    using Keys = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(Client::RegisteredKeys(), (Keys{{"A:", false}, {"C:", false}, {"E:", false}}));
+    Client::RemoveEvent("C");
+    EXPECT_EQ(Client::RegisteredKeys(), (Keys{{"A:", false}, {"E:", false}}));
+}
+
+TEST_F(ClientRegistry, DispatchMatchesWholeKeyAndPassesPayloadWithColons) {
+    std::string got;
+    Client::On(
+        "Sign", [&](const std::string& d) { got = "Sign " + d; }, true);
+    Client::On(
+        "SignIn", [&](const std::string& d) { got = "SignIn " + d; }, true);
+    EXPECT_TRUE(Client::Dispatch("SignIn:{\"t\":\"12:30\"}"));
+    EXPECT_EQ(got, "SignIn {\"t\":\"12:30\"}");
+    EXPECT_FALSE(Client::Dispatch("Unknown:x"));
+    EXPECT_FALSE(Client::Dispatch("SignInx"));
+}
+
+TEST_F(ClientRegistry, HandlerMayRemoveItselfWhileRunning) {
+    int calls = 0;
+    Client::On(
+        "Once",
+        [&](const std::string&) {
+            ++calls;
+            Client::RemoveEvent("Once");
+        },
+        true);
+    EXPECT_TRUE(Client::Dispatch("Once:"));
+    EXPECT_FALSE(Client::Dispatch("Once:"));
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "net/MessageFramer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using TcpClientKit::MessageFramer;
+using TcpClientKit::Utf8StreamDecoder;
+using Messages = std::vector<std::string>;
+
+namespace {
+
+// Feeds the reads in order and returns what was queued after each one.
+std::vector<Messages> FeedReads(const std::vector<std::string>& reads) {
+    MessageFramer f;
+    std::vector<Messages> after;
+    for (const auto& r : reads) {
+        Messages out;
+        f.Feed(r.data(), r.size(), out);
+        after.push_back(out);
+    }
+    return after;
+}
+
+struct FramingCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<Messages> queuedAfterEachRead;
+};
+
+const std::string kSalam = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";  // سلام
+
+class ClientFraming : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(ClientFraming, QueuesExactlyTheExpectedMessages) {
+    EXPECT_EQ(FeedReads(GetParam().reads), GetParam().queuedAfterEachRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientFraming,
+    ::testing::Values(
+        FramingCase{"TwoMessagesInOneRead", {"A:1<eof>B:2<eof>"}, {{"A:1", "B:2"}}},
+        FramingCase{"ReadEndingInsideSecondMessageHoldsBothBack",
+                    {"A:1<eof>B:", "2<eof>"},
+                    {{}, {"A:1", "B:2"}}},
+        FramingCase{"TerminatorCutByReadBoundary", {"A:1<e", "of>"}, {{}, {"A:1"}}},
+        FramingCase{
+            "EmptyPiecesAreDropped", {"<eof><eof>A:1<eof><eof><eof>B:<eof>"}, {{"A:1", "B:"}}},
+        FramingCase{"ZeroBytesDisappear",
+                    {std::string("A\0:1\0<e", 7) + std::string("\0of>", 4)},
+                    {{"A:1"}}},
+        FramingCase{
+            "ZeroInsideTerminatorStillEndsTheMessage", {std::string("A:1<e\0of>", 9)}, {{"A:1"}}},
+        FramingCase{"ColonInPayloadIsKept", {"Clock:12:30:00<eof>"}, {{"Clock:12:30:00"}}},
+        FramingCase{"PersianCharacterSplitAcrossReadsArrivesIntact",
+                    {"N:\xD8", "\xB3\xD9\x84\xD8\xA7\xD9\x85<eof>"},
+                    {{}, {"N:" + kSalam}}},
+        FramingCase{"FourByteCharacterSplitOverThreeReads",
+                    {"E:\xF0\x9F", "\x98", "\x80<eof>"},
+                    {{}, {}, {"E:\xF0\x9F\x98\x80"}}},
+        FramingCase{"InvalidBytesBecomeReplacementAndTheStreamGoesOn",
+                    {"A:\xFF\xFEx<eof>B:ok<eof>"},
+                    {{"A:\xEF\xBF\xBD\xEF\xBF\xBDx", "B:ok"}}},
+        FramingCase{
+            "TruncatedSequenceBeforeAsciiIsReplacedOnce", {"A:\xD8Z<eof>"}, {{"A:\xEF\xBF\xBDZ"}}},
+        FramingCase{"OverlongAcrossBoundaryIsReplacedPerMaximalPart",
+                    {"A:\xE0", "\x80Z<eof>"},
+                    {{}, {"A:\xEF\xBF\xBD\xEF\xBF\xBDZ"}}},
+        FramingCase{"SurrogateEncodingIsRejected",
+                    {"A:\xED\xA0\x80<eof>"},
+                    {{"A:\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}},
+        FramingCase{"LeadByteBeforeTerminatorStartsNextMessage",
+                    {"A:1<eof>\xD8", "\xB3<eof>"},
+                    {{"A:1"}, {"\xD8\xB3"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientFramingRandomReads, AnySplitOfAStreamQueuesTheSameMessages) {
+    std::string stream;
+    Messages expected;
+    for (int i = 0; i < 200; ++i) {
+        std::string m =
+            "E" + std::to_string(i) + ":" + kSalam + std::string(i % 37, 'x') + "\xF0\x9F\x98\x80";
+        stream += m + "<eof>";
+        expected.push_back(m);
+    }
+    std::mt19937 rng(7);
+    for (int round = 0; round < 50; ++round) {
+        MessageFramer f;
+        Messages got;
+        std::size_t off = 0;
+        while (off < stream.size()) {
+            const std::size_t n = std::min<std::size_t>(stream.size() - off, 1 + rng() % 300);
+            f.Feed(stream.data() + off, n, got);
+            off += n;
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+        EXPECT_TRUE(f.Pending().empty());
+    }
+}
+
+TEST(Utf8StreamDecoder, OutputIsAlwaysValidUtf8ForArbitraryBytes) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(1 + rng() % 64, '\0');
+        for (auto& c : bytes) c = static_cast<char>(rng() % 256);
+        Utf8StreamDecoder d;
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size(); i += 3)
+            d.Decode(bytes.data() + i, std::min<std::size_t>(3, bytes.size() - i), out);
+        // Whole-piece decoding gives the same text as piecewise decoding.
+        Utf8StreamDecoder whole;
+        std::string once;
+        whole.Decode(bytes.data(), bytes.size(), once);
+        EXPECT_EQ(out, once);
+        EXPECT_EQ(d.Held(), whole.Held());
+    }
+}
+
+}  // namespace
