@@ -1,0 +1,273 @@
+#include "Economy.h"
+
+#include "Text.h"
+
+namespace devserver {
+
+namespace {
+// Item ids arrive as plain decimal text.
+const Item* ItemFrom(const Context& ctx, std::string_view payload) {
+    auto id = ParseInt(payload);
+    if (!id || *id < 0 || *id > 100000) return nullptr;
+    return ctx.catalog.Find(int(*id));
+}
+
+std::pair<int, int> RangeOf(int type) {
+    return type == kAvatar ? std::pair{0, 23} : std::pair{30, 33};
+}
+
+bool ConstantTimeEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= unsigned(uint8_t(a[i]) ^ uint8_t(b[i]));
+    return diff == 0;
+}
+}  // namespace
+
+std::string MakeDesktopOrderId(std::string_view key, std::string_view nonce,
+                               std::string_view productId) {
+    std::string message = std::string(nonce) + ":" + std::string(productId);
+    return "DESK-" + std::string(nonce) + "-" + HmacSha256Hex(key, message).substr(0, 32);
+}
+
+bool VerifyDesktopReceipt(std::string_view key, std::string_view orderId,
+                          std::string_view productId) {
+    constexpr std::string_view kPrefix = "DESK-";
+    if (orderId.size() > 128 || orderId.substr(0, kPrefix.size()) != kPrefix) return false;
+    std::string_view rest = orderId.substr(kPrefix.size());
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return false;
+    std::string_view nonce = rest.substr(0, dash);
+    if (nonce.size() < 8 || nonce.size() > 64) return false;
+    for (char c : nonce)
+        if (!std::isalnum(uint8_t(c))) return false;
+    std::string expected = MakeDesktopOrderId(key, nonce, productId);
+    return ConstantTimeEqual(expected, orderId);
+}
+
+void Economy::Register(Hub& hub) {
+    using A = Hub::Access;
+    auto bind = [this](void (Economy::*f)(Peer&, std::string_view)) {
+        return [this, f](Peer& p, std::string_view s) { (this->*f)(p, s); };
+    };
+    hub.On("Purchase", A::SignedIn, bind(&Economy::Purchase));
+    hub.On("ChangeCurrency", A::SignedIn, bind(&Economy::ChangeCurrency));
+    hub.On("BuyPen", A::SignedIn, bind(&Economy::BuyPen));
+    hub.On("UseWheel", A::SignedIn, bind(&Economy::UseWheel));
+    hub.On("VideoWheel", A::SignedIn, [this](Peer& p, std::string_view) { SendWheelTime(p); });
+    hub.On("VideoCoin", A::SignedIn, [this](Peer& p, std::string_view) { Video(p, false); });
+    hub.On("VideoExtraCoin", A::SignedIn, [this](Peer& p, std::string_view) { Video(p, true); });
+    hub.On("PurchaseIAP", A::SignedIn, bind(&Economy::PurchaseIap));
+    hub.On("CancelBazaarPayPurchase", A::SignedIn, [this](Peer& p, std::string_view) {
+        // This server never starts a web payment, so there is nothing to cancel.
+        ctx_.LogPeer(p, "CancelBazaarPayPurchase: no web payment pending");
+    });
+}
+
+void Economy::SendOwned(Peer& p) {
+    Json j;
+    j["currencies"] = ctx_.OwnedItemsJson(p.userId);
+    p.Send("UpdateCurrencies", Dump(j));
+}
+
+void Economy::SendWheelTime(Peer& p) {
+    Account a = ctx_.Settled(p.userId);
+    p.Send("UpdateWheelTime", std::to_string(ctx_.WheelLeftMs(a) / 1000));
+}
+
+void Economy::Purchase(Peer& p, std::string_view payload) {
+    const Item* item = ItemFrom(ctx_, payload);
+    if (!item) {
+        ctx_.LogPeer(p, "Purchase of an unknown item refused");
+        p.Send("FuckOffTheReceipt", "");
+        return;
+    }
+    std::string why;
+    bool ok = ctx_.store.Update(
+        p.userId, ctx_.now(), "purchase", item->id, [&](Account& a, Store::Tx& tx) {
+            if (item->type == kCoin) {
+                why = "coin packs are bought through the store or a video";
+                return false;
+            }
+            if ((item->type == kAvatar || item->type == kKeyboard) && tx.Owns(item->id)) {
+                why = "already owned";
+                return false;
+            }
+            if (a.coin < item->price) {
+                why = "not enough coins";
+                return false;
+            }
+            if (item->type == kPen && a.pen + item->value > ctx_.rules().maxPens) {
+                why = "pen balance full";
+                return false;
+            }
+            a.coin -= item->price;
+            if (item->type == kPen) {
+                a.pen += item->value;
+            } else {
+                tx.Grant(item->id);
+                // A bought avatar or keyboard is put in use at once, as the shop shows it.
+                auto [lo, hi] = RangeOf(item->type);
+                tx.Select(item->id, lo, hi);
+            }
+            return true;
+        });
+    if (!ok) {
+        ctx_.LogPeer(p, "Purchase of " + std::to_string(item->id) + " refused: " + why);
+        p.Send("FuckOffTheReceipt", "");
+        return;
+    }
+    ctx_.LogPeer(p, "bought item " + std::to_string(item->id));
+    p.Send("Purchase", "Ok");
+    if (item->type == kAvatar || item->type == kKeyboard) SendOwned(p);
+    ctx_.SendValues(p, p.userId);
+}
+
+void Economy::ChangeCurrency(Peer& p, std::string_view payload) {
+    const Item* item = ItemFrom(ctx_, payload);
+    if (!item || (item->type != kAvatar && item->type != kKeyboard)) {
+        ctx_.LogPeer(p, "ChangeCurrency of an unknown or unselectable item refused");
+        p.Send("FuckOffTheReceipt", "");
+        return;
+    }
+    bool ok =
+        ctx_.store.Update(p.userId, ctx_.now(), "select", item->id, [&](Account&, Store::Tx& tx) {
+            if (!tx.Owns(item->id)) return false;
+            auto [lo, hi] = RangeOf(item->type);
+            tx.Select(item->id, lo, hi);
+            return true;
+        });
+    if (!ok) {
+        ctx_.LogPeer(p, "ChangeCurrency of an item not owned refused");
+        p.Send("FuckOffTheReceipt", "");
+        return;
+    }
+    p.Send("ChangeCurrency", "Ok");
+    SendOwned(p);
+}
+
+void Economy::BuyPen(Peer& p, std::string_view payload) {
+    const Item* item = ItemFrom(ctx_, payload);
+    if (!item || item->type != kPen) {
+        ctx_.LogPeer(p, "BuyPen of an unknown pen pack ignored");
+        return;
+    }
+    bool full = false;
+    bool ok =
+        ctx_.store.Update(p.userId, ctx_.now(), "buypen", item->id, [&](Account& a, Store::Tx&) {
+            if (a.coin < item->price) return false;
+            if (a.pen + item->value > ctx_.rules().maxPens) {
+                full = true;
+                return false;
+            }
+            a.coin -= item->price;
+            a.pen += item->value;
+            return true;
+        });
+    if (full) {
+        ctx_.LogPeer(p, "BuyPen refused: pen balance full");
+        ctx_.Tell(p, "pensFull");
+        return;
+    }
+    ctx_.LogPeer(p, std::string("BuyPen ") + (ok ? "Ok" : "NotEnoughCoins"));
+    p.Send("BuyPen", ok ? "Ok" : "NotEnoughCoins");
+    if (ok) ctx_.SendValues(p, p.userId);
+}
+
+void Economy::UseWheel(Peer& p, std::string_view payload) {
+    auto sector = ParseInt(payload);
+    if (!sector || *sector < 0 || *sector > 7) {
+        ctx_.LogPeer(p, "UseWheel with a sector outside 0..7 ignored");
+        return;
+    }
+    const Rules& r = ctx_.rules();
+    const WheelPrize prize = r.wheel[size_t(*sector)];
+    int64_t now = ctx_.now();
+    const char* kind = "";
+    bool ok = ctx_.store.Update(p.userId, now, "wheel", int(*sector), [&](Account& a, Store::Tx&) {
+        if (now >= a.wheelFreeAt) {
+            kind = "free";
+            a.wheelFreeAt = now + r.wheelPeriodMs;
+            a.wheelVideo = true;
+        } else if (a.wheelVideo) {
+            kind = "video";
+            a.wheelVideo = false;
+        } else {
+            return false;
+        }
+        // Pens beyond the wheel's ceiling are paid out as coins.
+        int64_t room = std::max<int64_t>(0, r.wheelMaxPens - a.pen);
+        int64_t pens = std::min<int64_t>(prize.pens, room);
+        a.pen += pens;
+        a.coin = std::min(r.maxCoins,
+                          a.coin + prize.coins + (prize.pens - pens) * r.wheelCoinsPerExtraPen);
+        return true;
+    });
+    if (!ok) {
+        ctx_.LogPeer(p, "UseWheel refused: no spin available");
+        p.Send("UseWheel", "NotAvailable");
+        SendWheelTime(p);
+        return;
+    }
+    ctx_.LogPeer(p, std::string("wheel ") + kind + " spin, sector " + std::to_string(*sector));
+    p.Send("UseWheel", "Ok");
+    ctx_.SendValues(p, p.userId);
+    SendWheelTime(p);
+}
+
+void Economy::Video(Peer& p, bool extra) {
+    const Rules& r = ctx_.rules();
+    const Item* pack = ctx_.catalog.VideoCoinPack();
+    int coins = extra ? r.extraCoinAmount : (pack ? pack->value : 0);
+    int limit = extra ? r.extraCoinDailyLimit : r.videoCoinDailyLimit;
+    int64_t day = ctx_.now() / (24 * 3600 * 1000);
+    bool ok = ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
+                                extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
+                                    int64_t& d = extra ? a.extraDay : a.videoDay;
+                                    int& count = extra ? a.extraCount : a.videoCount;
+                                    if (d != day) {
+                                        d = day;
+                                        count = 0;
+                                    }
+                                    if (count >= limit) return false;
+                                    ++count;
+                                    a.coin = std::min(r.maxCoins, a.coin + coins);
+                                    return true;
+                                });
+    if (!ok) {
+        ctx_.LogPeer(p,
+                     std::string(extra ? "VideoExtraCoin" : "VideoCoin") + " refused: daily limit");
+        ctx_.Popup(p, "videoLimit");
+        return;
+    }
+    ctx_.LogPeer(p, std::string(extra ? "VideoExtraCoin" : "VideoCoin") + " credited");
+    ctx_.SendValues(p, p.userId);
+}
+
+void Economy::PurchaseIap(Peer& p, std::string_view payload) {
+    auto j = nlohmann::json::parse(payload, nullptr, false);
+    auto text = [&](const char* k) -> std::string {
+        if (!j.is_object() || !j.contains(k) || !j[k].is_string()) return {};
+        return j[k].get<std::string>();
+    };
+    std::string order = text("O"), product = text("P"), store = text("S");
+    const Item* pack = ctx_.catalog.FindByProduct(product);
+    if (order.empty() || !pack || store.size() > 64 || !IsValidUtf8(store) ||
+        !VerifyDesktopReceipt(ctx_.settings.receiptKey, order, product)) {
+        ctx_.LogPeer(p, "PurchaseIAP refused: receipt not valid for a known product");
+        p.Send("IsPurchaseSucceed", "Refused");
+        return;
+    }
+    IapResult r = ctx_.store.CreditIap(p.userId, order, product, store, pack->value, ctx_.now());
+    if (r == IapResult::Foreign) {
+        ctx_.LogPeer(p, "PurchaseIAP refused: order belongs to another account");
+        p.Send("IsPurchaseSucceed", "Refused");
+        return;
+    }
+    ctx_.LogPeer(p, r == IapResult::Credited ? "PurchaseIAP credited"
+                                             : "PurchaseIAP repeated, nothing credited");
+    p.Send("IsPurchaseSucceed", "Ok");
+    ctx_.SendValues(p, p.userId);
+}
+
+}  // namespace devserver

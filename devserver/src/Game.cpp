@@ -1,0 +1,160 @@
+#include "Game.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "Accounts.h"
+#include "Admin.h"
+#include "Economy.h"
+#include "Log.h"
+#include "Social.h"
+#include "Text.h"
+
+namespace devserver {
+
+std::string Dump(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int64_t SystemNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void Context::LogPeer(const Peer& p, std::string_view what) const {
+    std::string line = "conn " + std::to_string(p.id);
+    if (p.userId) line += " user " + std::to_string(p.userId);
+    line += ' ';
+    line += what;
+    Log(line);
+}
+
+void Context::Tell(Peer& p, const std::string& key) const {
+    p.Send("Message", settings.Text(key));
+}
+
+void Context::Popup(Peer& p, const std::string& key) const {
+    p.Send("PopupMessage", settings.Text(key));
+}
+
+bool Context::IsModerator(int64_t user) {
+    return user != 0 && (settings.moderators.count(user) > 0 || store.IsModerator(user));
+}
+
+int Context::RandomCode(int digits) {
+    int lo = 1, hi = 9;
+    for (int i = 1; i < digits; ++i) {
+        lo *= 10;
+        hi = hi * 10 + 9;
+    }
+    if (seeded) return std::uniform_int_distribution<int>(lo, hi)(rng);
+    std::string bytes = RandomBytes(8);
+    uint64_t v = 0;
+    for (char c : bytes) v = (v << 8) | uint8_t(c);
+    return lo + int(v % uint64_t(hi - lo + 1));
+}
+
+Account Context::Settled(int64_t user) {
+    auto a = store.Load(user);
+    if (!a) throw std::runtime_error("account " + std::to_string(user) + " not found");
+    store.SettlePens(*a, now());
+    return *a;
+}
+
+int64_t Context::WheelLeftMs(const Account& a) const {
+    return std::max<int64_t>(0, a.wheelFreeAt - now());
+}
+
+Json Context::OwnedItemsJson(int64_t user) {
+    auto list = Json::array();
+    for (const auto& owned : store.Items(user)) {
+        const Item* it = catalog.Find(owned.id);
+        if (!it || (it->type != kAvatar && it->type != kKeyboard)) continue;
+        list.push_back(Catalog::OwnedJson(*it, owned.selected));
+    }
+    Json doc;
+    doc["list"] = std::move(list);
+    return doc;
+}
+
+Json Context::UserJson(const Account& a) {
+    int64_t t = now();
+    int64_t score = 0;
+    for (const auto& m : store.Stats(a.id)) score += m.score;
+    Json j;
+    j["result"] = "ok";
+    j["nickName"] = a.nickname;
+    j["coin"] = a.coin;
+    j["pen"] = a.pen;
+    j["score"] = std::min<int64_t>(score, INT32_MAX);
+    j["wheelTime"] = TimeSpanText(std::max<int64_t>(0, a.wheelFreeAt - t));
+    j["guest"] = a.guest;
+    j["nextPenTime"] = TimeSpanText(store.NextPenMs(a, t));
+    j["chargePenTime"] = TimeSpanText(rules().chargePenMs);
+    j["currencies"] = OwnedItemsJson(a.id);
+    j["signup"] = !a.phone.empty();
+    return j;
+}
+
+Json Context::ValuesJson(const Account& a) {
+    Json j;
+    j["coin"] = a.coin;
+    j["pen"] = a.pen;
+    j["nextPenTime"] = TimeSpanText(store.NextPenMs(a, now()));
+    j["chargePenTime"] = TimeSpanText(rules().chargePenMs);
+    return j;
+}
+
+Json Context::ScoresJson(int64_t user) {
+    auto stats = store.Stats(user);
+    auto one = [&](int mode) {
+        const ModeStats& s = stats[mode];
+        auto u16 = [](int64_t v) { return std::clamp<int64_t>(v, 0, 65535); };
+        Json j;
+        j["GM"] = mode;
+        j["WC"] = u16(s.win);
+        j["LC"] = u16(s.lose);
+        j["EC"] = u16(s.equal);
+        j["GS"] = u16(s.started);
+        j["S"] = u16(s.score);
+        j["GR"] = u16(s.rank);
+        j["WT"] = TimeSpanText(s.win > 0 ? s.winTimeMs / s.win : 0);
+        j["PL5MS"] = std::clamp<int64_t>(s.last5, 0, 255);
+        return j;
+    };
+    Json doc;
+    doc["S"] = one(0);  // speed mode
+    doc["N"] = one(1);  // classic mode
+    return doc;
+}
+
+void Context::SendValues(Peer& p, int64_t user) {
+    p.Send("UpdateValues", Dump(ValuesJson(Settled(user))));
+}
+
+Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
+           std::function<int64_t()> clock, std::optional<uint64_t> seed)
+    : settings_(std::move(settings)),
+      catalog_(std::move(catalog)),
+      store_(dbPath, settings_.rules, catalog_.DefaultAvatar(), catalog_.DefaultKeyboard()),
+      ctx_{settings_,        catalog_,
+           store_,           hub_,
+           std::move(clock), std::mt19937_64(seed.value_or(0)),
+           seed.has_value()} {
+    accounts_ = std::make_unique<Accounts>(ctx_);
+    economy_ = std::make_unique<Economy>(ctx_);
+    social_ = std::make_unique<Social>(ctx_);
+    admin_ = std::make_unique<Admin>(ctx_);
+    accounts_->Register(hub_);
+    economy_->Register(hub_);
+    social_->Register(hub_);
+    accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
+}
+
+Game::~Game() = default;
+
+void Game::Disconnected(Peer& peer) {
+    hub_.Detach(peer);
+}
+
+}  // namespace devserver

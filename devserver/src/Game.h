@@ -1,0 +1,84 @@
+// The game server without its sockets: settings, catalogue, store, the handler map and
+// the modules that fill it. The network layer and the tests feed it messages.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Catalog.h"
+#include "Hub.h"
+#include "Settings.h"
+#include "Store.h"
+
+namespace devserver {
+
+using Json = nlohmann::ordered_json;
+
+// Compact JSON text; invalid UTF-8 can never reach it, but would be replaced, not thrown.
+std::string Dump(const Json& j);
+
+// What every module shares.
+struct Context {
+    Settings& settings;
+    const Catalog& catalog;
+    Store& store;
+    Hub& hub;
+    std::function<int64_t()> now;  // milliseconds since the Unix epoch
+    std::mt19937_64 rng;
+    bool seeded = false;
+
+    const Rules& rules() const { return settings.rules; }
+    void LogPeer(const Peer& p, std::string_view what) const;
+    // A "Message" box with one of the settings' texts.
+    void Tell(Peer& p, const std::string& textKey) const;
+    void Popup(Peer& p, const std::string& textKey) const;
+    bool IsModerator(int64_t user);
+    // A random number of `digits` decimal digits, from the seed when one was given.
+    int RandomCode(int digits);
+
+    Account Settled(int64_t user);  // throws when the account is gone
+    Json UserJson(const Account& a);
+    Json OwnedItemsJson(int64_t user);
+    Json ValuesJson(const Account& a);
+    Json ScoresJson(int64_t user);
+    void SendValues(Peer& p, int64_t user);
+    int64_t WheelLeftMs(const Account& a) const;
+};
+
+class Accounts;
+class Economy;
+class Social;
+class Admin;
+
+class Game {
+  public:
+    Game(Settings settings, Catalog catalog, const std::string& dbPath,
+         std::function<int64_t()> clock, std::optional<uint64_t> seed);
+    ~Game();
+
+    Hub& GetHub() { return hub_; }
+    Store& GetStore() { return store_; }
+    Admin& GetAdmin() { return *admin_; }
+    Context& GetContext() { return ctx_; }
+    // Called by the network layer when a connection ends.
+    void Disconnected(Peer& peer);
+
+  private:
+    Settings settings_;
+    Catalog catalog_;
+    Store store_;
+    Hub hub_;
+    Context ctx_;
+    std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<Economy> economy_;
+    std::unique_ptr<Social> social_;
+    std::unique_ptr<Admin> admin_;
+};
+
+int64_t SystemNowMs();
+
+}  // namespace devserver

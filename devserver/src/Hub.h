@@ -1,0 +1,69 @@
+// The connections as the game sees them and the map from event name to handler.
+// Modules register their events here; a later match module adds its own the same way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace devserver {
+
+// One client connection. The network layer implements Send and Close; tests and the
+// fuzz target use in-memory peers.
+class Peer {
+  public:
+    virtual ~Peer() = default;
+    virtual void Send(std::string_view name, std::string_view payload) = 0;
+    virtual void Close() = 0;
+
+    uint64_t id = 0;
+    std::string remote;
+    int64_t userId = 0;  // 0 until a sign-in succeeds
+
+    // Per-connection state the handlers keep.
+    std::set<std::string, std::less<>> unknownLogged;
+    double chatTokens = -1;  // < 0: bucket not started
+    int64_t chatAt = 0;
+    struct Code {
+        std::string phone, nickname;
+        int code = 0;
+        int64_t expires = 0;
+        int attemptsLeft = 0;
+        int64_t userId = 0;
+    };
+    std::optional<Code> signUpCode, signInCode;
+};
+
+class Hub {
+  public:
+    enum class Access { Anyone, SignedIn };
+    using Handler = std::function<void(Peer&, std::string_view payload)>;
+
+    void On(std::string name, Access access, Handler handler);
+    bool Has(std::string_view name) const { return handlers_.count(std::string(name)) > 0; }
+    // Splits the message at its first colon and runs the handler. Unknown events are
+    // logged once per connection; a failing handler is logged and the peer goes on.
+    void Dispatch(Peer& peer, std::string_view message);
+
+    void Attach(Peer& peer);
+    void Detach(Peer& peer);
+    const std::map<uint64_t, Peer*>& Peers() const { return peers_; }
+    size_t SignedInCount() const;
+    void ForUser(int64_t user, const std::function<void(Peer&)>& f) const;
+    void ForSignedIn(const std::function<void(Peer&)>& f) const;
+
+  private:
+    struct Entry {
+        Access access;
+        Handler handler;
+    };
+    std::unordered_map<std::string, Entry> handlers_;
+    std::map<uint64_t, Peer*> peers_;
+};
+
+}  // namespace devserver

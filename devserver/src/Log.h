@@ -1,0 +1,15 @@
+// One line per event on stderr (or a sink that tests install). Callers never pass
+// tokens or confirmation codes, except the one marked dev line for the SMS code.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace devserver {
+
+void Log(std::string_view line);
+// Replaces the output (nullptr restores stderr); used by tests to read the log.
+void SetLogSink(std::function<void(std::string_view)> sink);
+
+}  // namespace devserver

@@ -1,0 +1,219 @@
+#include "Server.h"
+
+#include <deque>
+
+#include "Admin.h"
+#include "Framing.h"
+#include "Log.h"
+#include "Text.h"
+
+namespace devserver {
+
+using asio::ip::tcp;
+
+namespace {
+// A peer that does not read its messages is dropped before it costs much memory.
+constexpr size_t kMaxQueuedBytes = 8 * 1024 * 1024;
+constexpr size_t kReadChunk = 8192;
+}  // namespace
+
+class Connection : public Peer {
+  public:
+    explicit Connection(tcp::socket s) : socket(std::move(s)), wake(socket.get_executor()) {
+        wake.expires_at(asio::steady_timer::time_point::max());
+    }
+
+    void Send(std::string_view name, std::string_view payload) override {
+        if (closing) return;
+        std::string frame = Frame(name, payload);
+        queued += frame.size();
+        out.push_back(std::move(frame));
+        if (queued > kMaxQueuedBytes) {
+            Log("conn " + std::to_string(id) + " does not read its messages; closing");
+            Close();
+            return;
+        }
+        wake.cancel();
+    }
+
+    void Close() override {
+        if (closing) return;
+        closing = true;
+        asio::error_code ec;
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+        wake.cancel();
+    }
+
+    asio::awaitable<void> Writer() {
+        while (!closing) {
+            if (out.empty()) {
+                asio::error_code ec;
+                wake.expires_at(asio::steady_timer::time_point::max());
+                co_await wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                continue;
+            }
+            std::string batch;
+            while (!out.empty() && batch.size() < 64 * 1024) {
+                batch += out.front();
+                out.pop_front();
+            }
+            queued -= batch.size();
+            asio::error_code ec;
+            co_await asio::async_write(socket, asio::buffer(batch),
+                                       asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                Close();
+                break;
+            }
+        }
+    }
+
+    tcp::socket socket;
+    asio::steady_timer wake;
+    std::deque<std::string> out;
+    size_t queued = 0;
+    bool closing = false;
+};
+
+Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
+               std::optional<uint16_t> adminPort)
+    : io_(io), game_(game), acceptor_(io) {
+    tcp::endpoint ep(asio::ip::make_address(host), port);
+    acceptor_.open(ep.protocol());
+    acceptor_.set_option(tcp::acceptor::reuse_address(true));
+    acceptor_.bind(ep);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    port_ = acceptor_.local_endpoint().port();
+    if (adminPort) {
+        // The console has no login of its own: it listens on the loopback address only.
+        tcp::endpoint aep(asio::ip::address_v4::loopback(), *adminPort);
+        adminAcceptor_.emplace(io);
+        adminAcceptor_->open(aep.protocol());
+        adminAcceptor_->set_option(tcp::acceptor::reuse_address(true));
+        adminAcceptor_->bind(aep);
+        adminAcceptor_->listen();
+        adminPort_ = adminAcceptor_->local_endpoint().port();
+    }
+}
+
+Server::~Server() = default;
+
+void Server::Start() {
+    asio::co_spawn(io_, Accept(), asio::detached);
+    if (adminAcceptor_) asio::co_spawn(io_, AcceptAdmin(), asio::detached);
+    Log("listening on " + acceptor_.local_endpoint().address().to_string() + ":" +
+        std::to_string(port_));
+    if (adminPort_) Log("admin console on 127.0.0.1:" + std::to_string(*adminPort_));
+}
+
+void Server::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    asio::error_code ec;
+    acceptor_.close(ec);
+    if (adminAcceptor_) adminAcceptor_->close(ec);
+    for (auto& c : std::set(connections_)) c->Close();
+    for (auto& s : std::set(adminSockets_)) s->close(ec);
+}
+
+asio::awaitable<void> Server::Accept() {
+    while (!stopped_) {
+        asio::error_code ec;
+        tcp::socket socket =
+            co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (stopped_ || ec == asio::error::operation_aborted) break;
+            Log(std::string("accept failed: ") + ec.message());
+            // Out of descriptors and the like: wait a little instead of spinning.
+            asio::steady_timer t(io_, std::chrono::milliseconds(50));
+            co_await t.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        auto conn = std::make_shared<Connection>(std::move(socket));
+        conn->id = nextId_++;
+        auto remote = conn->socket.remote_endpoint(ec);
+        conn->remote =
+            ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+        connections_.insert(conn);
+        asio::co_spawn(io_, Session(conn), asio::detached);
+    }
+}
+
+asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
+    Log("conn " + std::to_string(conn->id) + " open from " + conn->remote);
+    game_.GetHub().Attach(*conn);
+    asio::co_spawn(
+        io_, [conn]() -> asio::awaitable<void> { co_await conn->Writer(); }, asio::detached);
+    FrameReader reader;
+    std::vector<std::string> messages;
+    std::string reason = "closed by peer";
+    char buf[kReadChunk];
+    while (!conn->closing) {
+        asio::error_code ec;
+        size_t n = co_await conn->socket.async_read_some(
+            asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (ec != asio::error::eof && !conn->closing) reason = ec.message();
+            if (conn->closing && !stopped_) reason = "closed by server";
+            if (stopped_) reason = "server shutting down";
+            break;
+        }
+        messages.clear();
+        bool ok = reader.Feed(std::string_view(buf, n), messages);
+        for (const auto& m : messages) {
+            if (conn->closing) break;
+            game_.GetHub().Dispatch(*conn, m);
+        }
+        if (!ok) {
+            reason = "message over 64 KiB without terminator";
+            break;
+        }
+    }
+    conn->Close();
+    game_.Disconnected(*conn);
+    connections_.erase(conn);
+    std::string line = "conn " + std::to_string(conn->id);
+    if (conn->userId) line += " user " + std::to_string(conn->userId);
+    Log(line + " closed: " + reason);
+}
+
+asio::awaitable<void> Server::AcceptAdmin() {
+    while (!stopped_) {
+        asio::error_code ec;
+        tcp::socket socket =
+            co_await adminAcceptor_->async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (stopped_ || ec == asio::error::operation_aborted) break;
+            continue;
+        }
+        asio::co_spawn(io_, AdminSession(std::move(socket)), asio::detached);
+    }
+}
+
+asio::awaitable<void> Server::AdminSession(tcp::socket s) {
+    auto socket = std::make_shared<tcp::socket>(std::move(s));
+    adminSockets_.insert(socket);
+    Log("admin console connected");
+    std::string buffer;
+    for (;;) {
+        asio::error_code ec;
+        size_t n =
+            co_await asio::async_read_until(*socket, asio::dynamic_buffer(buffer, 16 * 1024), '\n',
+                                            asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+        std::string line = buffer.substr(0, n - 1);
+        buffer.erase(0, n);
+        std::string reply = game_.GetAdmin().Execute(line);
+        co_await asio::async_write(*socket, asio::buffer(reply),
+                                   asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || stopped_) break;
+    }
+    asio::error_code ec;
+    socket->close(ec);
+    adminSockets_.erase(socket);
+    Log("admin console disconnected");
+}
+
+}  // namespace devserver

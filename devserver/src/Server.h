@@ -1,0 +1,49 @@
+// The network side: one io_context, one coroutine per connection reading frames into
+// the game's handler map, a writer per connection, and the loopback admin port.
+#pragma once
+
+#include <asio.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Game.h"
+
+namespace devserver {
+
+class Connection;
+
+class Server {
+  public:
+    // Binds at once (port 0 picks a free one); serving starts with Start().
+    Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
+           std::optional<uint16_t> adminPort);
+    ~Server();
+    uint16_t Port() const { return port_; }
+    std::optional<uint16_t> AdminPort() const { return adminPort_; }
+    void Start();
+    // Stops accepting and closes every connection; io_context::run then returns.
+    void Stop();
+
+  private:
+    asio::awaitable<void> Accept();
+    asio::awaitable<void> Session(std::shared_ptr<Connection> conn);
+    asio::awaitable<void> AcceptAdmin();
+    asio::awaitable<void> AdminSession(asio::ip::tcp::socket socket);
+
+    asio::io_context& io_;
+    Game& game_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::optional<asio::ip::tcp::acceptor> adminAcceptor_;
+    uint16_t port_ = 0;
+    std::optional<uint16_t> adminPort_;
+    uint64_t nextId_ = 1;
+    std::set<std::shared_ptr<Connection>> connections_;
+    std::set<std::shared_ptr<asio::ip::tcp::socket>> adminSockets_;
+    bool stopped_ = false;
+};
+
+}  // namespace devserver

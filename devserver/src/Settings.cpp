@@ -1,0 +1,189 @@
+#include "Settings.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "Text.h"
+
+namespace devserver {
+
+namespace {
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+[[noreturn]] void Bad(const std::string& why) {
+    throw std::runtime_error("settings: " + why);
+}
+
+// The "HintData" keys in wire order, each with its JSON kind.
+struct Key {
+    const char* name;
+    char kind;  // i integer, b boolean, s text
+};
+constexpr Key kGameSettingKeys[] = {
+    {"SMH", 'i'},    {"NMH", 'i'},   {"N32MH", 'i'},  {"SMPC", 'i'},    {"NMPC", 'i'},
+    {"N32MPC", 'i'}, {"SMMHC", 'i'}, {"NMMHC", 'i'},  {"N32MMHC", 'i'}, {"SMA", 'b'},
+    {"NMA", 'b'},    {"N32MA", 'b'}, {"EMLA", 'b'},   {"CUVFW", 'b'},   {"NMDM", 's'},
+    {"N32MDM", 's'}, {"SMDM", 's'},  {"WFEUIM", 'i'},
+};
+
+int Int(const json& j, const char* key, int def) {
+    if (!j.contains(key)) return def;
+    if (!j[key].is_number_integer()) Bad(std::string(key) + " must be an integer");
+    return j[key].get<int>();
+}
+}  // namespace
+
+Settings Settings::FromJson(const json& doc) {
+    Settings s;
+    if (!doc.is_object()) Bad("expected an object");
+    const json rules = doc.value("rules", json::object());
+    Rules& r = s.rules;
+    r.startCoins = Int(rules, "startCoins", r.startCoins);
+    r.startPens = Int(rules, "startPens", r.startPens);
+    r.maxRechargePens = Int(rules, "maxRechargePens", r.maxRechargePens);
+    r.chargePenMs = int64_t(Int(rules, "chargePenSeconds", int(r.chargePenMs / 1000))) * 1000;
+    r.wheelPeriodMs = int64_t(Int(rules, "wheelPeriodSeconds", int(r.wheelPeriodMs / 1000))) * 1000;
+    r.wheelMaxPens = Int(rules, "wheelMaxPens", r.wheelMaxPens);
+    r.wheelCoinsPerExtraPen = Int(rules, "wheelCoinsPerExtraPen", r.wheelCoinsPerExtraPen);
+    r.videoCoinDailyLimit = Int(rules, "videoCoinDailyLimit", r.videoCoinDailyLimit);
+    r.extraCoinDailyLimit = Int(rules, "extraCoinDailyLimit", r.extraCoinDailyLimit);
+    r.extraCoinAmount = Int(rules, "extraCoinAmount", r.extraCoinAmount);
+    r.freeNickChanges = Int(rules, "freeNickChanges", r.freeNickChanges);
+    r.nickChangeCost = Int(rules, "nickChangeCost", r.nickChangeCost);
+    r.maxNickChanges = Int(rules, "maxNickChanges", r.maxNickChanges);
+    r.nickMinChars = Int(rules, "nickMinChars", r.nickMinChars);
+    r.nickMaxChars = Int(rules, "nickMaxChars", r.nickMaxChars);
+    r.chatMaxChars = Int(rules, "chatMaxChars", r.chatMaxChars);
+    r.chatBacklog = Int(rules, "chatBacklog", r.chatBacklog);
+    r.chatBurst = Int(rules, "chatBurst", r.chatBurst);
+    r.chatRefillMs = Int(rules, "chatRefillMs", int(r.chatRefillMs));
+    r.codeTtlMs = int64_t(Int(rules, "codeTtlSeconds", int(r.codeTtlMs / 1000))) * 1000;
+    r.codeAttempts = Int(rules, "codeAttempts", r.codeAttempts);
+    if (r.chargePenMs <= 0 || r.wheelPeriodMs <= 0 || r.chatRefillMs <= 0 || r.codeTtlMs <= 0)
+        Bad("timers must be positive");
+    if (r.startCoins < 0 || r.startPens < 0 || r.chatBurst < 1 || r.codeAttempts < 1)
+        Bad("start balances, chat burst and code attempts out of range");
+    if (rules.contains("wheel")) {
+        const json& w = rules["wheel"];
+        if (!w.is_array() || w.size() != 8) Bad("rules.wheel needs 8 sectors (by sector id)");
+        for (size_t i = 0; i < 8; ++i) {
+            r.wheel[i].coins = Int(w[i], "coins", 0);
+            r.wheel[i].pens = Int(w[i], "pens", 0);
+            if (r.wheel[i].coins < 0 || r.wheel[i].pens < 0)
+                Bad("wheel prizes must not be negative");
+        }
+    }
+
+    const json gs = doc.value("gameSettings", json::object());
+    for (const auto& k : kGameSettingKeys) {
+        if (!gs.contains(k.name)) Bad(std::string("gameSettings lacks ") + k.name);
+        const json& v = gs[k.name];
+        bool ok = (k.kind == 'i' && v.is_number_integer()) || (k.kind == 'b' && v.is_boolean()) ||
+                  (k.kind == 's' && v.is_string());
+        if (!ok) Bad(std::string("gameSettings.") + k.name + " has the wrong type");
+        s.gameSettings[k.name] = v;
+    }
+
+    const json texts = doc.value("texts", json::object());
+    for (const auto& [key, value] : texts.items()) {
+        if (!value.is_string()) Bad("texts." + key + " must be text");
+        s.texts[key] = value.get<std::string>();
+    }
+    for (const auto& m : doc.value("moderators", json::array()))
+        s.moderators.insert(m.get<int64_t>());
+    for (const auto& m : doc.value("markets", json::array()))
+        s.markets.insert(m.get<std::string>());
+    s.adsProvider = doc.value("adsProvider", std::string());
+    s.receiptKey = doc.value("desktopStoreReceiptKey", std::string());
+    if (s.receiptKey.empty()) Bad("desktopStoreReceiptKey must be set");
+    s.leaderboardReward = ordered_json::object();
+    const json rewards = doc.value("leaderboardReward", json::object());
+    for (const auto& [key, value] : rewards.items())
+        s.leaderboardReward[key] = value.get<std::string>();
+    for (const auto& c : doc.value("nameColors", json::array()))
+        s.nameColors.push_back(c.get<std::string>());
+    if (s.nameColors.empty()) s.nameColors.push_back("#1565C0");
+    s.moderatorColor = doc.value("moderatorColor", s.moderatorColor);
+    for (const auto& f : doc.value("frameScores", json::array()))
+        s.frameScores.push_back(f.get<int>());
+    for (const auto& f : doc.value("leaderboardPrizes", json::array()))
+        s.leaderboardPrizes.push_back(f.get<int>());
+    if (s.frameScores.size() > 7)
+        Bad("frameScores: at most 7 frames (40..46); 47 is the moderators'");
+    return s;
+}
+
+Settings Settings::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return FromJson(json::parse(in));
+}
+
+void Settings::MakeFast() {
+    rules.chargePenMs = 10 * 1000;
+    rules.wheelPeriodMs = 30 * 1000;
+    rules.chatRefillMs = 100;
+    rules.codeTtlMs = 30 * 1000;
+}
+
+const std::string& Settings::Text(const std::string& key) const {
+    static const std::string empty;
+    auto it = texts.find(key);
+    return it == texts.end() ? empty : it->second;
+}
+
+const char* kUsage =
+    "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--seed N]\n"
+    "                 [--fast] [--admin] [--admin-port PORT]\n";
+
+namespace {
+uint16_t ParsePort(std::string_view text, const char* what) {
+    auto v = ParseInt(text);
+    if (!v || *v < 0 || *v > 65535)
+        throw std::invalid_argument(std::string("bad port for ") + what);
+    return static_cast<uint16_t>(*v);
+}
+}  // namespace
+
+Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir) {
+    Options o;
+    o.dataDir = defaultDataDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto next = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(a) + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--listen") {
+            std::string_view v = next();
+            size_t colon = v.rfind(':');
+            if (colon == std::string_view::npos || colon == 0)
+                throw std::invalid_argument("--listen wants HOST:PORT");
+            o.host = std::string(v.substr(0, colon));
+            o.port = ParsePort(v.substr(colon + 1), "--listen");
+        } else if (a == "--db") {
+            o.db = std::string(next());
+        } else if (a == "--data") {
+            o.dataDir = std::string(next());
+        } else if (a == "--seed") {
+            auto v = ParseInt(next());
+            if (!v || *v < 0) throw std::invalid_argument("--seed wants a non-negative number");
+            o.seed = static_cast<uint64_t>(*v);
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--admin") {
+            o.admin = true;
+        } else if (a == "--admin-port") {
+            o.adminPort = ParsePort(next(), "--admin-port");
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw std::invalid_argument("unknown option " + std::string(a));
+        }
+    }
+    if (o.db.empty()) o.db = o.dataDir + "/devserver.db";
+    return o;
+}
+
+}  // namespace devserver

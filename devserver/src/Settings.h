@@ -1,0 +1,87 @@
+// The server's own rules and texts (data/settings.json) and its command line.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct WheelPrize {
+    int coins = 0;
+    int pens = 0;
+};
+
+struct Rules {
+    int startCoins = 300;
+    int startPens = 6;
+    int maxRechargePens = 6;
+    int64_t chargePenMs = 20 * 60 * 1000;
+    int64_t wheelPeriodMs = 24 * 3600 * 1000;
+    std::array<WheelPrize, 8> wheel{};  // by sector id
+    int wheelMaxPens = 12;
+    int wheelCoinsPerExtraPen = 40;
+    int videoCoinDailyLimit = 10;
+    int extraCoinDailyLimit = 3;
+    int extraCoinAmount = 50;
+    int freeNickChanges = 1;
+    int nickChangeCost = 100;
+    int maxNickChanges = 5;
+    int nickMinChars = 2;
+    int nickMaxChars = 20;
+    int chatMaxChars = 300;
+    int chatBacklog = 50;
+    int chatBurst = 3;
+    int64_t chatRefillMs = 3000;
+    int64_t codeTtlMs = 5 * 60 * 1000;
+    int codeAttempts = 3;
+    int maxPens = 999;  // upper bound of a balance of pens
+    int64_t maxCoins = 100000000;
+};
+
+struct Settings {
+    Rules rules;
+    nlohmann::ordered_json gameSettings;  // the "HintData" record, keys in wire order
+    std::map<std::string, std::string> texts;
+    std::set<int64_t> moderators;
+    std::set<std::string> markets;  // store names for which "MarketStatus" answers "true"
+    std::string adsProvider;        // empty: answer "AdsData" with the client's own word
+    std::string receiptKey;         // shared with the desktop store, signs its order ids
+    nlohmann::ordered_json leaderboardReward;
+    std::vector<std::string> nameColors;
+    std::string moderatorColor = "#D32F2F";
+    std::vector<int> frameScores;  // total score needed for frames 40, 41, ...
+    int moderatorFrame = 47;
+    std::vector<int> leaderboardPrizes;  // coins for places 1, 2, ...
+
+    // Throws std::runtime_error naming what is wrong.
+    static Settings FromJson(const nlohmann::json& doc);
+    static Settings Load(const std::string& path);
+    // Shortens every timer for tests.
+    void MakeFast();
+    const std::string& Text(const std::string& key) const;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 3000;
+    std::string db;  // empty: <data>/devserver.db
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    bool fast = false;
+    bool admin = false;
+    std::optional<uint16_t> adminPort;
+    bool help = false;
+};
+
+// Parses argv; throws std::invalid_argument with a message for the user.
+Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);
+extern const char* kUsage;
+
+}  // namespace devserver

@@ -1,0 +1,29 @@
+// The public chat room with its moderation, reports, and the leaderboards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Game.h"
+
+namespace devserver {
+
+class Social {
+  public:
+    explicit Social(Context& ctx) : ctx_(ctx) {}
+    void Register(Hub& hub);
+    // The four "LeaderboardsData" boards, then "LeaderBoardReward".
+    void SendLeaderboards(Peer& p);
+    Json Board(const std::string& name, int64_t user);
+    // Start of the competition week (Saturday 00:00, server time).
+    static int64_t WeekStart(int64_t nowMs);
+
+  private:
+    void Chat(Peer& p, std::string_view payload);
+    void Moderate(Peer& p, std::string_view payload, bool ban);
+    void Report(Peer& p, std::string_view payload);
+    Json ChatJson(const ChatRow& row, bool toModerator) const;
+    Context& ctx_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,531 @@
+#include "Store.h"
+
+#include <algorithm>
+
+#include "Text.h"
+
+namespace devserver {
+
+namespace {
+// Each entry moves the schema one version up; entries are never edited once shipped.
+const char* kMigrations[] = {
+    R"sql(
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY,
+  nickname TEXT NOT NULL,
+  coin INTEGER NOT NULL,
+  pen INTEGER NOT NULL,
+  pen_anchor INTEGER NOT NULL,
+  wheel_free_at INTEGER NOT NULL DEFAULT 0,
+  wheel_video INTEGER NOT NULL DEFAULT 0,
+  guest INTEGER NOT NULL DEFAULT 1,
+  imei TEXT,
+  os_imei TEXT,
+  phone TEXT UNIQUE,
+  nick_changes INTEGER NOT NULL DEFAULT 0,
+  chat_banned INTEGER NOT NULL DEFAULT 0,
+  warnings INTEGER NOT NULL DEFAULT 0,
+  video_day INTEGER NOT NULL DEFAULT 0,
+  video_count INTEGER NOT NULL DEFAULT 0,
+  extra_day INTEGER NOT NULL DEFAULT 0,
+  extra_count INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL);
+CREATE UNIQUE INDEX users_device ON users(imei, os_imei) WHERE guest = 1;
+CREATE TABLE tokens(hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE items(user_id INTEGER NOT NULL, item_id INTEGER NOT NULL, selected INTEGER NOT NULL,
+  PRIMARY KEY(user_id, item_id)) WITHOUT ROWID;
+CREATE TABLE ledger(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL,
+  item_id INTEGER NOT NULL, coin_delta INTEGER NOT NULL, pen_delta INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX ledger_user ON ledger(user_id, kind);
+CREATE TABLE iap_orders(order_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL, product_id TEXT NOT NULL,
+  store TEXT NOT NULL, coins INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE stats(user_id INTEGER NOT NULL, mode INTEGER NOT NULL, win INTEGER NOT NULL DEFAULT 0,
+  lose INTEGER NOT NULL DEFAULT 0, equal INTEGER NOT NULL DEFAULT 0, started INTEGER NOT NULL DEFAULT 0,
+  score INTEGER NOT NULL DEFAULT 0, win_time INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(user_id, mode));
+CREATE TABLE results(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, mode INTEGER NOT NULL,
+  score INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX results_mode ON results(mode, at);
+CREATE INDEX results_user ON results(user_id, id);
+CREATE TABLE chat(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, nickname TEXT NOT NULL,
+  color TEXT NOT NULL, avatar INTEGER NOT NULL, frame INTEGER NOT NULL, text TEXT NOT NULL,
+  moderator INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE reports(id INTEGER PRIMARY KEY, reporter INTEGER NOT NULL, reported INTEGER NOT NULL,
+  chat_id INTEGER NOT NULL, message TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE feedback(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, text TEXT NOT NULL,
+  sender TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE reviews(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE moderators(user_id INTEGER PRIMARY KEY);
+)sql",
+};
+
+constexpr const char* kAccountColumns =
+    "id, nickname, coin, pen, pen_anchor, wheel_free_at, wheel_video, guest, phone, nick_changes, "
+    "chat_banned, warnings, video_day, video_count, extra_day, extra_count";
+
+Account ReadAccount(const Stmt& s) {
+    Account a;
+    a.id = s.Int(0);
+    a.nickname = s.Text(1);
+    a.coin = s.Int(2);
+    a.pen = s.Int(3);
+    a.penAnchor = s.Int(4);
+    a.wheelFreeAt = s.Int(5);
+    a.wheelVideo = s.Int(6) != 0;
+    a.guest = s.Int(7) != 0;
+    a.phone = s.Text(8);
+    a.nickChanges = int(s.Int(9));
+    a.chatBanned = s.Int(10) != 0;
+    a.warnings = int(s.Int(11));
+    a.videoDay = s.Int(12);
+    a.videoCount = int(s.Int(13));
+    a.extraDay = s.Int(14);
+    a.extraCount = int(s.Int(15));
+    return a;
+}
+
+// Modes are small constants chosen by the server, passed to SQL as a bound bit mask.
+int64_t ModeMask(const std::vector<int>& modes) {
+    int64_t mask = 0;
+    for (int m : modes) mask |= int64_t(1) << m;
+    return mask;
+}
+}  // namespace
+
+Store::Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard)
+    : db_(path), rules_(rules), defaultAvatar_(defaultAvatar), defaultKeyboard_(defaultKeyboard) {
+    db_.ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    Migrate();
+}
+
+void Store::Migrate() {
+    auto s = db_.Prepare("PRAGMA user_version");
+    s.Step();
+    int version = int(s.Int(0));
+    constexpr int known = int(std::size(kMigrations));
+    static_assert(known == kSchemaVersion);
+    if (version > known)
+        throw DbError("database schema version " + std::to_string(version) +
+                      " is newer than this server (" + std::to_string(known) + ")");
+    for (int v = version; v < known; ++v) {
+        Transaction tx(db_);
+        db_.ExecScript(kMigrations[v]);
+        // user_version cannot take a bound parameter; the value is our own constant.
+        db_.ExecScript(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
+        tx.Commit();
+    }
+}
+
+void Store::SettlePens(Account& a, int64_t now) const {
+    if (a.pen >= rules_.maxRechargePens || a.penAnchor > now) {
+        a.penAnchor = now;
+        return;
+    }
+    int64_t periods = (now - a.penAnchor) / rules_.chargePenMs;
+    if (periods <= 0) return;
+    int64_t pens = a.pen + periods;
+    if (pens >= rules_.maxRechargePens) {
+        a.pen = rules_.maxRechargePens;
+        a.penAnchor = now;
+    } else {
+        a.pen = pens;
+        a.penAnchor += periods * rules_.chargePenMs;
+    }
+}
+
+int64_t Store::NextPenMs(const Account& a, int64_t now) const {
+    if (a.pen >= rules_.maxRechargePens) return 0;
+    return std::max<int64_t>(0, a.penAnchor + rules_.chargePenMs - now);
+}
+
+std::optional<Account> Store::Load(int64_t id) {
+    auto s = db_.Prepare(std::string("SELECT ") + kAccountColumns + " FROM users WHERE id = ?");
+    s.Bind(1, id);
+    if (!s.Step()) return std::nullopt;
+    return ReadAccount(s);
+}
+
+std::optional<int64_t> Store::FindGuest(const std::string& imei, const std::string& osImei) {
+    auto s = db_.Prepare("SELECT id FROM users WHERE guest = 1 AND imei = ? AND os_imei = ?");
+    s.Bind(1, imei).Bind(2, osImei);
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
+}
+
+int64_t Store::CreateGuest(const std::string& imei, const std::string& osImei,
+                           const std::string& nickPrefix, int64_t now) {
+    Transaction tx(db_);
+    db_.Prepare(
+           "INSERT INTO users(nickname, coin, pen, pen_anchor, guest, imei, os_imei, created) "
+           "VALUES('', ?, ?, ?, 1, ?, ?, ?)")
+        .Bind(1, int64_t(rules_.startCoins))
+        .Bind(2, int64_t(rules_.startPens))
+        .Bind(3, now)
+        .Bind(4, imei)
+        .Bind(5, osImei)
+        .Bind(6, now)
+        .Run();
+    int64_t id = db_.LastInsertId();
+    db_.Prepare("UPDATE users SET nickname = ? WHERE id = ?")
+        .Bind(1, nickPrefix + AsciiDigitsToPersian(std::to_string(id)))
+        .Bind(2, id)
+        .Run();
+    for (int item : {defaultAvatar_, defaultKeyboard_})
+        db_.Prepare("INSERT INTO items(user_id, item_id, selected) VALUES(?, ?, 1)")
+            .Bind(1, id)
+            .Bind(2, item)
+            .Run();
+    db_.Prepare(
+           "INSERT INTO ledger(user_id, kind, item_id, coin_delta, pen_delta, at) "
+           "VALUES(?, 'start', 0, ?, ?, ?)")
+        .Bind(1, id)
+        .Bind(2, int64_t(rules_.startCoins))
+        .Bind(3, int64_t(rules_.startPens))
+        .Bind(4, now)
+        .Run();
+    tx.Commit();
+    return id;
+}
+
+std::optional<int64_t> Store::FindByTokenHash(const std::string& hash) {
+    auto s = db_.Prepare("SELECT user_id FROM tokens WHERE hash = ?");
+    s.Bind(1, hash);
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
+}
+
+void Store::AddToken(int64_t user, const std::string& hash, int64_t now) {
+    db_.Prepare("INSERT INTO tokens(hash, user_id, created) VALUES(?, ?, ?)")
+        .Bind(1, hash)
+        .Bind(2, user)
+        .Bind(3, now)
+        .Run();
+}
+
+std::optional<int64_t> Store::FindByPhone(const std::string& phone) {
+    auto s = db_.Prepare("SELECT id FROM users WHERE phone = ?");
+    s.Bind(1, phone);
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
+}
+
+std::vector<OwnedItem> Store::Items(int64_t user) {
+    std::vector<OwnedItem> out;
+    auto s = db_.Prepare("SELECT item_id, selected FROM items WHERE user_id = ? ORDER BY item_id");
+    s.Bind(1, user);
+    while (s.Step()) out.push_back({int(s.Int(0)), s.Int(1) != 0});
+    return out;
+}
+
+int Store::SelectedAvatar(int64_t user) {
+    auto s = db_.Prepare(
+        "SELECT item_id FROM items WHERE user_id = ? AND selected = 1 AND item_id BETWEEN 0 AND "
+        "23");
+    s.Bind(1, user);
+    return s.Step() ? int(s.Int(0)) : defaultAvatar_;
+}
+
+void Store::Save(const Account& a) {
+    auto s = db_.Prepare(
+        "UPDATE users SET nickname = ?, coin = ?, pen = ?, pen_anchor = ?, wheel_free_at = ?, "
+        "wheel_video = ?, guest = ?, phone = ?, nick_changes = ?, chat_banned = ?, warnings = ?, "
+        "video_day = ?, video_count = ?, extra_day = ?, extra_count = ? WHERE id = ?");
+    s.Bind(1, a.nickname)
+        .Bind(2, a.coin)
+        .Bind(3, a.pen)
+        .Bind(4, a.penAnchor)
+        .Bind(5, a.wheelFreeAt)
+        .Bind(6, a.wheelVideo)
+        .Bind(7, a.guest)
+        .Bind(9, a.nickChanges)
+        .Bind(10, a.chatBanned)
+        .Bind(11, a.warnings)
+        .Bind(12, a.videoDay)
+        .Bind(13, a.videoCount)
+        .Bind(14, a.extraDay)
+        .Bind(15, a.extraCount)
+        .Bind(16, a.id);
+    // Phones are unique; an account without one stores NULL.
+    if (a.phone.empty())
+        s.BindNull(8);
+    else
+        s.Bind(8, a.phone);
+    s.Run();
+}
+
+bool Store::Update(int64_t user, int64_t now, const char* kind, int itemId,
+                   const std::function<bool(Account&, Tx&)>& change) {
+    Transaction tx(db_);
+    auto before = Load(user);
+    if (!before) return false;
+    Account a = *before;
+    SettlePens(a, now);
+    Tx items(db_, user);
+    int64_t settledPen = a.pen;
+    if (!change(a, items)) return false;  // the transaction rolls back
+    Save(a);
+    db_.Prepare(
+           "INSERT INTO ledger(user_id, kind, item_id, coin_delta, pen_delta, at) "
+           "VALUES(?, ?, ?, ?, ?, ?)")
+        .Bind(1, user)
+        .Bind(2, kind)
+        .Bind(3, itemId)
+        .Bind(4, a.coin - before->coin)
+        .Bind(5, a.pen - settledPen)
+        .Bind(6, now)
+        .Run();
+    tx.Commit();
+    return true;
+}
+
+bool Store::Tx::Owns(int item) {
+    auto s = db_.Prepare("SELECT 1 FROM items WHERE user_id = ? AND item_id = ?");
+    s.Bind(1, user_).Bind(2, item);
+    return s.Step();
+}
+
+void Store::Tx::Grant(int item) {
+    db_.Prepare("INSERT OR IGNORE INTO items(user_id, item_id, selected) VALUES(?, ?, 0)")
+        .Bind(1, user_)
+        .Bind(2, item)
+        .Run();
+}
+
+void Store::Tx::Select(int item, int lo, int hi) {
+    db_.Prepare(
+           "UPDATE items SET selected = (item_id = ?) WHERE user_id = ? AND item_id BETWEEN ? AND "
+           "?")
+        .Bind(1, item)
+        .Bind(2, user_)
+        .Bind(3, lo)
+        .Bind(4, hi)
+        .Run();
+}
+
+IapResult Store::CreditIap(int64_t user, const std::string& orderId, const std::string& productId,
+                           const std::string& store, int coins, int64_t now) {
+    Transaction tx(db_);
+    auto s = db_.Prepare("SELECT user_id FROM iap_orders WHERE order_id = ?");
+    s.Bind(1, orderId);
+    if (s.Step()) return s.Int(0) == user ? IapResult::Repeated : IapResult::Foreign;
+    db_.Prepare(
+           "INSERT INTO iap_orders(order_id, user_id, product_id, store, coins, at) "
+           "VALUES(?, ?, ?, ?, ?, ?)")
+        .Bind(1, orderId)
+        .Bind(2, user)
+        .Bind(3, productId)
+        .Bind(4, store)
+        .Bind(5, int64_t(coins))
+        .Bind(6, now)
+        .Run();
+    db_.Prepare("UPDATE users SET coin = MIN(coin + ?, ?) WHERE id = ?")
+        .Bind(1, int64_t(coins))
+        .Bind(2, rules_.maxCoins)
+        .Bind(3, user)
+        .Run();
+    db_.Prepare(
+           "INSERT INTO ledger(user_id, kind, item_id, coin_delta, pen_delta, at) "
+           "VALUES(?, 'iap', 0, ?, 0, ?)")
+        .Bind(1, user)
+        .Bind(2, int64_t(coins))
+        .Bind(3, now)
+        .Run();
+    tx.Commit();
+    return IapResult::Credited;
+}
+
+std::array<ModeStats, Store::kModes> Store::Stats(int64_t user) {
+    std::array<ModeStats, kModes> out{};
+    auto s = db_.Prepare(
+        "SELECT mode, win, lose, equal, started, score, win_time FROM stats WHERE user_id = ?");
+    s.Bind(1, user);
+    while (s.Step()) {
+        int m = int(s.Int(0));
+        if (m < 0 || m >= kModes) continue;
+        out[m] = {
+            int(s.Int(1)), int(s.Int(2)), int(s.Int(3)), int(s.Int(4)), s.Int(5), s.Int(6), 0, 0};
+    }
+    for (int m = 0; m < kModes; ++m) {
+        if (out[m].started == 0) continue;
+        auto r =
+            db_.Prepare("SELECT COUNT(*) FROM stats WHERE mode = ? AND started > 0 AND score > ?");
+        r.Bind(1, m).Bind(2, out[m].score);
+        r.Step();
+        out[m].rank = int(r.Int(0)) + 1;
+        auto l = db_.Prepare(
+            "SELECT COALESCE(SUM(score), 0) FROM (SELECT score FROM results WHERE user_id = ? AND "
+            "mode = ? ORDER BY id DESC LIMIT 5)");
+        l.Bind(1, user).Bind(2, m);
+        l.Step();
+        out[m].last5 = l.Int(0);
+    }
+    return out;
+}
+
+void Store::RecordResult(int64_t user, int mode, int score, int result, int64_t winTimeMs,
+                         int64_t now) {
+    Transaction tx(db_);
+    db_.Prepare("INSERT OR IGNORE INTO stats(user_id, mode) VALUES(?, ?)")
+        .Bind(1, user)
+        .Bind(2, mode)
+        .Run();
+    db_.Prepare(
+           "UPDATE stats SET started = started + 1, score = score + ?, win = win + ?, "
+           "lose = lose + ?, equal = equal + ?, win_time = win_time + ? WHERE user_id = ? AND mode "
+           "= ?")
+        .Bind(1, int64_t(score))
+        .Bind(2, result == 0)
+        .Bind(3, result == 1)
+        .Bind(4, result == 2)
+        .Bind(5, result == 0 ? winTimeMs : 0)
+        .Bind(6, user)
+        .Bind(7, mode)
+        .Run();
+    db_.Prepare("INSERT INTO results(user_id, mode, score, at) VALUES(?, ?, ?, ?)")
+        .Bind(1, user)
+        .Bind(2, mode)
+        .Bind(3, int64_t(score))
+        .Bind(4, now)
+        .Run();
+    tx.Commit();
+}
+
+std::vector<BoardRow> Store::Board(const std::vector<int>& modes, int64_t since, int limit) {
+    std::vector<BoardRow> out;
+    auto s = db_.Prepare(
+        "SELECT r.user_id, u.nickname, SUM(r.score) AS total, COUNT(*) FROM results r "
+        "JOIN users u ON u.id = r.user_id WHERE ((? >> r.mode) & 1) = 1 AND r.at >= ? "
+        "GROUP BY r.user_id HAVING total > 0 ORDER BY total DESC, r.user_id ASC LIMIT ?");
+    s.Bind(1, ModeMask(modes)).Bind(2, since).Bind(3, limit);
+    while (s.Step()) out.push_back({s.Int(0), s.Text(1), 0, s.Int(2), int(s.Int(3))});
+    for (auto& row : out) row.avatar = SelectedAvatar(row.userId);
+    return out;
+}
+
+BoardRow Store::OwnRow(int64_t user, const std::vector<int>& modes, int64_t since) {
+    BoardRow row;
+    row.userId = user;
+    auto s = db_.Prepare(
+        "SELECT COALESCE(SUM(score), 0), COUNT(*) FROM results WHERE user_id = ? AND "
+        "((? >> mode) & 1) = 1 AND at >= ?");
+    s.Bind(1, user).Bind(2, ModeMask(modes)).Bind(3, since);
+    s.Step();
+    row.score = s.Int(0);
+    row.games = int(s.Int(1));
+    if (auto a = Load(user)) row.nickname = a->nickname;
+    row.avatar = SelectedAvatar(user);
+    return row;
+}
+
+std::optional<int> Store::Position(int64_t user, const std::vector<int>& modes, int64_t since) {
+    BoardRow own = OwnRow(user, modes, since);
+    if (own.score <= 0) return std::nullopt;
+    auto s = db_.Prepare(
+        "SELECT COUNT(*) FROM (SELECT user_id, SUM(score) AS total FROM results WHERE "
+        "((? >> mode) & 1) = 1 AND at >= ? GROUP BY user_id) WHERE total > ? OR (total = ? AND "
+        "user_id < ?)");
+    int64_t mask = ModeMask(modes);
+    s.Bind(1, mask).Bind(2, since).Bind(3, own.score).Bind(4, own.score).Bind(5, user);
+    s.Step();
+    return int(s.Int(0)) + 1;
+}
+
+ChatRow Store::AddChat(ChatRow row) {
+    db_.Prepare(
+           "INSERT INTO chat(user_id, nickname, color, avatar, frame, text, moderator, at) "
+           "VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, row.userId)
+        .Bind(2, row.nickname)
+        .Bind(3, row.color)
+        .Bind(4, row.avatar)
+        .Bind(5, row.frame)
+        .Bind(6, row.text)
+        .Bind(7, row.moderator)
+        .Bind(8, row.at)
+        .Run();
+    row.id = db_.LastInsertId();
+    return row;
+}
+
+std::vector<ChatRow> Store::RecentChat(int limit) {
+    std::vector<ChatRow> out;
+    auto s = db_.Prepare(
+        "SELECT id, user_id, nickname, color, avatar, frame, text, moderator, at FROM chat "
+        "ORDER BY id DESC LIMIT ?");
+    s.Bind(1, limit);
+    while (s.Step()) {
+        ChatRow r;
+        r.id = s.Int(0);
+        r.userId = s.Int(1);
+        r.nickname = s.Text(2);
+        r.color = s.Text(3);
+        r.avatar = int(s.Int(4));
+        r.frame = int(s.Int(5));
+        r.text = s.Text(6);
+        r.moderator = s.Int(7) != 0;
+        r.at = s.Int(8);
+        out.push_back(std::move(r));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void Store::AddReport(int64_t reporter, int64_t reported, int64_t chatId,
+                      const std::string& message, int64_t now) {
+    db_.Prepare(
+           "INSERT INTO reports(reporter, reported, chat_id, message, at) VALUES(?, ?, ?, ?, ?)")
+        .Bind(1, reporter)
+        .Bind(2, reported)
+        .Bind(3, chatId)
+        .Bind(4, message)
+        .Bind(5, now)
+        .Run();
+}
+
+void Store::AddFeedback(int64_t user, const std::string& text, const std::string& from,
+                        int64_t now) {
+    db_.Prepare("INSERT INTO feedback(user_id, text, sender, at) VALUES(?, ?, ?, ?)")
+        .Bind(1, user)
+        .Bind(2, text)
+        .Bind(3, from)
+        .Bind(4, now)
+        .Run();
+}
+
+void Store::AddReview(int64_t user, int64_t now) {
+    db_.Prepare("INSERT INTO reviews(user_id, at) VALUES(?, ?)").Bind(1, user).Bind(2, now).Run();
+}
+
+bool Store::IsModerator(int64_t user) {
+    auto s = db_.Prepare("SELECT 1 FROM moderators WHERE user_id = ?");
+    s.Bind(1, user);
+    return s.Step();
+}
+
+void Store::SetModerator(int64_t user, bool on) {
+    if (on)
+        db_.Prepare("INSERT OR IGNORE INTO moderators(user_id) VALUES(?)").Bind(1, user).Run();
+    else
+        db_.Prepare("DELETE FROM moderators WHERE user_id = ?").Bind(1, user).Run();
+}
+
+int64_t Store::LedgerCount(int64_t user, const std::string& kind) {
+    auto s = db_.Prepare("SELECT COUNT(*) FROM ledger WHERE user_id = ? AND kind = ?");
+    s.Bind(1, user).Bind(2, kind);
+    s.Step();
+    return s.Int(0);
+}
+
+int64_t Store::Count(const char* table) {
+    // Only our own constant table names reach this.
+    static const char* const known[] = {"users", "tokens",  "items",    "ledger",  "iap_orders",
+                                        "chat",  "reports", "feedback", "reviews", "results"};
+    for (const char* k : known)
+        if (std::string_view(k) == table) {
+            auto s = db_.Prepare(std::string("SELECT COUNT(*) FROM ") + k);
+            s.Step();
+            return s.Int(0);
+        }
+    throw DbError("unknown table");
+}
+
+}  // namespace devserver

@@ -1,0 +1,250 @@
+#include "Text.h"
+
+#include <nettle/hmac.h>
+#include <nettle/sha2.h>
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+
+namespace devserver {
+
+std::optional<int64_t> ParseInt(std::string_view text) {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    int64_t value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (*begin == '+') return std::nullopt;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+}  // namespace
+
+std::string Base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v =
+            (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        uint32_t v = uint8_t(bytes[i]) << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        int v[4];
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = text[i + k];
+            if (c == '=') {
+                // Padding only at the very end, in the last two places.
+                if (i + 4 != text.size() || k < 2) return std::nullopt;
+                v[k] = 0;
+                ++pad;
+            } else {
+                if (pad > 0) return std::nullopt;
+                v[k] = Base64Value(c);
+                if (v[k] < 0) return std::nullopt;
+            }
+        }
+        uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out += char((n >> 16) & 0xFF);
+        if (pad < 2) out += char((n >> 8) & 0xFF);
+        if (pad < 1) out += char(n & 0xFF);
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        uint8_t c = s[i];
+        int n;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (int k = 1; k <= n; ++k) {
+            uint8_t cc = s[i + k];
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000))
+            return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+size_t Utf8Length(std::string_view s) {
+    size_t n = 0;
+    for (char c : s)
+        if ((uint8_t(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string_view TrimAscii(std::string_view s) {
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string PersianDigitsToAscii(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        // U+06F0..U+06F9 is DB B0..DB B9 in UTF-8.
+        if (i + 1 < s.size() && uint8_t(s[i]) == 0xDB && uint8_t(s[i + 1]) >= 0xB0 &&
+            uint8_t(s[i + 1]) <= 0xB9) {
+            out += char('0' + (uint8_t(s[i + 1]) - 0xB0));
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string AsciiDigitsToPersian(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            out += char(0xDB);
+            out += char(0xB0 + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ForLog(std::string_view s, size_t max) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && i < max; ++i) {
+        char c = s[i];
+        if (c >= 0x20 && c < 0x7F)
+            out += c;
+        else
+            out += '?';
+    }
+    if (s.size() > max) out += "...";
+    return out;
+}
+
+std::string TimeSpanText(int64_t ms) {
+    if (ms < 0) ms = 0;
+    int64_t total = ms / 1000;
+    int64_t days = total / 86400;
+    int h = int(total / 3600 % 24), m = int(total / 60 % 60), s = int(total % 60);
+    char buf[48];
+    if (days > 0)
+        std::snprintf(buf, sizeof buf, "%lld.%02d:%02d:%02d", static_cast<long long>(days), h, m,
+                      s);
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+    return buf;
+}
+
+int64_t TicksFromUnixMs(int64_t unixMs) {
+    constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
+    return kUnixEpochTicks + unixMs * 10000;
+}
+
+std::string IsoTime(int64_t unixMs) {
+    std::time_t t = static_cast<std::time_t>(unixMs / 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+std::string HexEncode(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        out += digits[uint8_t(c) >> 4];
+        out += digits[uint8_t(c) & 15];
+    }
+    return out;
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    std::array<uint8_t, SHA256_DIGEST_SIZE> digest;
+    sha256_digest(&ctx, digest.size(), digest.data());
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+std::string HmacSha256Hex(std::string_view key, std::string_view message) {
+    hmac_sha256_ctx ctx;
+    hmac_sha256_set_key(&ctx, key.size(), reinterpret_cast<const uint8_t*>(key.data()));
+    hmac_sha256_update(&ctx, message.size(), reinterpret_cast<const uint8_t*>(message.data()));
+    std::array<uint8_t, SHA256_DIGEST_SIZE> digest;
+    hmac_sha256_digest(&ctx, digest.size(), digest.data());
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+std::string RandomBytes(size_t n) {
+    std::ifstream in("/dev/urandom", std::ios::binary);
+    std::string out(n, '\0');
+    if (!in.read(out.data(), static_cast<std::streamsize>(n)))
+        throw std::runtime_error("cannot read /dev/urandom");
+    return out;
+}
+
+}  // namespace devserver

@@ -1,0 +1,77 @@
+// devserver: the reference game server. See devserver/README.md for its rules.
+#include <asio.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "Admin.h"
+#include "Game.h"
+#include "Log.h"
+#include "Server.h"
+
+#ifndef DEVSERVER_DATA_DIR
+#define DEVSERVER_DATA_DIR "devserver/data"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace devserver;
+    Options opt;
+    try {
+        opt = ParseOptions(argc, argv, DEVSERVER_DATA_DIR);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "devserver: %s\n%s", e.what(), kUsage);
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        Settings settings = Settings::Load(opt.dataDir + "/settings.json");
+        if (opt.fast) settings.MakeFast();
+        Catalog catalog = Catalog::Load(opt.dataDir + "/catalog.json");
+        Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed);
+        if (opt.seed)
+            Log("seeded with " + std::to_string(*opt.seed) +
+                ": confirmation codes are predictable (tests only)");
+        if (opt.fast) Log("fast timers (tests only)");
+
+        asio::io_context io(1);
+        Server server(io, game, opt.host, opt.port, opt.adminPort);
+        auto shutdown = [&] {
+            Log("shutting down");
+            server.Stop();
+            io.stop();
+        };
+        game.GetAdmin().onShutdown = [&] { asio::post(io, shutdown); };
+        asio::signal_set signals(io, SIGINT, SIGTERM);
+        signals.async_wait([&](const asio::error_code& ec, int sig) {
+            if (ec) return;
+            Log("signal " + std::to_string(sig) + " received");
+            shutdown();
+        });
+        server.Start();
+
+        if (opt.admin) {
+            // Standard input may be a file, a pipe or a terminal; a plain thread reads it and
+            // hands each line to the io_context, which owns every piece of game state.
+            std::thread([&io, &game] {
+                std::string line;
+                while (std::getline(std::cin, line)) {
+                    asio::post(io, [&game, line] {
+                        std::string reply = game.GetAdmin().Execute(line);
+                        std::fwrite(reply.data(), 1, reply.size(), stdout);
+                        std::fflush(stdout);
+                    });
+                }
+            }).detach();
+        }
+        io.run();
+        Log("stopped");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "devserver: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
