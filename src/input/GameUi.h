@@ -30,6 +30,8 @@ struct GameUi {
     static inline std::function<int()> selectedKeyboardId;
     static inline std::function<int()> selectedAvatarId;
     static inline std::function<std::string()> nickName;
+    // Points of the player's speed-mode statistics, shown on the own badge.
+    static inline std::function<int()> speedModeScore;
     // Puts the picture of an avatar id on an image.
     static inline std::function<void(engine::Image*, int)> setAvatar;
 
@@ -79,6 +81,7 @@ struct GameUi {
         loadScene = nullptr;
         selectedKeyboardId = selectedAvatarId = nullptr;
         nickName = nullptr;
+        speedModeScore = nullptr;
         setAvatar = nullptr;
     }
 };
