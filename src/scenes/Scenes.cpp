@@ -12,6 +12,7 @@ const Config& CurrentConfig() {
 void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     e.RegisterScene("demo", 100, BuildDemo);
+    e.RegisterScene("gallery", 101, BuildGallery);
 }
 
 std::string DefaultScene() {

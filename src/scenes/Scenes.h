@@ -20,5 +20,6 @@ std::string DefaultScene();
 
 // Builders, one per scene.
 void BuildDemo(engine::Scene& s);
+void BuildGallery(engine::Scene& s);
 
 }  // namespace scenes

@@ -25,7 +25,8 @@ KEYBOARD_PARTS = ["key_up", "key_down", "key_disable", "panel"]
 
 SOUND_TAGS = ["Blob", "Swipe", "Buzz", "Nostalgia Mode Exit", "Speed Mode Exit", "Collect Coin",
               "Show Coin", "Wooden", "Yesss", "Nooo"]
-SEVERAL = {"Show Coin": 2}  # tags played by index need more than one sound
+# Tags played by index: the coin box plays "Show Coin" with index min(n, 4) for its n-th coin.
+SEVERAL = {"Show Coin": 5}
 MUSIC_TAGS = ["menu", "speedmode", "efahanab", "choosing player"]
 
 # Pictures whose size the client relies on.

@@ -537,6 +537,42 @@ def icon_simple(kind):
                     stroke_linejoin="round")
     elif kind == "play":
         body = poly([(30, 18), (30, 78), (80, 48)], w, stroke=w, stroke_width=6, stroke_linejoin="round")
+    elif kind == "chat":
+        body = path("M 20 18 L 76 18 Q 86 18 86 28 L 86 58 Q 86 68 76 68 L 44 68 L 24 84 L 28 68 L 20 68 "
+                    "Q 10 68 10 58 L 10 28 Q 10 18 20 18 Z", w)
+    elif kind == "trophy":
+        body = path("M 26 12 L 70 12 L 70 40 Q 70 62 48 64 Q 26 62 26 40 Z", w)
+        body += path("M 26 20 L 12 20 Q 12 44 30 46 M 70 20 L 84 20 Q 84 44 66 46", stroke=w, stroke_width=6,
+                     stroke_linejoin="round")
+        body += rect(42, 62, 12, 14, 0, w) + rect(28, 76, 40, 10, 4, w)
+    elif kind == "shop":
+        body = path("M 14 34 L 82 34 L 76 84 L 20 84 Z", w, stroke=w, stroke_width=4, stroke_linejoin="round")
+        body += path("M 32 40 L 32 26 A 16 16 0 0 1 64 26 L 64 40", stroke=w, stroke_width=7,
+                     stroke_linecap="round")
+    elif kind == "home":
+        body = path("M 48 12 L 88 46 L 76 46 L 76 84 L 58 84 L 58 60 L 38 60 L 38 84 L 20 84 L 20 46 L 8 46 Z",
+                    w, stroke=w, stroke_width=4, stroke_linejoin="round")
+    elif kind == "user":
+        body = circle(48, 30, 18, w)
+        body += path("M 14 86 Q 14 54 48 54 Q 82 54 82 86 Z", w)
+    elif kind == "mail":
+        body = rect(10, 22, 76, 54, 8, "none", stroke=w, stroke_width=7)
+        body += path("M 14 28 L 48 54 L 82 28", stroke=w, stroke_width=7, stroke_linejoin="round")
+    elif kind == "phone":
+        body = rect(26, 8, 44, 80, 10, "none", stroke=w, stroke_width=7)
+        body += circle(48, 74, 5, w) + line(40, 18, 56, 18, w, 5)
+    elif kind == "gift":
+        body = rect(14, 38, 68, 16, 3, w) + rect(20, 56, 56, 30, 3, w)
+        body += path("M 48 38 C 30 14 16 30 40 38 M 48 38 C 66 14 80 30 56 38", stroke=w, stroke_width=6,
+                     stroke_linecap="round")
+        return doc(96, 96, group(body, mask="url(#m)"),
+                   f'<mask id="m">{rect(0, 0, 96, 96, 0, "#ffffff")}{rect(44, 36, 8, 52, 0, "#000000")}</mask>')
+    elif kind == "lock":
+        body = rect(18, 42, 60, 44, 8, w)
+        body += path("M 30 42 L 30 30 A 18 18 0 0 1 66 30 L 66 42", stroke=w, stroke_width=8)
+    elif kind == "info":
+        body = circle(48, 48, 38, "none", stroke=w, stroke_width=7)
+        body += circle(48, 30, 6, w) + rect(43, 42, 10, 30, 5, w)
     return doc(96, 96, body)
 
 
@@ -770,6 +806,64 @@ def timer_ring():
     return doc(200, 200, body, defs)
 
 
+def medal(rank):
+    """Rank medals for scoreboards and leaderboards, 128x128."""
+    face, edge, ribbon = {1: ("#ffd23f", "#c7811a", "#ff4f4f"), 2: ("#e3e8f2", "#8e99b8", "#3f8ef0"),
+                          3: ("#f0a060", "#a8602a", "#3fbf5a")}[rank]
+    body = poly([(36, 4), (60, 4), (72, 56), (48, 56)], ribbon, stroke=INK, stroke_width=3,
+                stroke_linejoin="round")
+    body += poly([(92, 4), (68, 4), (56, 56), (80, 56)], ribbon, stroke=INK, stroke_width=3,
+                 stroke_linejoin="round", opacity=0.85)
+    body += circle(64, 84, 38, edge)
+    body += circle(64, 82, 38, face, stroke=INK, stroke_width=3)
+    body += circle(64, 82, 28, "none", stroke=edge, stroke_width=4)
+    # The rank as a Persian digit drawn with strokes, so no font is needed.
+    digit = {1: "M -2 -26 Q 2 0 2 26",
+             2: "M 14 -28 Q 12 -10 2 -10 Q -8 -10 -12 -26 M -11 -20 Q 2 0 2 26",
+             3: "M 16 -28 Q 15 -12 9 -12 Q 3 -12 2 -24 Q 1 -10 -5 -10 Q -11 -10 -13 -26 "
+                "M -12 -20 Q 2 0 2 26"}[rank]
+    body += path(digit, stroke=edge, stroke_width=9, stroke_linecap="round", stroke_linejoin="round",
+                 transform="translate(64 82) scale(0.9)")
+    return doc(128, 128, body)
+
+
+def icon_color(kind):
+    """Coloured 128x128 icons for buttons that need to stand out."""
+    if kind == "hint":
+        defs = radial("g", [(0, "#fff8c4"), (1, "#ffd23f")], cx=0.45, cy=0.4, r=0.6)
+        body = ""
+        for a in range(-60, 61, 30):
+            x0, y0 = polar(64, 52, 48, a)
+            x1, y1 = polar(64, 52, 60, a)
+            body += line(x0, y0, x1, y1, "#ffd23f", 6)
+        body += path("M 64 18 C 34 18 26 48 40 66 C 46 74 48 80 48 88 L 80 88 C 80 80 82 74 88 66 "
+                     "C 102 48 94 18 64 18 Z", "url(#g)", stroke=INK, stroke_width=4)
+        body += rect(48, 92, 32, 10, 4, "#9aa3b8", stroke=INK, stroke_width=3)
+        body += rect(52, 104, 24, 10, 4, "#9aa3b8", stroke=INK, stroke_width=3)
+        body += path("M 54 62 L 60 50 L 68 50 L 74 62", stroke="#f2a81d", stroke_width=4)
+        return doc(128, 128, body, defs)
+    if kind == "stop":
+        pts = [polar(64, 64, 58, a + 22.5) for a in range(0, 360, 45)]
+        body = poly(pts, "#a8262b", transform="translate(0 4)")
+        body += poly(pts, "#ff4f4f", stroke="#ffffff", stroke_width=6, stroke_linejoin="round")
+        body += rect(34, 54, 60, 20, 8, "#ffffff")
+        return doc(128, 128, body)
+    if kind == "video":
+        return doc(128, 128, play_badge(64, 60, 54))
+    if kind == "emblem":
+        # Loading-screen emblem: three letter tiles and a pencil; the title text goes under it.
+        defs = linear("t", [(0, "#fff3a6"), (1, "#ffc928")])
+        body = ""
+        for x, y, a in ((70, 120, -14), (128, 100, 0), (186, 120, 14)):
+            body += group(rect(-44, -40, 88, 88, 20, "#c7811a") +
+                          rect(-44, -48, 88, 88, 20, "url(#t)", stroke="#c7811a", stroke_width=4) +
+                          rect(-32, -42, 64, 14, 7, "#ffffff", opacity=0.45),
+                          transform=f"translate({x} {y}) rotate({a})")
+        body += pencil(112, 244, 130, 28, 55)
+        body += sparkle(40, 44, 16) + sparkle(224, 40, 12)
+        return doc(256, 256, body, defs)
+
+
 # --- the plan ------------------------------------------------------------------------------
 
 def plan():
@@ -803,7 +897,8 @@ def plan():
     out.append(("icon_coin", "ui/icon_coin", icon_coin()))
     out.append(("icon_pen", "ui/icon_pen", icon_pen()))
     for kind in ("close", "back", "arrow_up", "arrow_down", "backspace", "music", "sound",
-                 "settings", "clock", "star", "check", "play"):
+                 "settings", "clock", "star", "check", "play", "chat", "trophy", "shop", "home", "user",
+                 "mail", "phone", "gift", "lock", "info"):
         out.append((f"icon_{kind}", f"ui/icon_{kind}", icon_simple(kind)))
     out.append(("background_menu", "ui/background_menu", menu_background("menu")))
     out.append(("background_game", "ui/background_game", menu_background("game")))
@@ -828,6 +923,11 @@ def plan():
     out.append(("toggle_off", "ui/toggle_off", toggle(False)))
     out.append(("badge", "ui/badge", badge()))
     out.append(("timer_ring", "ui/timer_ring", timer_ring()))
+    for rank in (1, 2, 3):
+        out.append((f"medal_{rank}", f"ui/medal_{rank}", medal(rank)))
+    for kind in ("hint", "stop", "video"):
+        out.append((f"icon_{kind}", f"ui/icon_{kind}", icon_color(kind)))
+    out.append(("emblem", "ui/emblem", icon_color("emblem")))
     return out
 
 

@@ -375,7 +375,7 @@ def sfx_collect_coin():
 
 def sfx_show_coin(k):
     t = fx(0.4)
-    names = [("E6", "B6"), ("G6", "D7"), ("A6", "E7"), ("C7", "G7")][k]
+    names = [("C6", "G6"), ("E6", "B6"), ("G6", "D7"), ("A6", "E7"), ("C7", "G7")][k]
     t.note(bell, names[0], 0, 0.35, 0.6)
     t.note(bell, names[1], 0.04, 0.3, 0.25)
     t.hit(["synth", "0.02", "whitenoise", "highpass", "8000", "fade", "0", "0.02", "0.018"], 0, 0.15)
@@ -452,7 +452,9 @@ def effects():
         "Nostalgia Mode Exit": [("nostalgia_mode_exit", sfx_nostalgia_exit, LEVEL_JINGLE)],
         "Speed Mode Exit": [("speed_mode_exit", sfx_speed_exit, LEVEL_JINGLE)],
         "Collect Coin": [("collect_coin", sfx_collect_coin, LEVEL_FX)],
-        "Show Coin": [(f"show_coin_{k + 1}", lambda k=k: sfx_show_coin(k), LEVEL_FX) for k in range(4)],
+        # The coin box plays index min(n, 4) for its n-th coin, so indexes 0-4 must exist;
+        # the pitch rises with the index.
+        "Show Coin": [(f"show_coin_{k}", lambda k=k: sfx_show_coin(k), LEVEL_FX) for k in range(5)],
         "Wooden": [("wooden", sfx_wooden, LEVEL_CLICK)],
         "Yesss": [("yesss", sfx_yes, LEVEL_JINGLE)],
         "Nooo": [("nooo", sfx_no, LEVEL_JINGLE)],

@@ -1,0 +1,45 @@
+#include "net/AutoDisconnect.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "net/Client.h"
+#include "net/DisConnected.h"
+
+namespace TcpClientKit {
+
+void AutoDisconnect::Start() {
+    LastActiveTime = Tools::DateTime::Now();
+    gameObject().SetDontDestroyOnLoad(true);
+    disconnectedToken = Client::Disconnected().Add([] {
+        if (DisConnected::Instance) DisConnected::Instance->ShowHide(true);
+    });
+    RegisterAction("Reconnect", [this] { Reconnect(); });
+}
+
+void AutoDisconnect::OnDestroy() {
+    if (disconnectedToken) Client::Disconnected().Remove(disconnectedToken);
+    disconnectedToken = 0;
+}
+
+void AutoDisconnect::Update() {
+    if (actived || Client::ConnectingStat() != ConnectingStatus::Connected) return;
+    const Tools::DateTime now = Tools::DateTime::Now();
+    if (engine::Input::PointerHeld() || engine::Input::PointerDown()) LastActiveTime = now;
+    const Tools::TimeSpan idle = Tools::TimeSpan::FromSeconds(disconnectAfterSecond);
+    if (now < LastActiveTime.Add(idle)) return;
+    actived = true;
+    engine::Log::Info("Auto disconnected after " + idle.ToHms());
+    Client::CloseConnection();
+}
+
+void AutoDisconnect::Reconnect() {
+    engine::Engine* e = engine::Engine::Current();
+    if (e)
+        for (engine::Object* o : e->FindAllWithTag("Undestroyable")) e->Destroy(o);
+    Client::CloseConnection();
+    Client::RemoveAllEvents();
+    if (e) e->LoadScene(0);
+}
+
+}  // namespace TcpClientKit

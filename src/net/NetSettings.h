@@ -1,0 +1,27 @@
+#pragma once
+// Deployment settings of the connection; the app fills them from its settings
+// file and "--server host:port", the defaults are the build's shipped values.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace TcpClientKit {
+
+struct NetSettings {
+    std::string host = "127.0.0.1";
+    std::int32_t port = 3000;
+    // Echo measurements of GetPing that may wait for an answer at once, and
+    // how long one waits before its slot is given up.
+    int pingMaxInFlight = 4;
+    double pingTimeoutSeconds = 2.0;
+
+    // Reads "host:port" (a bracketed IPv6 host allowed); false leaves this unchanged.
+    bool ParseServer(std::string_view text);
+
+    static NetSettings& Current() {
+        static NetSettings s;
+        return s;
+    }
+};
+
+}  // namespace TcpClientKit

@@ -1,0 +1,101 @@
+#include "ui/MessageBox.h"
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+namespace Tools {
+
+void MessageBox::ShowMessage(const std::string& text, MessageType type, bool visibleButton) {
+    ShowMessage(0, text, type, "باشه", nullptr, false, visibleButton);
+}
+
+void MessageBox::ShowMessage(float second, const std::string& text, MessageType type, bool forced,
+                             bool visibleButton) {
+    ShowMessage(second, text, type, "باشه", nullptr, forced, visibleButton);
+}
+
+void MessageBox::ShowMessage(float second, const std::string& text, MessageType type,
+                             const std::string& buttonText, std::function<void()> action,
+                             bool forced, bool visibleButton) {
+    messagesList.push_back(
+        {second, text, buttonText, type, visibleButton, forced, std::move(action)});
+}
+
+void MessageBox::MessageReceived(const std::string& data) {
+    engine::Log::Info("new message received from server.");
+    ShowMessage(data, MessageType::Normal, true);
+}
+
+void MessageBox::CloseMessage() {
+    // A second tap while the box is already closing must not free it twice.
+    if (shown || closing_) return;
+    closing_ = true;
+    if (animator) animator->SetTrigger("Hide");
+    StartRoutine(Release());
+}
+
+engine::Routine MessageBox::Release() {
+    co_await engine::RealSeconds{kReleaseSeconds};
+    closing_ = false;
+    shown = true;
+}
+
+engine::Routine MessageBox::DisplayLoop() {
+    while (true) {
+        if (messagesList.empty() || !shown) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        shown = false;
+        MessageBody m = std::move(messagesList.front());
+        messagesList.pop_front();
+
+        if (buttonClose) {
+            if (actionListener_) buttonClose->onClick.Remove(actionListener_);
+            actionListener_ = 0;
+            if (m.Action)
+                actionListener_ = buttonClose->onClick.Add([action = m.Action] {
+                    // The action belongs to whoever posted the message; its failure must
+                    // not take the tap (and the frame) down with it.
+                    try {
+                        action();
+                    } catch (const std::exception& e) {
+                        engine::Log::Exception(std::string("message box action failed: ") +
+                                               e.what());
+                    }
+                });
+            buttonClose->gameObject().SetActive(m.VisibleButton);
+        }
+        if (buttonCaption) buttonCaption->SetText(m.ButtonText);
+        if (notifType) notifType->SetPicture(m.Type == MessageType::Alert ? alert : normal);
+        if (messageText) messageText->SetText(m.Text);
+        if (animator) animator->SetTrigger("Show");
+        if (m.Forced) {
+            if (buttonClose) buttonClose->SetInteractable(false);
+            co_await engine::Seconds{m.Second};
+            if (buttonClose) buttonClose->SetInteractable(true);
+        } else if (buttonClose) {
+            buttonClose->SetInteractable(true);
+        }
+    }
+}
+
+void MessageBox::Awake() {
+    Instance = this;
+    RegisterAction("CloseMessage", std::function<void()>([this] { CloseMessage(); }));
+    RegisterAction("ShowMessage",
+                   std::function<void(const std::string&)>(
+                       [this](const std::string& t) { ShowMessage(t, MessageType::Normal); }));
+}
+
+void MessageBox::Start() {
+    // Wired here, not on waking: a builder sets the fields after adding the component.
+    if (buttonClose) buttonClose->onClick.Add([this] { CloseMessage(); });
+    StartRoutine(DisplayLoop());
+}
+
+void MessageBox::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+}  // namespace Tools

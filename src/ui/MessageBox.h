@@ -1,0 +1,63 @@
+#pragma once
+// The modal message box: text, an icon, one close button and an optional action.
+// Messages queue and show one at a time; the box is free again 1.2 s after a close.
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Controls.h"
+#include "engine/Graphic.h"
+
+namespace Tools {
+
+class MessageBox : public engine::Component {
+  public:
+    enum class MessageType { Normal = 0, Alert = 1 };
+    struct MessageBody {
+        float Second = 0;
+        std::string Text;
+        std::string ButtonText = "باشه";
+        MessageType Type = MessageType::Normal;
+        bool VisibleButton = true;
+        bool Forced = false;
+        std::function<void()> Action;
+    };
+
+    static inline MessageBox* Instance = nullptr;
+    static constexpr double kReleaseSeconds = 1.2;
+
+    engine::Animator* animator = nullptr;  // triggers "Show" and "Hide"
+    engine::Button* buttonClose = nullptr;
+    engine::Text* buttonCaption = nullptr;  // shows the message's ButtonText; may be null
+    engine::Text* messageText = nullptr;
+    std::string normal, alert;  // the two icon pictures
+    engine::Image* notifType = nullptr;
+    std::deque<MessageBody> messagesList;
+    bool shown = true;
+
+    void ShowMessage(const std::string& text, MessageType type, bool visibleButton = true);
+    void ShowMessage(float second, const std::string& text, MessageType type, bool forced,
+                     bool visibleButton);
+    void ShowMessage(float second, const std::string& text, MessageType type,
+                     const std::string& buttonText, std::function<void()> action, bool forced,
+                     bool visibleButton);
+    // Handler of the server's "Message": the payload is the text.
+    void MessageReceived(const std::string& data);
+    void CloseMessage();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    engine::Routine DisplayLoop();
+    engine::Routine Release();
+    engine::Event<>::Token actionListener_ = 0;
+    bool closing_ = false;
+};
+
+}  // namespace Tools
