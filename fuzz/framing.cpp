@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../tests/net/Utf8Reference.h"
 #include "net/MessageFramer.h"
 
 namespace {
+// Valid UTF-8 is what the reference decoder leaves unchanged.
 bool ValidUtf8(const std::string& s) {
-    TcpClientKit::Utf8StreamDecoder d;
-    std::string out;
-    d.Decode(s.data(), s.size(), out);
-    return d.Held() == 0 && out == s;
+    return testing_support::ReferenceUtf8(s) == s;
 }
 }  // namespace
 
@@ -28,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> got;
     for (std::size_t off = 0; off < n;) {
         seed = seed * 1103515245u + 12345u;
-        const std::size_t len = std::min<std::size_t>(n - off, 1 + (seed >> 16) % 64);
+        const std::size_t len = std::min<std::size_t>(n - off, 1 + (seed >> 16) % 300);
         split.Feed(stream + off, len, got);
         off += len;
     }

@@ -48,6 +48,16 @@ class SignIn : public Record<SignIn> {
           FirstSignIn(firstSignIn),
           GameVersion(std::move(gameVersion)) {}
 
+    // The two shapes the sign-in sends: by device identifiers, or by token.
+    static SignIn ForGuest(Text imei, Text osImei, std::string_view version) {
+        return SignIn(std::move(imei), std::move(osImei), "", "", true, std::string(version), false,
+                      std::string(version));
+    }
+    static SignIn ForToken(Text token, std::string_view version) {
+        return SignIn("", "", std::move(token), "", false, std::string(version), false,
+                      std::string(version));
+    }
+
     static constexpr auto Fields() {
         using J = SignIn;
         return std::tuple{Json::F("I", &J::Imei),        Json::F("O", &J::OsImei),

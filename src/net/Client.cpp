@@ -44,7 +44,9 @@ struct State {
             }
             old->socket->Close();
         }
-        if (receiveThread.joinable()) receiveThread.join();
+        // The receive thread never waits for itself; it ends on its own once stopped.
+        if (receiveThread.joinable() && receiveThread.get_id() != std::this_thread::get_id())
+            receiveThread.join();
     }
 };
 

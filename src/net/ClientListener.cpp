@@ -22,15 +22,21 @@ std::string_view EventName(const std::string& message) {
 
 }  // namespace
 
-void ClientListener::Awake() { gameObject().SetDontDestroyOnLoad(true); }
+void ClientListener::Awake() {
+    gameObject().SetDontDestroyOnLoad(true);
+}
 
-void ClientListener::Start() { Client::ClientListener = this; }
+void ClientListener::Start() {
+    Client::ClientListener = this;
+}
 
 void ClientListener::OnDestroy() {
     if (Client::ClientListener == this) Client::ClientListener = nullptr;
 }
 
-void ClientListener::OnApplicationQuit() { Client::CloseConnection(); }
+void ClientListener::OnApplicationQuit() {
+    Client::CloseConnection();
+}
 
 void ClientListener::Init() {
     Client::SuccessInvoke.store(false);
@@ -44,8 +50,8 @@ void ClientListener::Deliver(const std::string& message) {
     try {
         Client::Dispatch(message);
     } catch (const std::exception& e) {
-        engine::Log::Error("Handler of \"" + std::string(EventName(message)) + "\" failed: " +
-                           e.what());
+        engine::Log::Error("Handler of \"" + std::string(EventName(message)) +
+                           "\" failed: " + e.what());
     } catch (...) {
         engine::Log::Error("Handler of \"" + std::string(EventName(message)) + "\" failed");
     }
@@ -53,8 +59,7 @@ void ClientListener::Deliver(const std::string& message) {
 
 engine::Routine ClientListener::CheckEvents() {
     while (Client::ConnectingStat() == ConnectingStatus::Noun) co_await engine::NextFrame{};
-    while (Client::ConnectingStat() == ConnectingStatus::Disconnected)
-        co_await engine::NextFrame{};
+    while (Client::ConnectingStat() == ConnectingStatus::Disconnected) co_await engine::NextFrame{};
 
     const ConnectingStatus status = Client::ConnectingStat();
     if (status == ConnectingStatus::ConnectionError) {

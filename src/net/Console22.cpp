@@ -46,10 +46,13 @@ engine::Button* MakeButton(engine::Object* parent, const std::string& name,
 engine::Color Console22::LogTypeColor(engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
-        case engine::LogType::Exception: return {1, 0, 0, 1};
-        case engine::LogType::Warning: return {1, 0.92f, 0.016f, 1};
+        case engine::LogType::Exception:
+            return {1, 0, 0, 1};
+        case engine::LogType::Warning:
+            return {1, 0.92f, 0.016f, 1};
         case engine::LogType::Assert:
-        case engine::LogType::Log: return {1, 1, 1, 1};
+        case engine::LogType::Log:
+            return {1, 1, 1, 1};
     }
     return {1, 1, 1, 1};
 }
@@ -113,9 +116,15 @@ void Console22::Awake() {
     RegisterAction("Clear", [this] { Clear(); });
 }
 
-void Console22::OnEnable() { Subscribe(); }
-void Console22::OnDisable() { Unsubscribe(); }
-void Console22::OnDestroy() { Unsubscribe(); }
+void Console22::OnEnable() {
+    Subscribe();
+}
+void Console22::OnDisable() {
+    Unsubscribe();
+}
+void Console22::OnDestroy() {
+    Unsubscribe();
+}
 
 void Console22::BuildWindow() {
     window = gameObject().AddChild("Window");

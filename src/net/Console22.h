@@ -44,8 +44,7 @@ class Console22 : public engine::Component {
     static engine::Color LogTypeColor(engine::LogType type);
 
     // Any thread. Past the limit the list is emptied before the line is added.
-    void HandleLog(const std::string& message, const std::string& stackTrace,
-                   engine::LogType type);
+    void HandleLog(const std::string& message, const std::string& stackTrace, engine::LogType type);
     // Activates every object of the activate list.
     void ShowConsole();
     void Clear();
@@ -76,8 +75,8 @@ class Console22 : public engine::Component {
     engine::Text* LineAt(std::size_t i);
 
     mutable std::mutex lock;
-    std::vector<Log> logs;          // guarded by lock
-    std::uint64_t generation = 0;   // guarded by lock; changes when the list is emptied
+    std::vector<Log> logs;         // guarded by lock
+    std::uint64_t generation = 0;  // guarded by lock; changes when the list is emptied
     engine::Log::Token subscription = 0;
     bool subscribed = false;
 

@@ -65,7 +65,9 @@ std::atomic<bool> unavailableLogged{false};
 
 }  // namespace
 
-std::unique_ptr<IPinger> MakeSystemPinger() { return std::make_unique<SystemPinger>(); }
+std::unique_ptr<IPinger> MakeSystemPinger() {
+    return std::make_unique<SystemPinger>();
+}
 
 void GetPing::OnEnable() {
     if (!pinger) pinger = MakeSystemPinger();

@@ -10,7 +10,9 @@ class Logger : public engine::Component {
     void ClickedBtn() { engine::Log::Info("Clicked!"); }
 
   protected:
-    void Awake() override { RegisterAction("ClickedBtn", [this] { ClickedBtn(); }); }
+    void Awake() override {
+        RegisterAction("ClickedBtn", [this] { ClickedBtn(); });
+    }
 };
 
 }  // namespace TcpClientKit

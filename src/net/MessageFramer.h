@@ -31,7 +31,7 @@ class MessageFramer {
     // Feeds one socket read. When the pending text then ends with the
     // terminator, every non-empty piece between terminators is appended to
     // `out` in order and the pending text is cleared. Work is linear in the
-    // bytes fed: the pending text is scanned once, when it is cut.
+    // bytes fed: each byte is searched for the terminator once, as it arrives.
     void Feed(const char* data, std::size_t size, std::vector<std::string>& out);
     const std::string& Pending() const { return pending; }
     void Reset();
@@ -40,6 +40,8 @@ class MessageFramer {
     Utf8StreamDecoder decoder;
     std::string pending;
     std::string scratch;
+    std::vector<std::size_t> terminators;  // positions in `pending`, in order
+    std::size_t searchFrom = 0;            // `pending` before this holds no unseen terminator
 };
 
 }  // namespace TcpClientKit

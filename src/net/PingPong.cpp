@@ -6,7 +6,8 @@
 namespace TcpClientKit {
 
 void PingPong::Start() {
-    Client::On("Pong", [](const std::string&) { engine::Log::Info("pong"); }, false);
+    Client::On(
+        "Pong", [](const std::string&) { engine::Log::Info("pong"); }, false);
     StartRoutine(KeepAlive());
 }
 

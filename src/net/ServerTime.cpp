@@ -26,7 +26,9 @@ std::int64_t ParseTicks(std::string_view s) {
 
 }  // namespace
 
-void ServerTime::Awake() { instance = this; }
+void ServerTime::Awake() {
+    instance = this;
+}
 
 void ServerTime::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -28,7 +28,9 @@ class TestPackageLost : public engine::Component {
     std::string RandomString(int n);
 
   protected:
-    void Awake() override { RegisterAction("StartTest", [this] { StartTest(); }); }
+    void Awake() override {
+        RegisterAction("StartTest", [this] { StartTest(); });
+    }
 
   private:
     engine::Routine Stream();

@@ -1,5 +1,7 @@
 #include "account/SerializedData.h"
 
+#include "account/DataManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +11,11 @@ using namespace SerializedData;
 namespace {
 
 TEST(SerializedRecords, GuestAndTokenSignInAreByteExact) {
-    const SignIn guest("imei-1", "os-2", "", "", true, "2.6c", false, "2.6c");
+    const SignIn guest = SignIn::ForGuest("imei-1", "os-2", Data::DataManager::VersionCode);
     EXPECT_EQ(
         guest.ToString(),
         R"({"I":"imei-1","O":"os-2","T":"","P":"","G":true,"H":"2.6c","F":false,"GV":"2.6c"})");
-    const SignIn token("", "", "tok.en=", "", false, "2.6c", false, "2.6c");
+    const SignIn token = SignIn::ForToken("tok.en=", Data::DataManager::VersionCode);
     EXPECT_EQ(token.ToString(),
               R"({"I":"","O":"","T":"tok.en=","P":"","G":false,"H":"2.6c","F":false,"GV":"2.6c"})");
 }

@@ -1,4 +1,5 @@
 #include "net/Client.h"
+#include "net/NetSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,31 @@ TEST_F(ClientRegistry, HandlerMayRemoveItselfWhileRunning) {
     EXPECT_TRUE(Client::Dispatch("Once:"));
     EXPECT_FALSE(Client::Dispatch("Once:"));
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSettings, ServerOptionSetsHostAndPortOnlyWhenValid) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        int port;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.1:4000", true, "127.0.0.1", 4000},
+          Case{"game.local:3000", true, "game.local", 3000}, Case{"[::1]:3001", true, "::1", 3001},
+          Case{"host", false, "", 0}, Case{":3000", false, "", 0}, Case{"h:0", false, "", 0},
+          Case{"h:65536", false, "", 0}, Case{"h:30x", false, "", 0}, Case{"h:", false, "", 0},
+          Case{"[::1:3000", false, "", 0}}) {
+        SCOPED_TRACE(c.text);
+        TcpClientKit::NetSettings s;
+        EXPECT_EQ(s.ParseServer(c.text), c.ok);
+        EXPECT_EQ(s.host, c.ok ? c.host : "127.0.0.1");
+        EXPECT_EQ(s.port, c.ok ? c.port : 3000);
+    }
 }
 
 }  // namespace

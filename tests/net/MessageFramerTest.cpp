@@ -1,5 +1,7 @@
 #include "net/MessageFramer.h"
 
+#include "Utf8Reference.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -115,6 +117,57 @@ TEST(Utf8StreamDecoder, OutputIsAlwaysValidUtf8ForArbitraryBytes) {
         whole.Decode(bytes.data(), bytes.size(), once);
         EXPECT_EQ(out, once);
         EXPECT_EQ(d.Held(), whole.Held());
+    }
+}
+
+// Bytes biased towards what breaks decoders: Persian letters, lead bytes of
+// every length, lone continuations, overlong and surrogate forms.
+std::string TrickyBytes(std::mt19937& rng, std::size_t n) {
+    static const std::vector<std::string> pieces = {"a",
+                                                    "<eof>",
+                                                    "\xD8\xB3",
+                                                    "\xDB\xB1",
+                                                    "\xE2\x82\xAC",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\x80",
+                                                    "\xBF",
+                                                    "\xC0\x80",
+                                                    "\xC1",
+                                                    "\xE0\x80",
+                                                    "\xE0\xA0",
+                                                    "\xED\xA0\x80",
+                                                    "\xED\x9F\xBF",
+                                                    "\xF0\x8F",
+                                                    "\xF4\x90\x80\x80",
+                                                    "\xF4\x8F\xBF\xBF",
+                                                    "\xF5",
+                                                    "\xFF",
+                                                    "\xD8",
+                                                    "\xE2\x82",
+                                                    "\xF0\x9F\x98",
+                                                    "0123456789abcdef",
+                                                    "{\"k\":1}"};
+    std::string s;
+    while (s.size() < n) {
+        if (rng() % 4 == 0)
+            s.push_back(static_cast<char>(rng() % 256));
+        else
+            s += pieces[rng() % pieces.size()];
+    }
+    return s;
+}
+
+TEST(Utf8StreamDecoder, MatchesAPlainReferenceDecoderOnLongAndShortPieces) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string bytes = TrickyBytes(rng, 1 + rng() % 200);
+        const std::size_t piece = 1 + rng() % 80;  // long pieces take the block path
+        Utf8StreamDecoder d;
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size(); i += piece)
+            d.Decode(bytes.data() + i, std::min(piece, bytes.size() - i), out);
+        if (d.Held() > 0) out += "\xEF\xBF\xBD";
+        ASSERT_EQ(out, testing_support::ReferenceUtf8(bytes)) << "round " << round;
     }
 }
 
