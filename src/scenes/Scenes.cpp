@@ -13,6 +13,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
+    e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
+    e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
 }
 
 std::string DefaultScene() {
