@@ -1,0 +1,150 @@
+// Text on the SDL backend (offscreen video driver): the first draw of 200 Persian labels
+// (bidi, shaping, rasterising, upload) against redrawing them unchanged from the cache,
+// with 200 plain rectangles drawn in the same run as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlBackend.h"
+
+namespace {
+
+constexpr int kLabels = 200;
+
+engine::SdlBackend& Backend() {
+    static std::unique_ptr<engine::SdlBackend> backend = [] {
+        engine::SdlOptions o;
+        o.assetsDir = SOURCE_ROOT "/assets";
+        o.windowWidth = 540;
+        o.windowHeight = 960;
+        o.audio = false;
+        o.vsync = false;
+        return std::make_unique<engine::SdlBackend>(o);
+    }();
+    return *backend;
+}
+
+engine::DrawItem Background() {
+    engine::DrawItem bg;
+    bg.rect = {0, 0, 1080, 1920};
+    bg.color = {0.1f, 0.1f, 0.3f, 1};
+    return bg;
+}
+
+// 200 different labels of the kind a menu or a scoreboard shows.
+engine::DrawList Labels() {
+    const char* words[] = {"امتیاز", "سکه", "بازیکن", "اسم فامیل", "شهر", "کشور", "حیوان", "میوه"};
+    engine::DrawList list{Background()};
+    for (int i = 0; i < kLabels; ++i) {
+        engine::DrawItem d;
+        d.kind = engine::DrawKind::Text;
+        d.rtl = true;
+        d.text =
+            std::string(words[i % 8]) + ": " + std::to_string(i * 37) + " " + words[(i + 3) % 8];
+        d.rect = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38, 270, 38};
+        d.fontSize = 28;
+        list.push_back(d);
+    }
+    return list;
+}
+
+engine::DrawList Rects() {
+    engine::DrawList list{Background()};
+    for (int i = 0; i < kLabels; ++i) {
+        engine::DrawItem d;
+        d.rect = {static_cast<float>(i % 4) * 270 + 10, static_cast<float>(i / 4) * 38 + 5, 250,
+                  28};
+        d.color = {1, 1, 1, 0.5f};
+        list.push_back(d);
+    }
+    return list;
+}
+
+void PerLabel(benchmark::State& state, std::uint64_t shapingBefore) {
+    state.counters["label"] = benchmark::Counter(
+        kLabels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["shaping/frame"] =
+        static_cast<double>(Backend().ShapingCalls() - shapingBefore) / state.iterations();
+}
+
+void BM_RectsBaseline(benchmark::State& state) {
+    const engine::DrawList list = Rects();
+    Backend().Present(list);
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) Backend().Present(list);
+    PerLabel(state, before);
+}
+BENCHMARK(BM_RectsBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_TextFirstDraw(benchmark::State& state) {
+    const engine::DrawList list = Labels();
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Backend().ClearCaches();
+        state.ResumeTiming();
+        Backend().Present(list);
+    }
+    PerLabel(state, before);
+}
+BENCHMARK(BM_TextFirstDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_TextCachedDraw(benchmark::State& state) {
+    const engine::DrawList list = Labels();
+    Backend().ClearCaches();
+    Backend().Present(list);
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) Backend().Present(list);
+    PerLabel(state, before);
+}
+BENCHMARK(BM_TextCachedDraw)->Unit(benchmark::kMicrosecond);
+
+// Prints the figures as ratios against the rectangles of the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run& r : runs) {
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = r.GetAdjustedRealTime();
+                medians_[name] = true;
+            } else if (r.run_type == Run::RT_Iteration && !medians_[name]) {
+                times_[name] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double base = times_["BM_RectsBaseline"], first = times_["BM_TextFirstDraw"],
+                     cached = times_["BM_TextCachedDraw"];
+        if (base > 0 && first > 0 && cached > 0) {
+            std::printf("per label: first draw %.2f us, cached draw %.2f us (%.1fx faster)\n",
+                        first / kLabels, cached / kLabels, first / cached);
+            std::printf("against 200 plain rects: first draw %.1fx, cached draw %.2fx\n",
+                        first / base, cached / base);
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window on screen: SDL's offscreen driver unless the caller chose one.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,191 @@
+// FriBidi pipeline: bidi levels, Arabic joining, presentation-form shaping,
+// reordering of each line, plus a strict UTF-8 codec around it.
+#include "engine/Rtl.h"
+
+#include <fribidi.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// FriBidi leaves this in place of the second letter of a ligature (lam-alef).
+constexpr char32_t kLigatureFill = FRIBIDI_CHAR_FILL;
+
+struct Analysis {
+    std::vector<FriBidiChar> text;
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiLevel> levels;
+    FriBidiParType base = FRIBIDI_PAR_RTL;
+    bool ok = false;
+};
+
+Analysis Analyse(std::u32string_view line, bool rtlBase) {
+    Analysis a;
+    a.text.assign(line.begin(), line.end());
+    const auto n = static_cast<FriBidiStrIndex>(a.text.size());
+    a.types.resize(a.text.size());
+    a.levels.resize(a.text.size());
+    std::vector<FriBidiBracketType> brackets(a.text.size());
+    fribidi_get_bidi_types(a.text.data(), n, a.types.data());
+    fribidi_get_bracket_types(a.text.data(), n, a.types.data(), brackets.data());
+    a.base = rtlBase ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    a.ok = fribidi_get_par_embedding_levels_ex(a.types.data(), brackets.data(), n, &a.base,
+                                               a.levels.data()) != 0;
+    return a;
+}
+
+std::u32string DisplayLine(std::u32string_view line) {
+    if (line.empty()) return {};
+    Analysis a = Analyse(line, true);
+    if (!a.ok) return std::u32string(line);
+    const auto n = static_cast<FriBidiStrIndex>(a.text.size());
+    std::vector<FriBidiArabicProp> joining(a.text.size());
+    fribidi_get_joining_types(a.text.data(), n, joining.data());
+    fribidi_join_arabic(a.types.data(), n, a.levels.data(), joining.data());
+    fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, a.levels.data(), n, joining.data(),
+                  a.text.data());
+    // Marks stay after their base letter so a plain left-to-right renderer combines them.
+    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, a.types.data(), n, 0, a.base, a.levels.data(),
+                             a.text.data(), nullptr) == 0) {
+        return std::u32string(line);
+    }
+    std::u32string out;
+    out.reserve(a.text.size());
+    for (FriBidiChar c : a.text) {
+        if (c != kLigatureFill) out.push_back(static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u32string Rtl::ToUtf32(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if ((b0 & 0xE0) == 0xC0) {
+            extra = 1, cp = b0 & 0x1F, minimum = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2, cp = b0 & 0x0F, minimum = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3, cp = b0 & 0x07, minimum = 0x10000;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool good = true;
+        for (int k = 0; k < extra; ++k, ++j) {
+            if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
+                good = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+        }
+        if (!good || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            // Resume at the byte that broke the sequence (or after an overlong one).
+            out.push_back(kReplacement);
+            i = j;
+            continue;
+        }
+        out.push_back(cp);
+        i = j;
+    }
+    return out;
+}
+
+std::string Rtl::ToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string Rtl::ToDisplay(std::string_view logicalUtf8) {
+    const std::u32string text = ToUtf32(logicalUtf8);
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(U'\n', start);
+        std::u32string_view line(text.data() + start,
+                                 (end == std::u32string::npos ? text.size() : end) - start);
+        const bool crlf = !line.empty() && line.back() == U'\r';
+        if (crlf) line.remove_suffix(1);
+        out += DisplayLine(line);
+        if (crlf) out.push_back(U'\r');
+        if (end == std::u32string::npos) break;
+        out.push_back(U'\n');
+        start = end + 1;
+    }
+    return ToUtf8(out);
+}
+
+std::vector<Rtl::Run> Rtl::VisualRuns(std::u32string_view line, bool rtlBase) {
+    std::vector<Run> runs;
+    if (line.empty()) return runs;
+    Analysis a = Analyse(line, rtlBase);
+    if (!a.ok) {
+        runs.push_back({0, line.size(), rtlBase});
+        return runs;
+    }
+    const auto n = static_cast<FriBidiStrIndex>(a.text.size());
+    std::vector<FriBidiStrIndex> map(a.text.size());
+    for (FriBidiStrIndex i = 0; i < n; ++i) map[i] = i;
+    // No mirroring or mark reordering here: the shaper does both within each run.
+    if (fribidi_reorder_line(0, a.types.data(), n, 0, a.base, a.levels.data(), nullptr,
+                             map.data()) == 0) {
+        runs.push_back({0, line.size(), rtlBase});
+        return runs;
+    }
+    // Consecutive visual positions form one run while the level stays the same and the
+    // logical index keeps stepping in that level's direction.
+    std::size_t v = 0;
+    while (v < map.size()) {
+        const FriBidiLevel level = a.levels[map[v]];
+        const bool odd = (level & 1) != 0;
+        std::size_t w = v + 1;
+        while (w < map.size() && a.levels[map[w]] == level &&
+               map[w] == map[w - 1] + (odd ? -1 : 1)) {
+            ++w;
+        }
+        const auto lo = static_cast<std::size_t>(std::min(map[v], map[w - 1]));
+        runs.push_back({lo, w - v, odd});
+        v = w;
+    }
+    return runs;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Right-to-left display shaping of Persian text with FriBidi, and the bidi runs
+// a font renderer needs to shape mixed-direction lines itself.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Rtl {
+  public:
+    // Logical UTF-8 text to its display form, line by line: Arabic letters in their
+    // contextual presentation forms (lam-alef ligatures included), each line in visual
+    // order with a right-to-left base direction; digits and Latin runs read left to right.
+    static std::string ToDisplay(std::string_view logicalUtf8);
+
+    // A directional run of one line: code points [start, start + length) of the
+    // logical line, to be shaped right to left when rtl is set.
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        bool rtl = false;
+        bool operator==(const Run&) const = default;
+    };
+    // The runs of one line (no line breaks) in visual order, left to right.
+    static std::vector<Run> VisualRuns(std::u32string_view line, bool rtlBase);
+
+    // UTF-8 decoding that never reads past the end; malformed bytes become U+FFFD.
+    static std::u32string ToUtf32(std::string_view utf8);
+    static std::string ToUtf8(std::u32string_view text);
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+int MixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME);
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio(std::string assetsDir, bool open) : assetsDir_(std::move(assetsDir)) {
+    if (!open) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("audio: no audio system (") + SDL_GetError() + "); sound is off");
+        return;
+    }
+    subsystem_ = true;
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("audio: no output device (") + Mix_GetError() + "); sound is off");
+        return;
+    }
+    Mix_AllocateChannels(16);
+    open_ = true;
+}
+
+SdlAudio::~SdlAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, chunk] : clips_) {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    if (open_) Mix_CloseAudio();
+    if (subsystem_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+Mix_Chunk* SdlAudio::Clip(const std::string& clip) {
+    auto it = clips_.find(clip);
+    if (it != clips_.end()) return it->second;
+    const std::string path = assetsDir_ + "/" + clip;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) Log::Error("sound missing or unreadable: " + path + " (" + Mix_GetError() + ")");
+    clips_.emplace(clip, chunk);
+    return chunk;
+}
+
+void SdlAudio::PlayClip(const std::string& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Clip(clip);
+    if (!chunk) return;
+    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+void SdlAudio::PlayMusic(const std::string& clip, bool loop, float volume) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    const std::string path = assetsDir_ + "/" + clip;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        if (!missingMusic_[clip]) {
+            missingMusic_[clip] = true;
+            Log::Error("music missing or unreadable: " + path + " (" + Mix_GetError() + ")");
+        }
+        return;
+    }
+    Mix_VolumeMusic(MixVolume(volume));
+    Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void SdlAudio::StopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The desktop backend: an SDL2 window showing the 1080×1920 portrait design scaled to
+// fit with letterboxing, text through SDL_ttf + HarfBuzz + FriBidi, pictures through
+// SDL_image, sound through SDL_mixer, pointer and keys through SDL events.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+struct SDL_Vertex;
+
+namespace engine {
+
+class SdlText;
+class SdlPictures;
+class SdlAudio;
+
+struct SdlOptions {
+    std::string assetsDir = "assets";  // fonts/ inside it holds the Vazirmatn faces
+    int windowWidth = 0;               // 0: a portrait size that fits the desktop
+    int windowHeight = 0;
+    std::string title;
+    bool audio = true;
+    bool vsync = true;
+    bool hidden = false;  // no visible window (benchmarks)
+};
+
+class SdlBackend : public Backend {
+  public:
+    static constexpr float kDesignWidth = 1080;
+    static constexpr float kDesignHeight = 1920;
+
+    // Throws std::runtime_error when no window can be opened (no display).
+    explicit SdlBackend(SdlOptions options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    std::vector<InputEvent> Poll(double timeoutSeconds) override;
+    void Present(const DrawList& list) override;
+    bool Screenshot(const std::string& path) override;
+    void MeasureText(const std::string& text, bool rtl, float fontSize, bool bold, float& width,
+                     float& height) override;
+    void PlayClip(const std::string& clip, float volume) override;
+    void PlayMusic(const std::string& clip, bool loop, float volume) override;
+    void StopMusic() override;
+    void SetKeepAwake(bool on) override;
+    bool Headless() const override { return false; }
+
+    // Calls into the text shaper so far; redrawing unchanged text adds none.
+    std::uint64_t ShapingCalls() const;
+    std::uint64_t TextCacheHits() const;
+    std::size_t TextCacheSize() const;
+    // Drops cached text and pictures (benchmarks measure first draws with it).
+    void ClearCaches();
+    std::string RendererName() const;
+    bool AudioOpen() const;
+    // Size of the drawable area in pixels.
+    void OutputSize(int& w, int& h) const;
+
+  private:
+    struct View {
+        float scale = 1, offX = 0, offY = 0;
+        int outW = 0, outH = 0;
+    };
+    View CurrentView() const;
+    void Render(const DrawList& list);
+    void Draw(const DrawItem& item, const View& view);
+    void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+    void ToDesign(int x, int y, float& dx, float& dy) const;
+
+    SdlOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlText> text_;
+    std::unique_ptr<SdlPictures> pictures_;
+    std::unique_ptr<SdlAudio> audio_;
+    DrawList last_;
+    std::vector<SDL_Vertex> vertices_;
+    bool minimised_ = false;
+};
+
+}  // namespace engine
