@@ -159,6 +159,7 @@ int Main(const std::vector<std::string>& args) {
     int exitCode = 0;
     {
         Engine engine(backend.get());
+        engine.SetAlwaysRedraw(o.redrawEveryFrame);
         scenes::Config config;
         config.serverHost = o.serverHost;
         config.serverPort = o.serverPort;

@@ -38,6 +38,7 @@ std::string HelpText() {
   --device-id ID       override the device identifier
   --fast               headless only: time advances a fixed step per frame, as fast as it can
   --size WxH           window size in pixels
+  --redraw-every-frame draw every frame even when nothing changed (benchmarks)
   --help               this text
 )";
 }
@@ -77,6 +78,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--device-id") {
             if (!value(o.deviceId)) return std::nullopt;
+        } else if (a == "--redraw-every-frame") {
+            o.redrawEveryFrame = true;
         } else if (a == "--fast") {
             o.fast = true;
         } else if (a == "--size") {

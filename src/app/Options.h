@@ -18,7 +18,8 @@ struct Options {
     std::string deviceId;
     bool fast = false;
     bool help = false;
-    int width = 0, height = 0;  // window size (0: fit the screen)
+    bool redrawEveryFrame = false;  // benchmarks: draw every frame, changed or not
+    int width = 0, height = 0;      // window size (0: fit the screen)
 };
 
 // Parses argv; on a bad option returns nothing and writes the reason to `error`.

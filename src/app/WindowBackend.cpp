@@ -1,18 +1,53 @@
 #include "app/WindowBackend.h"
 
+#include <cstdlib>
+#include <exception>
+
 #include "engine/Log.h"
+#include "engine/backend/sdl/SdlBackend.h"
 
 namespace app {
 
-std::unique_ptr<engine::Backend> CreateWindowBackend(const Options&, const std::string&,
+std::unique_ptr<engine::Backend> CreateWindowBackend(const Options& o, const std::string& assets,
                                                      std::string& error) {
-    error = "this build has no window backend";
-    return nullptr;
+    engine::SdlOptions so;
+    so.assetsDir = assets;
+    so.windowWidth = o.width;
+    so.windowHeight = o.height;
+    so.title = "اسم فامیل";
+    try {
+        return std::make_unique<engine::SdlBackend>(so);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
 }
 
-bool RenderOffscreen(const engine::DrawList&, const std::string&, const std::string& path) {
-    engine::Log::Error("screenshot " + path + ": this build has no renderer");
-    return false;
+bool RenderOffscreen(const engine::DrawList& list, const std::string& assets,
+                     const std::string& path) {
+    // One hidden renderer on SDL's off-screen driver, made on first use: headless
+    // screenshots need no display at all.
+    static std::unique_ptr<engine::SdlBackend> renderer;
+    static bool failed = false;
+    if (!renderer && !failed) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::SdlOptions so;
+        so.assetsDir = assets;
+        so.windowWidth = 720;
+        so.windowHeight = 1280;
+        so.audio = false;
+        so.vsync = false;
+        so.hidden = true;
+        try {
+            renderer = std::make_unique<engine::SdlBackend>(so);
+        } catch (const std::exception& e) {
+            failed = true;
+            engine::Log::Error(std::string("no off-screen renderer for screenshots: ") + e.what());
+        }
+    }
+    if (!renderer) return false;
+    renderer->Present(list);
+    return renderer->Screenshot(path);
 }
 
 }  // namespace app

@@ -96,9 +96,12 @@ void BuildDemo(Scene& s) {
 
     auto* picture = panel->AddChild("Picture");
     picture->Place({0.5f, 0}, {300, 300}, {0, 500});
+    // By id when the game's sprite registry is installed, else the file itself.
     auto* img = picture->AddComponent<Image>();
-    img->SetSprite(0);
-    img->SetCornerRadius(150);
+    if (Image::resolver)
+        img->SetSprite(1);
+    else
+        img->SetPicture("pictures/avatars/01_cat.png");
 
     auto* greeting = panel->AddChild("Greeting");
     greeting->Place({0.5f, 0}, {860, 120}, {0, 760});

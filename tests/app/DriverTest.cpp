@@ -55,7 +55,6 @@ TEST_F(DriverSession, TreeListsActiveObjectsWithTextsAndButtons) {
     std::string t = Run("tree Canvas/Panel");
     EXPECT_NE(t.find("  Title\n    Text \"اسم فامیل\"\n"), std::string::npos) << t;
     EXPECT_NE(t.find("Toggle Button [button] [interactable]"), std::string::npos);
-    EXPECT_NE(t.find("Picture [image:0]"), std::string::npos);
     EXPECT_EQ(t.substr(t.size() - 3), "ok\n");
 }
 
