@@ -52,7 +52,7 @@ engine::Routine SelectLetterManager::Roulette() {
             ++i;
             continue;
         }
-        for (auto* a : usersAvatar)
+        for (auto* a : allAvatars)
             if (a) a->SetSelect(false);
         usersAvatar[k]->SetSelect(true);
         co_await engine::Seconds{0.2};

@@ -47,7 +47,12 @@ class SelectLetterManager : public engine::Component {
     void Awake() override;
     void OnDestroy() override;
 
+  protected:
+    void Start() override { allAvatars = usersAvatar; }
+
   private:
+    // Every seat, emptied or not, so that a highlight left on a past chooser goes out.
+    std::vector<IRouletteSeat*> allAvatars;
     engine::Routine Roulette();
     engine::Routine Countdown(std::string first, std::string second);
     engine::Routine CleanUp(int index, int seat);

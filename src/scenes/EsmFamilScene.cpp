@@ -35,10 +35,10 @@
 #include "scenes/Scenes.h"
 #include "ui/AvatarNostaloji.h"
 #include "ui/ExitMessageBox.h"
-#include "ui/MessageBox.h"
-#include "ui/PopupMessageBox.h"
 #include "ui/Kit.h"
+#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
+#include "ui/PopupMessageBox.h"
 #include "ui/PreMatchLoadingAvatar.h"
 #include "ui/SoundManager.h"
 #include "ui/SpriteManager.h"
@@ -84,13 +84,14 @@ class RouletteSeat : public Component, public Manager::Game::IRouletteSeat {
 class SceneActions : public Component {
   protected:
     void Awake() override {
-        RegisterAction("Open", std::function<void(const std::string&)>(
-                                   [](const std::string& p) { Manager::Game::GameUi::ShowPanel(p); }));
-        RegisterAction("Close", std::function<void(const std::string&)>(
-                                    [](const std::string& p) { Manager::Game::GameUi::HidePanel(p); }));
-        RegisterAction("BackToMenu", std::function<void()>([] {
-                           Manager::Game::GameUi::LoadScene("Menu");
+        RegisterAction("Open", std::function<void(const std::string&)>([](const std::string& p) {
+                           Manager::Game::GameUi::ShowPanel(p);
                        }));
+        RegisterAction("Close", std::function<void(const std::string&)>([](const std::string& p) {
+                           Manager::Game::GameUi::HidePanel(p);
+                       }));
+        RegisterAction("BackToMenu",
+                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
     }
     bool WantsUpdate() const override { return false; }
 };
@@ -110,7 +111,9 @@ class HeldButton : public Button {
 
 Color Hex(const std::string& h, Color fallback) {
     if (h.size() != 7 || h[0] != '#') return fallback;
-    auto v = [&](int i) { return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255; };
+    auto v = [&](int i) {
+        return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255;
+    };
     return {v(1), v(3), v(5), 1};
 }
 
@@ -146,7 +149,8 @@ Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
     const float x = (i % 2 == 0) ? 210.0f : -210.0f;
     const float y = 560.0f + 480.0f * static_cast<float>(i / 2);
     o->Place({0.5f, 0}, {340, 420}, {x, y});
-    auto* frame = UI::Card(o, "Frame", {0.5f, 0}, {320, 320}, {0, 160}, {0.16f, 0.18f, 0.36f, 1}, 56);
+    auto* frame =
+        UI::Card(o, "Frame", {0.5f, 0}, {320, 320}, {0, 160}, {0.16f, 0.18f, 0.36f, 1}, 56);
     auto* window = frame->gameObject().AddChild("Window");
     window->Place({0.5f, 0.5f}, {290, 290});
     window->AddComponent<Mask>();
@@ -159,7 +163,8 @@ Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
     finalObj->Place({0.5f, 0.5f}, {290, 290}, {0, -290});
     auto* finalImg = finalObj->AddComponent<Image>();
     finalImg->SetSprite(0);
-    auto* label = UI::PlacedLabel(o, "Name", "", 44, Palette::White, {0.5f, 1}, {340, 70}, {0, -30});
+    auto* label =
+        UI::PlacedLabel(o, "Name", "", 44, Palette::White, {0.5f, 1}, {340, 70}, {0, -30});
     label->SetBold(true);
     auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
     slot->img = strip;
@@ -176,18 +181,20 @@ Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
 
 void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
     auto* panel = FullPanel(canvas, "Panel Find");
-    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White, {0.5f, 0},
-                    {1000, 130}, {0, 250})
+    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
+                    {0.5f, 0}, {1000, 130}, {0, 250})
         ->SetBold(true);
-    UI::PlacedLabel(panel, "Subtitle", "چهار نفر که بشیم بازی شروع میشه", 44,
-                    {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 360});
+    UI::PlacedLabel(panel, "Subtitle", "چهار نفر که بشیم بازی شروع میشه", 44, {1, 1, 1, 0.85f},
+                    {0.5f, 0}, {1000, 90}, {0, 360});
     for (int i = 0; i < 4; ++i) {
         WaitingSlot(panel, i);
         find->userAnimatedAvatar.push_back(
             panel->Find("Seat " + std::to_string(i + 1))->GetComponent<WaitingSeat>());
     }
-    UI::PlacedLabel(panel, "Tip", "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع بشن", 38,
-                    {1, 1, 1, 0.8f}, {0.5f, 1}, {980, 120}, {0, -170})
+    UI::PlacedLabel(panel, "Tip",
+                    "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع "
+                    "بشن",
+                    38, {1, 1, 1, 0.8f}, {0.5f, 1}, {980, 120}, {0, -170})
         ->SetWrap(true);
 }
 
@@ -226,10 +233,11 @@ void BuildSelectLetter(Object* canvas, Manager::Game::SelectLetterManager* slm,
     roulette->Stretch();
     for (int i = 0; i < 4; ++i) {
         RouletteAvatar(roulette, i);
-        slm->usersAvatar.push_back(roulette->Find("Seat " + std::to_string(i + 1))->GetComponent<RouletteSeat>());
+        slm->usersAvatar.push_back(
+            roulette->Find("Seat " + std::to_string(i + 1))->GetComponent<RouletteSeat>());
     }
-    auto* line = UI::PlacedLabel(c, "Message", Manager::Game::SelectLetterManager::kWhoIsNext, 48, Palette::Ink,
-                                 {0.5f, 0}, {960, 160}, {0, 600});
+    auto* line = UI::PlacedLabel(c, "Message", Manager::Game::SelectLetterManager::kWhoIsNext, 48,
+                                 Palette::Ink, {0.5f, 0}, {960, 160}, {0, 600});
     line->SetWrap(true);
     slm->textPanelSelectLetter = line;
 
@@ -307,8 +315,8 @@ UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32
 }
 
 // One skin: a panel picture, 32 keys in four rows of eight (right to left).
-UI::Input::InputKeyboardNostalojiMode* BuildSkin(Object* parent, int id, bool classic32,
-                                                 Manager::Game::Input::NostalojiModeInputsManager* im) {
+UI::Input::InputKeyboardNostalojiMode* BuildSkin(
+    Object* parent, int id, bool classic32, Manager::Game::Input::NostalojiModeInputsManager* im) {
     auto* o = parent->AddChild("Keyboard " + std::to_string(id));
     o->Stretch();
     auto* panel = o->AddComponent<Image>();
@@ -437,20 +445,20 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     // The action bar above the keyboard.
     auto* bar2 = panel->AddChild("Actions");
     bar2->Place({0.5f, 0}, {1080, 100}, {0, 1290 + 50});
-    auto* hint = UI::MakeButton(bar2, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, {300, 88},
-                                {-170, 0});
+    auto* hint =
+        UI::MakeButton(bar2, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, {300, 88}, {-170, 0});
     hint->Bind(mode, "UseHint");
     auto* hintText = hint->gameObject().AddComponent<UI::Hint::UpdateHintText>();
     hintText->gameMode = SerializedData::GameMode::Nostaloji;
     hintText->classic32 = classic32;
     hintText->text = UI::Caption(hint);
-    auto* stop = UI::MakeButton(bar2, "Stop", "تموم کن!", ButtonStyle::Danger, {1, 0.5f},
-                                {250, 88}, {-460, 0});
+    auto* stop = UI::MakeButton(bar2, "Stop", "تموم کن!", ButtonStyle::Danger, {1, 0.5f}, {250, 88},
+                                {-460, 0});
     stop->Bind(actions, "Open", std::string("PopUp Menu 0"));
     auto* down = IconButton(bar2, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f},
                             {120, 88}, {330, 0});
-    auto* up = IconButton(bar2, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f},
-                          {120, 88}, {200, 0});
+    auto* up = IconButton(bar2, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, {120, 88},
+                          {200, 0});
     auto* backspace = IconButton(bar2, "Backspace", "icon_backspace", ButtonStyle::Primary,
                                  {0, 0.5f}, {140, 88}, {80, 0});
     backspace->Bind(im, "BackSpace");
@@ -487,8 +495,8 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
         auto* badge = c->AddChild("Seat " + std::to_string(j + 1));
         badge->Place({1, 0}, {colW, 190}, {colX(j), 220});
         auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 60});
-        auto* name = UI::PlacedLabel(badge, "Name", "", 30, Palette::Ink, {0.5f, 0}, {colW, 44},
-                                     {0, 142});
+        auto* name =
+            UI::PlacedLabel(badge, "Name", "", 30, Palette::Ink, {0.5f, 0}, {colW, 44}, {0, 142});
         sb->userDetails.push_back({pic, name, nullptr});
     }
     auto* view = c->AddChild("Table");
@@ -526,8 +534,9 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
         cap->SetWrap(true);
         item->caption = cap;
         for (int j = 0; j < 4; ++j) {
-            auto* cell = UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "", r == 7 ? 40 : 32,
-                                         Palette::Ink, {1, 0.5f}, {colW - 8, 130}, {colX(j) + 20, 0});
+            auto* cell =
+                UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "", r == 7 ? 40 : 32,
+                                Palette::Ink, {1, 0.5f}, {colW - 8, 130}, {colX(j) + 20, 0});
             cell->SetWrap(true);
             if (r == 7) cell->SetBold(true);
             item->answers.push_back(cell);
@@ -575,22 +584,22 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
     end->thumb = thumb;
     UI::PlacedLabel(c, "Title", "بازی تموم شد!", 64, Palette::Ink, {0.5f, 0}, {860, 110}, {0, 350})
         ->SetBold(true);
-    UI::PlacedLabel(c, "Rank Caption", "رتبه‌ی تو", 40, Palette::SoftInk, {0.5f, 0}, {400, 70},
-                    {0, 450});
-    auto* rank = UI::PlacedLabel(c, "Rank", "", 86, Palette::Secondary, {0.5f, 0}, {700, 120},
-                                 {0, 540});
+    UI::PlacedLabel(c, "Rank Caption", "رتبه‌ی تو", 40, Palette::SoftInk, {0.5f, 0},
+                    {400, 70}, {0, 450});
+    auto* rank =
+        UI::PlacedLabel(c, "Rank", "", 86, Palette::Secondary, {0.5f, 0}, {700, 120}, {0, 540});
     rank->SetBold(true);
     end->rank = rank;
-    auto* scoreCard = UI::Card(c, "Score Box", {0.5f, 0}, {380, 200}, {210, 740},
-                               {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk,
-                    {0.5f, 0}, {360, 60}, {0, 45});
+    auto* scoreCard =
+        UI::Card(c, "Score Box", {0.5f, 0}, {380, 200}, {210, 740}, {0.93f, 0.98f, 0.93f, 1}, 30);
+    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
+                    {360, 60}, {0, 45});
     auto* score = UI::PlacedLabel(&scoreCard->gameObject(), "Value", "+0", 72, Palette::Primary,
                                   {0.5f, 0}, {360, 100}, {0, 130});
     score->SetBold(true);
     end->score = score;
-    auto* coinCard = UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 740},
-                              {1, 0.96f, 0.86f, 1}, 30);
+    auto* coinCard =
+        UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 740}, {1, 0.96f, 0.86f, 1}, 30);
     UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
     UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
                     {200, 60}, {20, 45});
@@ -609,8 +618,8 @@ Object* Popup(Object* canvas, const std::string& name, const std::string& text, 
     auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {900, height}, {0, 0}, Palette::Card, 56);
     Object* c = &card->gameObject();
     c->AddComponent<UI::PopIn>();
-    auto* t = UI::PlacedLabel(c, "Message", text, 48, Palette::Ink, {0.5f, 0}, {820, 200},
-                              {0, 150});
+    auto* t =
+        UI::PlacedLabel(c, "Message", text, 48, Palette::Ink, {0.5f, 0}, {820, 200}, {0, 150});
     t->SetWrap(true);
     return c;
 }
@@ -628,7 +637,9 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     mode->settingsPopUp = menu->Parent();
 
     // Stop request confirmation.
-    auto* stop = Popup(canvas, "PopUp Menu 0", "همه‌ی جواب‌ها رو نوشتی؟ می‌خوای دور رو تموم کنی؟",
+    auto* stop = Popup(canvas, "PopUp Menu 0",
+                       "همه‌ی جواب‌ها رو نوشتی؟ می‌خوای دور رو تموم "
+                       "کنی؟",
                        560);
     auto* yes = UI::MakeButton(stop, "Yes", "آره، تمومش کن", ButtonStyle::Danger, {0.5f, 1},
                                {380, 140}, {200, -110});
@@ -640,7 +651,8 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
 
     // How to play.
     auto* help = Popup(canvas, "PopUp Menu 1",
-                       "برای هر دسته یه کلمه بنویس که با حرف این دور شروع بشه. با دکمه‌ی راهنما "
+                       "برای هر دسته یه کلمه بنویس که با حرف این دور شروع بشه. با دکمه‌ی "
+                       "راهنما "
                        "یه حرف از جواب رو می‌بینی.",
                        620);
     auto* ok = UI::MakeButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {0.5f, 1}, {420, 140},
@@ -795,14 +807,16 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     AddAnimations(managers, canvas);
 
     auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    const char* names[] = {"Panel Find",   "Panel Game",      "Panel Select Letter",
-                           "Panel Scores", "Panel End Level", "PopUp Menu",
-                           "PopUp Menu 0", "PopUp Menu 1"};
+    const char* names[] = {"Panel Find",      "Panel Game", "Panel Select Letter", "Panel Scores",
+                           "Panel End Level", "PopUp Menu", "PopUp Menu 0",        "PopUp Menu 1"};
     for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
     Object* footer = canvas->Find("Panel Scores/Card/Footer");
-    panels->panels.push_back({"BtnCover", footer->Find("BtnCover"), false, {}, {footer->Find("BtnCoverOff")}});
-    panels->panels.push_back({"BtnCoverOff", footer->Find("BtnCoverOff"), false, {}, {footer->Find("BtnCover")}});
-    panels->panels.push_back({"Panel Letters", canvas->Find("Panel Select Letter/Card/Panel Letters"), false, {}, {}});
+    panels->panels.push_back(
+        {"BtnCover", footer->Find("BtnCover"), false, {}, {footer->Find("BtnCoverOff")}});
+    panels->panels.push_back(
+        {"BtnCoverOff", footer->Find("BtnCoverOff"), false, {}, {footer->Find("BtnCover")}});
+    panels->panels.push_back(
+        {"Panel Letters", canvas->Find("Panel Select Letter/Card/Panel Letters"), false, {}, {}});
     for (const char* n : names)
         if (std::string(n) != "Panel Find") canvas->Find(n)->SetActive(false);
     canvas->Find("Panel Game")->SetActive(true);
@@ -811,7 +825,8 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     canvas->Find("Panel Select Letter")->SetAsLastSibling();
     canvas->Find("Panel Scores")->SetAsLastSibling();
     canvas->Find("Panel End Level")->SetAsLastSibling();
-    for (const char* n : {"PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"}) canvas->Find(n)->SetAsLastSibling();
+    for (const char* n : {"PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"})
+        canvas->Find(n)->SetAsLastSibling();
     // The waiting screen has the dim game background of its own.
     auto* findBg = canvas->Find("Panel Find")->AddComponent<Image>();
     findBg->SetPicture(UI::Sprite("background_menu"));
