@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Social.h"
 #include "Text.h"
+#include "match/Matches.h"
 
 namespace devserver {
 
@@ -149,11 +150,21 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     economy_->Register(hub_);
     social_->Register(hub_);
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
+    // Matches: rules and word lists beside settings.json.
+    matches_ = std::make_unique<match::Matches>(
+        ctx_, settings_.dataDir.empty() ? std::string(DEVSERVER_DATA_DIR) : settings_.dataDir,
+        settings_.fast);
+    matches_->Register(hub_);
 }
 
 Game::~Game() = default;
 
+match::MatchTimers& Game::GetMatchTimers() {
+    return matches_->Timers();
+}
+
 void Game::Disconnected(Peer& peer) {
+    matches_->Disconnected(peer);
     hub_.Detach(peer);
 }
 

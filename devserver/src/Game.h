@@ -50,6 +50,10 @@ struct Context {
 };
 
 class Accounts;
+namespace match {
+class Matches;
+class MatchTimers;
+}  // namespace match
 class Economy;
 class Social;
 class Admin;
@@ -64,6 +68,9 @@ class Game {
     Store& GetStore() { return store_; }
     Admin& GetAdmin() { return *admin_; }
     Context& GetContext() { return ctx_; }
+    // Matches: rooms, queues and bots; the network layer drives their timers.
+    match::Matches& GetMatches() { return *matches_; }
+    match::MatchTimers& GetMatchTimers();
     // Called by the network layer when a connection ends.
     void Disconnected(Peer& peer);
 
@@ -77,6 +84,7 @@ class Game {
     std::unique_ptr<Economy> economy_;
     std::unique_ptr<Social> social_;
     std::unique_ptr<Admin> admin_;
+    std::unique_ptr<match::Matches> matches_;
 };
 
 int64_t SystemNowMs();

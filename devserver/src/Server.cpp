@@ -6,6 +6,7 @@
 #include "Framing.h"
 #include "Log.h"
 #include "Text.h"
+#include "match/MatchTimers.h"
 
 namespace devserver {
 
@@ -78,7 +79,7 @@ class Connection : public Peer {
 
 Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
                std::optional<uint16_t> adminPort)
-    : io_(io), game_(game), acceptor_(io) {
+    : io_(io), game_(game), acceptor_(io), matchClock_(io) {
     tcp::endpoint ep(asio::ip::make_address(host), port);
     acceptor_.open(ep.protocol());
     acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -102,6 +103,7 @@ Server::~Server() = default;
 void Server::Start() {
     asio::co_spawn(io_, Accept(), asio::detached);
     if (adminAcceptor_) asio::co_spawn(io_, AcceptAdmin(), asio::detached);
+    asio::co_spawn(io_, MatchClock(), asio::detached);
     Log("listening on " + acceptor_.local_endpoint().address().to_string() + ":" +
         std::to_string(port_));
     if (adminPort_) Log("admin console on 127.0.0.1:" + std::to_string(*adminPort_));
@@ -115,6 +117,27 @@ void Server::Stop() {
     if (adminAcceptor_) adminAcceptor_->close(ec);
     for (auto& c : std::set(connections_)) c->Close();
     for (auto& s : std::set(adminSockets_)) s->close(ec);
+    matchClock_.cancel();
+}
+
+asio::awaitable<void> Server::MatchClock() {
+    auto& timers = game_.GetMatchTimers();
+    // A timer that becomes the earliest wakes the wait so it is not late.
+    timers.onEarlier = [this] { matchClock_.cancel(); };
+    while (!stopped_) {
+        auto due = timers.NextDue();
+        if (due) {
+            matchClock_.expires_after(
+                std::chrono::milliseconds(std::max<int64_t>(0, *due - timers.Now())));
+        } else {
+            matchClock_.expires_at(asio::steady_timer::time_point::max());
+        }
+        asio::error_code ec;
+        co_await matchClock_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (stopped_) break;
+        timers.RunDue();
+    }
+    timers.onEarlier = nullptr;
 }
 
 asio::awaitable<void> Server::Accept() {

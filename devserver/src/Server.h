@@ -33,6 +33,8 @@ class Server {
     asio::awaitable<void> Session(std::shared_ptr<Connection> conn);
     asio::awaitable<void> AcceptAdmin();
     asio::awaitable<void> AdminSession(asio::ip::tcp::socket socket);
+    // Matches: runs the match timers when they fall due.
+    asio::awaitable<void> MatchClock();
 
     asio::io_context& io_;
     Game& game_;
@@ -44,6 +46,7 @@ class Server {
     std::set<std::shared_ptr<Connection>> connections_;
     std::set<std::shared_ptr<asio::ip::tcp::socket>> adminSockets_;
     bool stopped_ = false;
+    asio::steady_timer matchClock_;
 };
 
 }  // namespace devserver

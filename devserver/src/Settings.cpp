@@ -117,10 +117,14 @@ Settings Settings::FromJson(const json& doc) {
 Settings Settings::Load(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
-    return FromJson(json::parse(in));
+    Settings s = FromJson(json::parse(in));
+    size_t slash = path.find_last_of('/');
+    s.dataDir = slash == std::string::npos ? "." : path.substr(0, slash);
+    return s;
 }
 
 void Settings::MakeFast() {
+    fast = true;
     rules.chargePenMs = 10 * 1000;
     rules.wheelPeriodMs = 30 * 1000;
     rules.chatRefillMs = 100;

@@ -59,6 +59,10 @@ struct Settings {
     std::vector<int> frameScores;  // total score needed for frames 40, 41, ...
     int moderatorFrame = 47;
     std::vector<int> leaderboardPrizes;  // coins for places 1, 2, ...
+    // Matches: where settings.json was read (the match rules and word lists sit beside
+    // it; empty means the built-in data directory) and whether --fast timers are on.
+    std::string dataDir;
+    bool fast = false;
 
     // Throws std::runtime_error naming what is wrong.
     static Settings FromJson(const nlohmann::json& doc);

@@ -502,9 +502,9 @@ TEST(Hub, EventsBeforeSignInAndUnknownEventsAreLoggedNotRun) {
     g.Send(p, "Purchase", "1");
     g.Send(p, "UserData");
     EXPECT_TRUE(p.sent.empty());
-    for (int i = 0; i < 3; ++i) g.Send(p, "JoinNostaloji");
+    for (int i = 0; i < 3; ++i) g.Send(p, "NoSuchEvent");
     g.game.GetHub().Dispatch(p, "no colon here");
-    EXPECT_EQ(log.Count("unknown event \"JoinNostaloji\""), 1u);
+    EXPECT_EQ(log.Count("unknown event \"NoSuchEvent\""), 1u);
     EXPECT_EQ(log.Count("before sign-in"), 2u);
     g.Send(p, "Ping");
     EXPECT_EQ(p.Last("Pong").name, "Pong");

@@ -1,0 +1,77 @@
+#include "match/MatchRecords.h"
+
+#include <algorithm>
+
+namespace devserver::match {
+
+namespace {
+// The match tables live beside the accounts' schema; they are only ever added to.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS matches(id INTEGER PRIMARY KEY, mode INTEGER NOT NULL,
+  started INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS match_entries(match_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  mode INTEGER NOT NULL, seat INTEGER NOT NULL, pens INTEGER NOT NULL, entered INTEGER NOT NULL,
+  result INTEGER, score INTEGER, coins INTEGER, ended INTEGER,
+  PRIMARY KEY(match_id, user_id)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS match_entries_user ON match_entries(user_id);
+)sql";
+}  // namespace
+
+MatchRecords::MatchRecords(Store& store, int64_t maxCoins) : store_(store), maxCoins_(maxCoins) {
+    store_.Database().ExecScript(kSchema);
+}
+
+int64_t MatchRecords::NewMatch(int mode, int64_t now) {
+    Db& db = store_.Database();
+    db.Prepare("INSERT INTO matches(mode, started) VALUES(?, ?)").Bind(1, mode).Bind(2, now).Run();
+    return db.LastInsertId();
+}
+
+bool MatchRecords::Enter(int64_t matchId, int64_t user, int mode, int seat, int pens, int64_t now) {
+    Db& db = store_.Database();
+    return store_.Update(user, now, "matchEntry", mode, [&](Account& a, Store::Tx&) {
+        if (a.pen < pens) return false;
+        a.pen -= pens;
+        db.Prepare(
+              "INSERT INTO match_entries(match_id, user_id, mode, seat, pens, entered) "
+              "VALUES(?, ?, ?, ?, ?, ?)")
+            .Bind(1, matchId)
+            .Bind(2, user)
+            .Bind(3, mode)
+            .Bind(4, seat)
+            .Bind(5, pens)
+            .Bind(6, now)
+            .Run();
+        return true;
+    });
+}
+
+bool MatchRecords::Close(int64_t matchId, int64_t user, int mode, Outcome outcome, int score,
+                         int coins, int64_t playedMs, int64_t now) {
+    Db& db = store_.Database();
+    bool closed = store_.Update(user, now, "matchReward", mode, [&](Account& a, Store::Tx&) {
+        db.Prepare(
+              "UPDATE match_entries SET result = ?, score = ?, coins = ?, ended = ? "
+              "WHERE match_id = ? AND user_id = ? AND result IS NULL")
+            .Bind(1, int(outcome))
+            .Bind(2, score)
+            .Bind(3, coins)
+            .Bind(4, now)
+            .Bind(5, matchId)
+            .Bind(6, user)
+            .Run();
+        if (db.Changes() != 1) return false;
+        a.coin = std::min(maxCoins_, a.coin + coins);
+        return true;
+    });
+    if (closed) store_.RecordResult(user, mode, score, int(outcome), playedMs, now);
+    return closed;
+}
+
+int64_t MatchRecords::Entries(int64_t user) {
+    auto s = store_.Database().Prepare("SELECT COUNT(*) FROM match_entries WHERE user_id = ?");
+    s.Bind(1, user);
+    return s.Step() ? s.Int(0) : 0;
+}
+
+}  // namespace devserver::match

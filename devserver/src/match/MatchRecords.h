@@ -1,0 +1,32 @@
+// What the matches store: one row per player and match, written in the same
+// transaction as the pens paid to enter and, at the end, the coins won.
+#pragma once
+
+#include <cstdint>
+
+#include "Store.h"
+
+namespace devserver::match {
+
+enum class Outcome { Win = 0, Lose = 1, Equal = 2 };
+
+class MatchRecords {
+  public:
+    MatchRecords(Store& store, int64_t maxCoins);
+    // A new match id (its row in `matches`).
+    int64_t NewMatch(int mode, int64_t now);
+    // Charges `pens` and records the entry in one transaction; false (nothing written)
+    // when the player has fewer pens.
+    bool Enter(int64_t matchId, int64_t user, int mode, int seat, int pens, int64_t now);
+    // Credits the coins and closes the entry in one transaction, then adds the result to
+    // the statistics. An entry already closed (a leaver) is left alone: false.
+    bool Close(int64_t matchId, int64_t user, int mode, Outcome outcome, int score, int coins,
+               int64_t playedMs, int64_t now);
+    int64_t Entries(int64_t user);
+
+  private:
+    Store& store_;
+    int64_t maxCoins_;
+};
+
+}  // namespace devserver::match

@@ -1,0 +1,41 @@
+#include "match/MatchTimers.h"
+
+namespace devserver::match {
+
+MatchTimers::Id MatchTimers::After(int64_t ms, std::function<void()> fn) {
+    int64_t due = now_() + std::max<int64_t>(0, ms);
+    bool earliest = queue_.empty() || due < queue_.begin()->first;
+    Id id = next_++;
+    auto it = queue_.emplace(due, Entry{id, std::move(fn)});
+    byId_[id] = it;
+    if (earliest && onEarlier) onEarlier();
+    return id;
+}
+
+void MatchTimers::Cancel(Id id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    queue_.erase(it->second);
+    byId_.erase(it);
+}
+
+std::optional<int64_t> MatchTimers::NextDue() const {
+    if (queue_.empty()) return std::nullopt;
+    return queue_.begin()->first;
+}
+
+size_t MatchTimers::RunDue() {
+    size_t ran = 0;
+    int64_t now = now_();
+    while (!queue_.empty() && queue_.begin()->first <= now) {
+        auto it = queue_.begin();
+        std::function<void()> fn = std::move(it->second.fn);
+        byId_.erase(it->second.id);
+        queue_.erase(it);
+        fn();
+        ++ran;
+    }
+    return ran;
+}
+
+}  // namespace devserver::match

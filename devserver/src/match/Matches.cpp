@@ -1,0 +1,141 @@
+#include "match/Matches.h"
+
+#include <algorithm>
+
+#include "Log.h"
+
+namespace devserver::match {
+
+Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
+    : ctx_(ctx),
+      rules_(MatchRules::Load(dataDir + "/matches.json", fast)),
+      words_(WordBank::Load(dataDir + "/words", rules_.doc)),
+      timers_(ctx.now),
+      records_(ctx.store, ctx.rules().maxCoins),
+      rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {}
+
+Matches::~Matches() {
+    // Rooms cancel their timers; none may run once the rooms are gone.
+    rooms_.clear();
+}
+
+int Matches::Setting(const char* key, int def) const {
+    const auto& gs = ctx_.settings.gameSettings;
+    auto it = gs.find(key);
+    if (it == gs.end() || !it->is_number_integer()) return def;
+    return std::max(0, it->get<int>());
+}
+
+bool Matches::SettingFlag(const char* key) const {
+    const auto& gs = ctx_.settings.gameSettings;
+    auto it = gs.find(key);
+    return it == gs.end() || !it->is_boolean() || it->get<bool>();
+}
+
+Room* Matches::RoomOf(const Peer& p) const {
+    auto it = where_.find(&p);
+    return it == where_.end() ? nullptr : it->second;
+}
+
+void Matches::Register(Hub& hub) {
+    using A = Hub::Access;
+    const std::pair<const char*, Mode> joins[] = {{"JoinNostaloji", Mode::Classic},
+                                                  {"JoinNostaloji32", Mode::Classic32},
+                                                  {"JoinSpeed", Mode::Speed},
+                                                  {"JoinA", Mode::A},
+                                                  {"JoinB", Mode::B}};
+    for (const auto& [name, mode] : joins)
+        hub.On(name, A::SignedIn,
+               [this, mode = mode](Peer& p, std::string_view) { Join(p, mode); });
+    hub.On("ExitRoom", A::SignedIn, [this](Peer& p, std::string_view) {
+        if (Room* r = RoomOf(p)) {
+            r->Leave(p, "ExitRoom");
+        } else {
+            ctx_.LogPeer(p, "ExitRoom outside a room ignored");
+        }
+    });
+    for (const char* name :
+         {"UserChooseALetter", "UpdateAnswer", "UseHint", "RequestStop", "ValidateAnswer"}) {
+        std::string event = name;
+        hub.On(event, A::SignedIn,
+               [this, event](Peer& p, std::string_view payload) { InRoom(p, event, payload); });
+    }
+}
+
+void Matches::Join(Peer& p, Mode mode) {
+    // The classic flag opens both classic modes, as the client reads it.
+    const char* open = mode == Mode::Speed ? "SMA" : "NMA";
+    if ((mode == Mode::Classic || mode == Mode::Classic32 || mode == Mode::Speed) &&
+        !SettingFlag(open)) {
+        ctx_.LogPeer(p, std::string("join ") + ModeName(mode) + " refused: mode closed");
+        const char* msg = mode == Mode::Speed ? "SMDM" : "NMDM";
+        auto it = ctx_.settings.gameSettings.find(msg);
+        p.Send("Message", it != ctx_.settings.gameSettings.end() && it->is_string()
+                              ? it->get<std::string>()
+                              : std::string());
+        return;
+    }
+    // A second join leaves the room the player was in: a bot plays on there.
+    if (Room* r = RoomOf(p)) r->Leave(p, "joined another match");
+    Room* room = nullptr;
+    for (Room* r : forming_[mode])
+        if (!r->Started() && !r->Full()) {
+            room = r;
+            break;
+        }
+    if (!room) {
+        uint64_t id = nextRoom_++;
+        std::unique_ptr<Room> made;
+        switch (mode) {
+            case Mode::Classic:
+            case Mode::Classic32:
+                made = MakeClassicRoom(*this, mode, id);
+                break;
+            case Mode::Speed:
+                made = MakeSpeedRoom(*this, id);
+                break;
+            case Mode::A:
+                made = MakeModeARoom(*this, id);
+                break;
+            case Mode::B:
+                made = MakeModeBRoom(*this, id);
+                break;
+        }
+        room = made.get();
+        rooms_[id] = std::move(made);
+        forming_[mode].push_back(room);
+    }
+    room->AddHuman(p);
+}
+
+void Matches::InRoom(Peer& p, std::string_view name, std::string_view payload) {
+    Room* r = RoomOf(p);
+    if (!r) {
+        ctx_.LogPeer(p, std::string(name) + " outside a room ignored");
+        return;
+    }
+    int seat = r->SeatOf(p);
+    if (seat < 0 || !r->Started()) {
+        ctx_.LogPeer(p, std::string(name) + " before the match started ignored");
+        return;
+    }
+    r->OnMessage(seat, name, payload);
+}
+
+void Matches::Started(Room& room) {
+    auto& list = forming_[room.GetMode()];
+    list.erase(std::remove(list.begin(), list.end(), &room), list.end());
+}
+
+void Matches::Retire(Room& room) {
+    Started(room);
+    uint64_t id = room.Id();
+    // The room may be deep in its own call stack: it goes at the next turn of the clock.
+    timers_.After(0, [this, id] { rooms_.erase(id); });
+}
+
+void Matches::Disconnected(Peer& peer) {
+    if (Room* r = RoomOf(peer)) r->Leave(peer, "connection lost");
+}
+
+}  // namespace devserver::match

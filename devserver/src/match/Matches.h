@@ -1,0 +1,64 @@
+// Matchmaking and the match rooms: one queue per mode, the join and in-room events,
+// and the room each connection sits in.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Game.h"
+#include "Hub.h"
+#include "match/MatchRecords.h"
+#include "match/MatchRules.h"
+#include "match/MatchTimers.h"
+#include "match/Room.h"
+#include "match/Words.h"
+
+namespace devserver::match {
+
+class Matches {
+  public:
+    // Reads data/matches.json and the word lists from `dataDir`.
+    Matches(Context& ctx, const std::string& dataDir, bool fast);
+    ~Matches();
+    void Register(Hub& hub);
+    void Disconnected(Peer& peer);
+
+    MatchTimers& Timers() { return timers_; }
+    Context& Ctx() { return ctx_; }
+    const MatchRules& Rules() const { return rules_; }
+    const WordBank& Words() const { return words_; }
+    MatchRecords& Records() { return records_; }
+    std::mt19937_64& Rng() { return rng_; }
+    // A game setting of the "HintData" record (pen costs, hint prices and limits).
+    int Setting(const char* key, int def) const;
+    bool SettingFlag(const char* key) const;
+
+    // Called by rooms.
+    void Seated(Peer& p, Room& room) { where_[&p] = &room; }
+    void Unseated(Peer& p) { where_.erase(&p); }
+    void Started(Room& room);
+    void Retire(Room& room);
+    size_t RoomCount() const { return rooms_.size(); }
+    Room* RoomOf(const Peer& p) const;
+
+  private:
+    void Join(Peer& p, Mode mode);
+    void InRoom(Peer& p, std::string_view name, std::string_view payload);
+
+    Context& ctx_;
+    MatchRules rules_;
+    WordBank words_;
+    MatchTimers timers_;
+    MatchRecords records_;
+    std::mt19937_64 rng_;
+    uint64_t nextRoom_ = 1;
+    std::map<uint64_t, std::unique_ptr<Room>> rooms_;
+    std::unordered_map<const Peer*, Room*> where_;
+    std::map<Mode, std::vector<Room*>> forming_;
+};
+
+}  // namespace devserver::match
