@@ -1,7 +1,7 @@
 // Receive-path throughput (zero filter, UTF-8 decoding, framing, queueing)
 // against a plain memmem scan for the terminator over the same bytes, for
 // 100 B, 10 KB and 10 MB messages arriving in 2048-byte reads. Prints the
-// three ratios after the table.
+// three ratios after the table (of the medians with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -95,11 +95,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.benchmark_name();
-            const auto slash = name.find('/');
+            if (r.error_occurred) continue;
+            // With repetitions the median stands for the benchmark; without, the one run.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const std::string arg = r.run_name.args;
             const double bps = r.counters.at("bytes_per_second");
-            rates[name.substr(0, slash)][name.substr(slash + 1)] = bps;
+            if (median || !haveMedian[name][arg]) rates[name][arg] = bps;
+            if (median) haveMedian[name][arg] = true;
         }
     }
     void Finalize() override {
@@ -116,6 +120,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, std::map<std::string, double>> rates;
+    std::map<std::string, std::map<std::string, bool>> haveMedian;
 };
 
 }  // namespace

@@ -127,6 +127,8 @@ void Console22::OnDestroy() {
 }
 
 void Console22::BuildWindow() {
+    // The window's fractions are of the screen: this object covers it.
+    gameObject().Stretch();
     window = gameObject().AddChild("Window");
     window->SetAnchors({0, 0}, {0, 0});
     window->SetPivot({0, 0});
@@ -151,6 +153,7 @@ void Console22::BuildWindow() {
     content->SetAnchors({0, 0}, {1, 0});
     content->SetPivot({0.5f, 0});
     content->SetAnchoredPosition({0, 0});
+    content->SetSize({0, 0});
     content->AddComponent<engine::VerticalLayout>()->spacing = 2;
     scroll->content = content;
 
@@ -240,22 +243,23 @@ void Console22::SyncLines() {
         if (collapse && repeat) continue;
         engine::Text* t = LineAt(linesShown++);
         const std::string text = l.message + l.stackTrace;
-        // Height from an estimate of the wrapped lines at this width.
-        const float perLine = std::max(1.f, std::floor(width / (fontSize * 0.55f)));
-        float rows = 0;
-        std::size_t run = 0;
-        for (char c : text) {
-            if (c == '\n') {
-                rows += std::max(1.f, std::ceil(run / perLine));
-                run = 0;
-            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++run;
-            }
+        // Height from the backend's measure of each paragraph, wrapped at this width.
+        float rows = 0, rowHeight = fontSize * 1.4f;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t nl = text.find('\n', from);
+            const std::string part = text.substr(from, nl == std::string::npos ? nl : nl - from);
+            float w = 0, h = rowHeight;
+            if (auto* e = engine::Engine::Current())
+                e->GetBackend().MeasureText(part, false, fontSize, false, w, h);
+            rowHeight = h;
+            rows += std::max(1.f, std::ceil(w / width));
+            if (nl == std::string::npos) break;
+            from = nl + 1;
         }
-        rows += std::max(1.f, std::ceil(run / perLine));
         t->SetText(text);
         t->SetColor(LogTypeColor(l.type));
-        t->gameObject().SetSize({0, rows * fontSize * 1.25f});
+        t->gameObject().SetSize({0, rows * rowHeight});
         t->gameObject().SetActive(true);
     }
     if (linesShown != before || rebuild) scrollToEnd = 2;

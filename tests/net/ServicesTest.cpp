@@ -276,11 +276,18 @@ TEST_F(ConsoleTest, ButtonsClearActivateAndTheTitleBarDrags) {
     engine.Find("Console/Window/ClearButton")->GetComponent<engine::Button>()->Click();
     Frames(1);
     EXPECT_TRUE(console->DrawnLines().empty());
-    console->MoveWindow({108, 192});
+    // Dragging the title strip moves the window by the pointer's travel.
+    backend.Inject({engine::InputKind::PointerDown, 500, 10});
     Frames(1);
+    for (float y : {40.f, 70.f, 100.f, 202.f}) {
+        backend.Inject({engine::InputKind::PointerMove, 500 + (y - 10) / 2, y});
+        Frames(1);
+    }
+    backend.Inject({engine::InputKind::PointerUp, 596, 202});
+    Frames(2);
     auto p = engine.Find("Console/Window")->AnchoredPosition();
-    EXPECT_FLOAT_EQ(p.x, 108);
-    EXPECT_FLOAT_EQ(p.y, 192);
+    EXPECT_NEAR(p.x, 96, 0.5);
+    EXPECT_NEAR(p.y, 192, 0.5);
     // Inactive, it takes no lines; active again, it does.
     consoleObject->SetActive(false);
     engine::Log::Info("while hidden");
@@ -288,6 +295,31 @@ TEST_F(ConsoleTest, ButtonsClearActivateAndTheTitleBarDrags) {
     engine::Log::Info("shown");
     ASSERT_EQ(console->Logs().size(), 1u);
     EXPECT_EQ(console->Logs()[0].message, "shown");
+}
+
+TEST_F(ConsoleTest, WindowFollowsScreenFractionsAndScrollsToTheNewestLine) {
+    console->windowPosX = 0.05f;
+    console->windowPosY = 0.05f;
+    console->windowWith = 0.9f;
+    console->windowHeight = 0.9f;
+    for (int i = 0; i < 60; ++i) engine::Log::Info("line " + std::to_string(i));
+    Frames(3);
+    engine::RectF window, view, newest, oldest;
+    for (const auto& d : engine.BuildDrawList()) {
+        if (d.kind == engine::DrawKind::Text && d.text == "line 59") newest = d.rect;
+        if (d.kind == engine::DrawKind::Text && d.text == "line 0") oldest = d.rect;
+        if (d.kind == engine::DrawKind::Text && d.clipped) view = d.clip;
+        if (d.kind == engine::DrawKind::Rect && window.w == 0) window = d.rect;
+    }
+    EXPECT_FLOAT_EQ(window.x, 0.05f * 1080);
+    EXPECT_FLOAT_EQ(window.y, 0.05f * 1920);
+    EXPECT_FLOAT_EQ(window.w, 0.9f * 1080);
+    EXPECT_FLOAT_EQ(window.h, 0.9f * 1920);
+    ASSERT_GT(view.h, 0);
+    EXPECT_GE(newest.y, view.y);
+    EXPECT_LE(newest.y + newest.h, view.y + view.h + 0.5f);
+    EXPECT_LT(oldest.y, view.y);  // scrolled past the oldest lines
+    EXPECT_EQ(newest.w, view.w);
 }
 
 TEST_F(Services, TestStreamSendsGrowingRandomMessagesEveryTenthOfASecond) {
