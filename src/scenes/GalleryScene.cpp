@@ -26,6 +26,23 @@ namespace {
 
 using MType = Tools::MessageBox::MessageType;
 
+// Shows a switch's state with the on/off pictures; reads the store each frame.
+class SwitchView : public Component {
+  public:
+    Image* face = nullptr;
+    bool music = false;
+
+  protected:
+    void Update() override {
+        bool on = music ? !Manager::SoundManager::MuteMusic() : !Manager::SoundManager::MuteSfx();
+        face->SetPicture(UI::Sprite(on ? "toggle_on" : "toggle_off"));
+    }
+};
+
+void Blob() {
+    if (auto* sm = Manager::SoundManager::Instance) sm->PlaySfx("Blob");
+}
+
 class GalleryController : public Component {
   public:
     std::vector<Avatar::PreMatchLoadingAvatar*> slots;
@@ -75,9 +92,6 @@ class GalleryController : public Component {
         op("SeatNext", [this] { SeatNext(); });
         op("Respin", [this] { Respin(); });
         op("NextTurn", [this] { NextTurn(); });
-        clickSound_ = Button::onAnyClick.Add([](Button*) {
-            if (auto* sm = Manager::SoundManager::Instance) sm->PlaySfx("Blob");
-        });
     }
     void Start() override {
         // Seat 0 is the local player: no spinning, the own avatar at once.
@@ -88,7 +102,6 @@ class GalleryController : public Component {
         }
         for (size_t i = 1; i < slots.size(); ++i) slots[i]->Run();
     }
-    void OnDestroy() override { Button::onAnyClick.Remove(clickSound_); }
 
   private:
     void SeatNext() {
@@ -109,7 +122,6 @@ class GalleryController : public Component {
         turn_ = (turn_ + 1) % static_cast<int>(seats.size());
         for (int i = 0; i < static_cast<int>(seats.size()); ++i) seats[i]->SetSelect(i == turn_);
     }
-    Event<Button*>::Token clickSound_ = 0;
     int turn_ = 0;
 };
 
@@ -219,7 +231,7 @@ void BuildGallery(Scene& s) {
     auto* waiting = Section(canvas, "Waiting", "در انتظار حریف", 610, 420);
     for (int i = 0; i < 4; ++i) ctl->slots.push_back(WaitingSlot(waiting, i));
 
-    auto* buttons = Section(canvas, "Buttons", "پیام‌ها", 1060, 820);
+    auto* buttons = Section(canvas, "Buttons", "پیام‌ها", 1060, 830);
     struct B {
         const char* name;
         const char* caption;
@@ -238,13 +250,36 @@ void BuildGallery(Scene& s) {
     };
     for (int i = 0; i < 8; ++i) {
         float x = (i % 2 == 0) ? 235.0f : -235.0f;  // right column first
-        float y = 200.0f + 160.0f * static_cast<float>(i / 2);
+        float y = 180.0f + 150.0f * static_cast<float>(i / 2);
         auto* b = UI::MakeButton(buttons, list[i].name, list[i].caption, list[i].style, {0.5f, 0},
                                  {440, 140}, {x, y});
+        b->onClick.Add(Blob);
         b->Bind(ctl, list[i].action);
     }
+    // The two sound switches, as the settings screen has them.
+    auto addSwitch = [&](const std::string& name, const std::string& caption, float x, bool music) {
+        auto* row = buttons->AddChild(name);
+        row->Place({0.5f, 0}, {440, 110}, {x, 760});
+        UI::PlacedLabel(row, "Caption", caption, 44, Palette::White, {1, 0.5f}, {260, 100},
+                        {-130, 0}, HAlign::Right);
+        auto* face = UI::Picture(row, "Switch", "toggle_off", {0, 0.5f}, {160, 80}, {90, 0});
+        face->SetRaycastTarget(true);
+        auto* view = row->AddComponent<SwitchView>();
+        view->face = face;
+        view->music = music;
+        auto* b = face->gameObject().AddComponent<Button>();
+        if (music)
+            b->Bind(setting, "DisableEnableMusic");
+        else
+            b->onClick.Add([] {
+                if (auto* sm = Manager::SoundManager::Instance) sm->MuteUnmuteSfx("Blob");
+            });
+    };
+    addSwitch("Music Switch", "موسیقی", 235, true);
+    addSwitch("Sound Switch", "صداها", -235, false);
     auto* turn = UI::MakeButton(roulette, "Turn", "نوبت بعدی", ButtonStyle::Secondary, {0, 0},
                                 {240, 84}, {150, 52});
+    turn->onClick.Add(Blob);
     turn->Bind(ctl, "NextTurn");
 
     // A panel table with the sections, so the driver can show and hide them by name.
