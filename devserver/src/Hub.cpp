@@ -35,7 +35,11 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
         return;
     }
     if (it->second.access == Access::SignedIn && peer.userId == 0) {
-        Log(prefix + std::string(m.name) + " before sign-in ignored");
+        std::string key = "!" + std::string(m.name);  // remembered beside the unknown names
+        if (!peer.unknownLogged.count(key) && peer.unknownLogged.size() < kMaxRememberedUnknown) {
+            peer.unknownLogged.insert(key);
+            Log(prefix + std::string(m.name) + " before sign-in ignored");
+        }
         return;
     }
     try {

@@ -67,6 +67,13 @@ void Social::Chat(Peer& p, std::string_view payload) {
         return;
     }
     std::string text(TrimAscii(*bytes));
+    for (char c : text) {
+        // Line breaks and tabs may stay; other control characters are no chat text.
+        if ((uint8_t(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            ctx_.LogPeer(p, "Chat with control characters ignored");
+            return;
+        }
+    }
     if (text.empty()) {
         ctx_.LogPeer(p, "empty Chat refused");
         ctx_.Popup(p, "chatEmpty");

@@ -500,6 +500,7 @@ TEST(Hub, EventsBeforeSignInAndUnknownEventsAreLoggedNotRun) {
     FakePeer p;
     g.game.GetHub().Attach(p);
     g.Send(p, "Purchase", "1");
+    g.Send(p, "Purchase", "2");
     g.Send(p, "UserData");
     EXPECT_TRUE(p.sent.empty());
     for (int i = 0; i < 3; ++i) g.Send(p, "NoSuchEvent");

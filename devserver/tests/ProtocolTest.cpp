@@ -265,6 +265,9 @@ TEST(Protocol, MalformedInputIsRefusedAndTheConnectionGoesOn) {
         {"PurchaseIAP", R"({"O":"x","P":"coin_pack_1","S":"bazaar"})"},
         {"WarningAdminFromGame", "abc"},
         {"BanAdminFromGame", "1"},
+        {"SignUp", std::string(60000, '[')},
+        {"ReportUser", R"({"ReportedUserId":1e400,"ChatId":-1})"},
+        {"Chat", Base64Encode(std::string("\0\0", 2))},
         {"NoSuchEvent", "x"},
         {"NoSuchEvent", "y"},
     };

@@ -1,0 +1,238 @@
+// The devserver program as a child process: kill at any moment, graceful stop, the
+// admin console on standard input and on the loopback admin port.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "Store.h"
+#include "Support.h"
+
+namespace devserver {
+namespace {
+
+using test::TestClient;
+
+class ChildServer {
+  public:
+    explicit ChildServer(std::vector<std::string> extra) {
+        int err[2], in[2], out[2];
+        EXPECT_EQ(pipe(err), 0);
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        std::vector<std::string> args = {DEVSERVER_BIN, "--listen", "127.0.0.1:0",
+                                         "--fast",      "--data",   test::DataDir()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (int fd : {err[0], err[1], in[0], in[1], out[0], out[1]}) close(fd);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(err[1]);
+        close(in[0]);
+        close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+        reader_ = std::thread([this, fd = err[0]] {
+            char buf[4096];
+            std::string pending;
+            ssize_t n;
+            while ((n = read(fd, buf, sizeof buf)) > 0) {
+                std::lock_guard lock(mutex_);
+                log_.append(buf, size_t(n));
+            }
+            close(fd);
+        });
+        port_ = WaitForPort("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    }
+    ~ChildServer() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        close(stdin_);
+        close(stdout_);
+        if (reader_.joinable()) reader_.join();
+    }
+    uint16_t Port() const { return port_; }
+    uint16_t WaitForPort(const std::string& pattern) {
+        std::regex re(pattern);
+        for (int i = 0; i < 300; ++i) {
+            {
+                std::lock_guard lock(mutex_);
+                std::smatch m;
+                if (std::regex_search(log_, m, re)) return uint16_t(std::stoi(m[1]));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "no port in the log: " << Log();
+        return 0;
+    }
+    std::string Log() {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    // The exit status, or -1 when the child did not end in time.
+    int Wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    void Stdin(const std::string& text) {
+        EXPECT_EQ(write(stdin_, text.data(), text.size()), ssize_t(text.size()));
+    }
+    std::string StdoutLine() {
+        std::string line;
+        char c;
+        pollfd p{stdout_, POLLIN, 0};
+        while (poll(&p, 1, 3000) > 0 && read(stdout_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int stdin_ = -1, stdout_ = -1;
+    uint16_t port_ = 0;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string log_;
+};
+
+struct TempDir {
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("devserver-proc-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const char* name) const { return (path / name).string(); }
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
+TEST(Process, AKillAtAnyMomentLosesNothingAcknowledged) {
+    TempDir dir;
+    std::string db = dir.File("kill.db");
+    int acknowledged = 0;
+    {
+        ChildServer server({"--db", db});
+        TestClient c(server.Port());
+        c.Guest("killed");
+        c.SignInReplies();
+        for (int i = 0; i < 10; ++i) c.Send("BuyPen", "100");  // 30 coins for one pen, ten times
+        while (acknowledged < 4) {
+            auto m = c.Next();
+            ASSERT_TRUE(m);
+            if (m->name == "BuyPen" && m->payload == "Ok") ++acknowledged;
+        }
+        server.Signal(SIGKILL);
+        EXPECT_EQ(server.Wait(), 128 + SIGKILL);
+        while (auto m = c.Next(std::chrono::milliseconds(200)))
+            if (m->name == "BuyPen" && m->payload == "Ok") ++acknowledged;
+    }
+    ChildServer server({"--db", db});
+    TestClient c(server.Port());
+    c.Guest("killed");
+    auto user = c.Expect("SignIn").Json();
+    int64_t spent = 300 - user["coin"].get<int64_t>();
+    ASSERT_EQ(spent % 30, 0) << "coins and pens change together or not at all";
+    int64_t bought = spent / 30;
+    EXPECT_GE(bought, acknowledged);
+    EXPECT_LE(bought, 10);
+    EXPECT_EQ(user["pen"].get<int64_t>(), 6 + bought);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    Rules rules;
+    Store store(db, rules, 0, 30);
+    EXPECT_EQ(store.LedgerCount(1, "buypen"), bought);
+}
+
+TEST(Process, SigtermClosesConnectionsAndExitsCleanly) {
+    TempDir dir;
+    ChildServer server({"--db", dir.File("term.db")});
+    TestClient c(server.Port());
+    c.Guest("term");
+    c.SignInReplies();
+    server.Signal(SIGTERM);
+    EXPECT_TRUE(c.ClosedByServer());
+    EXPECT_EQ(server.Wait(), 0);
+    std::string log = server.Log();
+    EXPECT_NE(log.find("shutting down"), std::string::npos);
+    EXPECT_NE(log.find("stopped"), std::string::npos);
+}
+
+TEST(Process, AdminConsoleOnStandardInputAndTheLoopbackPort) {
+    ChildServer server({"--db", ":memory:", "--admin", "--admin-port", "0"});
+    uint16_t adminPort = server.WaitForPort("admin console on 127\\.0\\.0\\.1:([0-9]+)");
+    TestClient c(server.Port());
+    c.Guest("admin");
+    c.SignInReplies();
+    server.Stdin("send all Message پیام مدیر\n");
+    EXPECT_EQ(c.Expect("Message").payload, "پیام مدیر");
+    EXPECT_EQ(server.StdoutLine(), "ok sent to 1");
+
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(adminPort);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string cmd = "send all PinChat سنجاق\nlist\n";
+    ASSERT_EQ(write(fd, cmd.data(), cmd.size()), ssize_t(cmd.size()));
+    EXPECT_EQ(c.Expect("PinChat").payload, "سنجاق");
+    std::string reply;
+    char buf[1024];
+    pollfd p{fd, POLLIN, 0};
+    while (reply.find("connections") == std::string::npos && poll(&p, 1, 3000) > 0) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        reply.append(buf, size_t(n));
+    }
+    close(fd);
+    EXPECT_NE(reply.find("conn 1 user 1"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("ok 1 connections"), std::string::npos) << reply;
+}
+
+TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{DEVSERVER_BIN, "--frob"},
+          {DEVSERVER_BIN, "--data", "/nonexistent", "--db", ":memory:"}}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(WEXITSTATUS(status), 127);
+    }
+}
+
+}  // namespace
+}  // namespace devserver

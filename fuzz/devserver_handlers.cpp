@@ -1,0 +1,68 @@
+// Fuzzes the devserver's handler map: the input is a byte stream cut by the server's
+// own framing and dispatched on a scratch database, as a guest and as a new peer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Catalog.h"
+#include "Framing.h"
+#include "Game.h"
+#include "Log.h"
+#include "Settings.h"
+
+namespace {
+
+using namespace devserver;
+
+class NullPeer : public Peer {
+  public:
+    void Send(std::string_view name, std::string_view payload) override {
+        // Every reply must stay one frame: the terminator can never leak into a payload.
+        if (payload.find("<eof>") != std::string_view::npos) __builtin_trap();
+        bytes += name.size() + payload.size();
+    }
+    void Close() override {}
+    size_t bytes = 0;
+};
+
+struct World {
+    World()
+        : game(
+              Load(), Catalog::Load(std::string(DEVSERVER_DATA_DIR) + "/catalog.json"),
+              ":memory:", [this] { return now; }, 1) {
+        SetLogSink([](std::string_view) {});
+    }
+    static Settings Load() {
+        Settings s = Settings::Load(std::string(DEVSERVER_DATA_DIR) + "/settings.json");
+        s.moderators.insert(1);
+        return s;
+    }
+    int64_t now = 1'800'000'000'000;
+    Game game;
+    uint64_t nextId = 1;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    NullPeer peer;
+    peer.id = world.nextId++;
+    Hub& hub = world.game.GetHub();
+    hub.Attach(peer);
+    // The first byte chooses whether the stream starts signed in (user 1 is a moderator).
+    if (!input.empty() && (uint8_t(input[0]) & 1)) {
+        hub.Dispatch(peer, R"(SignIn:{"I":"fuzz","O":"fuzz","T":"","P":"","G":true})");
+        input.remove_prefix(1);
+    }
+    FrameReader reader;
+    std::vector<std::string> messages;
+    reader.Feed(input, messages);
+    for (const auto& m : messages) {
+        world.now += 1500;  // time moves, so limits and codes expire now and then
+        hub.Dispatch(peer, m);
+    }
+    hub.Detach(peer);
+    return 0;
+}
