@@ -93,63 +93,8 @@ class AnswerData : public Record<AnswerData> {
     }
 };
 
-class GameResultData : public Record<GameResultData> {
-  public:
-    SerializedData::GameMode GameMode_ = SerializedData::GameMode::Speed;
-    std::uint16_t WinCount = 0;
-    std::uint16_t LoseCount = 0;
-    std::uint16_t EqualCount = 0;
-    std::uint16_t GamesStarted = 0;
-    std::uint16_t GamesScore = 0;
-    std::uint16_t GamesRank = 0;
-    Tools::TimeSpan WinAverageTime;
-    std::uint8_t PlayerLast5MatchScore = 0;
-
-    GameResultData() = default;
-    GameResultData(std::uint16_t winCount, std::uint16_t loseCount, std::uint16_t equalCount,
-                   std::uint16_t gamesStarted, std::uint16_t gamesScore, std::uint16_t gamesRank,
-                   Tools::TimeSpan winAverageTime, std::uint8_t playerLast5MatchScore,
-                   SerializedData::GameMode gameMode)
-        : GameMode_(gameMode),
-          WinCount(winCount),
-          LoseCount(loseCount),
-          EqualCount(equalCount),
-          GamesStarted(gamesStarted),
-          GamesScore(gamesScore),
-          GamesRank(gamesRank),
-          WinAverageTime(winAverageTime),
-          PlayerLast5MatchScore(playerLast5MatchScore) {}
-
-    SerializedData::GameMode GameMode() const { return GameMode_; }
-
-    static constexpr auto Fields() {
-        using J = GameResultData;
-        return std::tuple{Json::F("GM", &J::GameMode_),
-                          Json::F("WC", &J::WinCount),
-                          Json::F("LC", &J::LoseCount),
-                          Json::F("EC", &J::EqualCount),
-                          Json::F("GS", &J::GamesStarted),
-                          Json::F("S", &J::GamesScore),
-                          Json::F("GR", &J::GamesRank),
-                          Json::F("WT", &J::WinAverageTime),
-                          Json::F("PL5MS", &J::PlayerLast5MatchScore)};
-    }
-};
-
-class GameResultDataCollection : public Record<GameResultDataCollection> {
-  public:
-    GameResultData SpeedMode;
-    GameResultData NostalojiMode;
-
-    GameResultDataCollection() = default;
-    GameResultDataCollection(GameResultData speedMode, GameResultData nostalojiMode)
-        : SpeedMode(std::move(speedMode)), NostalojiMode(std::move(nostalojiMode)) {}
-
-    static constexpr auto Fields() {
-        return std::tuple{Json::F("S", &GameResultDataCollection::SpeedMode),
-                          Json::F("N", &GameResultDataCollection::NostalojiMode)};
-    }
-};
+// GameResultData and GameResultDataCollection live with the profile that holds them
+// (account/), below this layer.
 
 class CategoryMiniDataNostaloji : public Record<CategoryMiniDataNostaloji> {
   public:

@@ -53,12 +53,21 @@ void ClassicModeManager::Start() {
     SetInstance();
     if (selectLetterManager)
         selectLetterManager->SetOpponentAvatar(0, GameUi::SelectedAvatarId(), GameUi::NickName());
+    // The player's own badge.
+    if (!userDetails.empty()) {
+        const auto& user = Data::DataManager::User;
+        userDetails[0].Set(GameUi::NickName(), GameUi::SelectedAvatarId(), user ? user->Score : 0);
+    }
 }
 
 void ClassicModeManager::NewUserJoined(const std::string& s) {
     ModeManager::NewUserJoined(s);
     if (opponents.empty()) return;
-    if (selectLetterManager) selectLetterManager->SetOpponentAvatar(ID, AvatarId, NickName);
+    // Every seat of the list, not only the last: a server may seat several at once.
+    if (selectLetterManager)
+        for (auto& o : opponents)
+            selectLetterManager->SetOpponentAvatar(static_cast<int>(o.Id), o.AvatarId,
+                                                   o.NickName.value_or(""));
     // A full room cannot be left with the back key until the clock runs.
     backButtonEnable = opponents.size() != 3;
 }

@@ -147,7 +147,7 @@ Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
     auto* o = parent->AddChild("Seat " + std::to_string(i + 1));
     // Two by two, right to left: seat 1 (the player) top right.
     const float x = (i % 2 == 0) ? 210.0f : -210.0f;
-    const float y = 560.0f + 480.0f * static_cast<float>(i / 2);
+    const float y = 720.0f + 500.0f * static_cast<float>(i / 2);
     o->Place({0.5f, 0}, {340, 420}, {x, y});
     auto* frame =
         UI::Card(o, "Frame", {0.5f, 0}, {320, 320}, {0, 160}, {0.16f, 0.18f, 0.36f, 1}, 56);
@@ -202,7 +202,7 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
 
 UI::AvatarNostaloji* RouletteAvatar(Object* parent, int i) {
     auto* o = parent->AddChild("Seat " + std::to_string(i + 1));
-    o->Place({0.5f, 0}, {230, 300}, {372.0f - 248.0f * i, 200});
+    o->Place({0.5f, 0}, {230, 300}, {372.0f - 248.0f * i, 340});
     auto* seat = o->AddComponent<UI::AvatarNostaloji>();
     auto* pic = UI::Picture(o, "Avatar", 0, {0.5f, 0}, {200, 200}, {0, 110});
     auto* sel = UI::Picture(o, "Selected", "avatar_select", {0.5f, 0}, {240, 240}, {0, 110});
@@ -224,7 +224,7 @@ void BuildSelectLetter(Object* canvas, Manager::Game::SelectLetterManager* slm,
     Dim(panel);
     auto* cg = panel->AddComponent<CanvasGroup>();
     (void)cg;
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1020, 1240}, {0, -20}, Palette::Card, 60);
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1020, 1160}, {0, -40}, Palette::Card, 60);
     Object* c = &card->gameObject();
     c->AddComponent<UI::PopIn>();
     UI::PlacedLabel(c, "Title", "انتخاب حرف", 64, Palette::Ink, {0.5f, 0}, {900, 110}, {0, 90})
@@ -237,12 +237,12 @@ void BuildSelectLetter(Object* canvas, Manager::Game::SelectLetterManager* slm,
             roulette->Find("Seat " + std::to_string(i + 1))->GetComponent<RouletteSeat>());
     }
     auto* line = UI::PlacedLabel(c, "Message", Manager::Game::SelectLetterManager::kWhoIsNext, 48,
-                                 Palette::Ink, {0.5f, 0}, {960, 160}, {0, 600});
+                                 Palette::Ink, {0.5f, 0}, {960, 160}, {0, 640});
     line->SetWrap(true);
     slm->textPanelSelectLetter = line;
 
     auto* letters = c->AddChild("Panel Letters");
-    letters->Place({0.5f, 0}, {1000, 300}, {0, 860});
+    letters->Place({0.5f, 0}, {1000, 300}, {0, 900});
     for (int i = 0; i < 4; ++i) {
         auto* tile = letters->AddChild("Letter " + std::to_string(i + 1));
         // Right to left: letter 0 is the rightmost.
@@ -493,7 +493,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
     auto colX = [&](int j) { return captionX - 120 - colW / 2 - colW * static_cast<float>(j); };
     for (int j = 0; j < 4; ++j) {
         auto* badge = c->AddChild("Seat " + std::to_string(j + 1));
-        badge->Place({1, 0}, {colW, 190}, {colX(j), 220});
+        badge->Place({1, 0}, {colW, 190}, {colX(j) + 20, 220});
         auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 60});
         auto* name =
             UI::PlacedLabel(badge, "Name", "", 30, Palette::Ink, {0.5f, 0}, {colW, 44}, {0, 142});
@@ -572,6 +572,18 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
 
 // --- Result, menus ------------------------------------------------------------------------
 
+// "+12" reads left to right: a plain text, not a right-to-left one.
+Text* Number(Object* parent, float size, Color color) {
+    auto* o = parent->AddChild("Value");
+    o->Place({0.5f, 0}, {360, 100}, {0, 130});
+    auto* t = o->AddComponent<Text>();
+    t->SetText("+0");
+    t->SetFontSize(size);
+    t->SetBold(true);
+    t->SetColor(color);
+    return t;
+}
+
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* managers) {
     auto* panel = FullPanel(canvas, "Panel End Level");
     Dim(panel, 0.75f);
@@ -594,18 +606,14 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
         UI::Card(c, "Score Box", {0.5f, 0}, {380, 200}, {210, 740}, {0.93f, 0.98f, 0.93f, 1}, 30);
     UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
                     {360, 60}, {0, 45});
-    auto* score = UI::PlacedLabel(&scoreCard->gameObject(), "Value", "+0", 72, Palette::Primary,
-                                  {0.5f, 0}, {360, 100}, {0, 130});
-    score->SetBold(true);
+    auto* score = Number(&scoreCard->gameObject(), 72, Palette::Primary);
     end->score = score;
     auto* coinCard =
         UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 740}, {1, 0.96f, 0.86f, 1}, 30);
     UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
     UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
                     {200, 60}, {20, 45});
-    auto* coin = UI::PlacedLabel(&coinCard->gameObject(), "Value", "+0", 72, {0.8f, 0.55f, 0.1f, 1},
-                                 {0.5f, 0}, {360, 100}, {0, 130});
-    coin->SetBold(true);
+    auto* coin = Number(&coinCard->gameObject(), 72, {0.8f, 0.55f, 0.1f, 1});
     end->coin = coin;
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {600, 150}, {0, -120});

@@ -8,6 +8,7 @@
 
 #include "../engine/EngineFixture.h"
 #include "account/DataManager.h"
+#include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "game/NostalojiModeManager.h"
 #include "game/ScoreboardManager.h"
