@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "engine/Time.h"
 #include "game/ClockTimerNosalojiMode.h"
+#include "game/LerpScroll.h"
 #include "input/InputNostaloji32Mode.h"
 
 namespace {
@@ -356,6 +358,46 @@ TEST_F(Classic32, ValidationOnLeavingAFieldAndColourOnReply) {
     sent.clear();
     Server("GameData", Round());
     EXPECT_EQ(Sent("ValidateAnswer"), std::vector<std::string>{"3"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Classic, RoundClockCountsDownToZeroAndStays) {
+    engine::Time::UseManualNow(engine::Time::Clock::time_point{} + std::chrono::hours(1000));
+    StartRound();
+    auto* clock = Manager::Game::ClockTimerNosalojiMode::Instance;
+    EXPECT_EQ(clock->Shown(), "090");
+    std::vector<std::string> seen{clock->Shown()};
+    for (int i = 0; i < 60 * 95; ++i) {
+        Frames(1);
+        if (seen.back() != clock->Shown()) seen.push_back(clock->Shown());
+    }
+    engine::Time::UseSystemNow();
+    EXPECT_EQ(seen.size(), 91u);
+    EXPECT_EQ(seen[1], "089");
+    EXPECT_EQ(seen.back(), "000");
+    clock->PrepaireTimer(2.5);
+    EXPECT_EQ(clock->Shown(), "002") << "halves go to the even neighbour";
+}
+
+TEST_F(Classic, SlowScrollRestartsFromTheTopWhenReset) {
+    StartRound();
+    Server("Scoreboard", Board(10, 0));
+    auto* lerp = UI::Scoreboard::LerpScroll::Instance;
+    ASSERT_NE(lerp, nullptr);
+    EXPECT_EQ(lerp->scrollbar->Value(), 1);
+    RunFor(1.25);  // one second's delay, then a step every 0.1 s
+    const float partway = lerp->scrollbar->Value();
+    EXPECT_LT(partway, 1);
+    EXPECT_GT(partway, 0.01f);
+    lerp->ResetScroll();
+    EXPECT_EQ(lerp->scrollbar->Value(), 1);
+    RunFor(0.15);
+    EXPECT_LT(lerp->scrollbar->Value(), 1) << "the running scroll carries on from the top";
+    RunFor(3);
+    EXPECT_LE(lerp->scrollbar->Value(), 0.01f);
 }
 
 }  // namespace
