@@ -72,6 +72,14 @@ void PerLabel(benchmark::State& state, std::uint64_t shapingBefore) {
         static_cast<double>(Backend().ShapingCalls() - shapingBefore) / state.iterations();
 }
 
+// The frame without labels: clearing and the full-screen background.
+void BM_EmptyFrame(benchmark::State& state) {
+    const engine::DrawList list{Background()};
+    Backend().Present(list);
+    for (auto _ : state) Backend().Present(list);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_RectsBaseline(benchmark::State& state) {
     const engine::DrawList list = Rects();
     Backend().Present(list);
@@ -122,12 +130,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double base = times_["BM_RectsBaseline"], first = times_["BM_TextFirstDraw"],
-                     cached = times_["BM_TextCachedDraw"];
+        const double empty = times_["BM_EmptyFrame"], base = times_["BM_RectsBaseline"],
+                     first = times_["BM_TextFirstDraw"], cached = times_["BM_TextCachedDraw"];
         if (base > 0 && first > 0 && cached > 0) {
-            std::printf("per label: first draw %.2f us, cached draw %.2f us (%.1fx faster)\n",
-                        first / kLabels, cached / kLabels, first / cached);
-            std::printf("against 200 plain rects: first draw %.1fx, cached draw %.2fx\n",
+            // Per label: what 200 labels add to a frame that only clears and fills.
+            const double f = (first - empty) / kLabels, c = (cached - empty) / kLabels,
+                         r = (base - empty) / kLabels;
+            std::printf(
+                "per label, over the empty frame (%.0f us): first draw %.2f us, cached "
+                "draw %.2f us (%.1fx), plain rect %.2f us\n",
+                empty, f, c, f / c, r);
+            std::printf("whole frame against 200 plain rects: first draw %.1fx, cached %.2fx\n",
                         first / base, cached / base);
         }
     }

@@ -18,7 +18,16 @@ target_compile_definitions(app_lib PRIVATE DEFAULT_ASSETS_DIR="${PROJECT_SOURCE_
 add_executable(client ${SRC}/main.cpp)
 target_link_libraries(client PRIVATE app_lib)
 
-foreach(dir engine net account ui economy input game social ads scenes app platform)
+foreach(dir net account ui economy input game social ads scenes app platform)
   game_tests(test_${dir} ${PROJECT_SOURCE_DIR}/tests/${dir} LIBS app_lib)
 endforeach()
+game_tests(test_engine ${PROJECT_SOURCE_DIR}/tests/engine EXCLUDE "/Sdl[^/]*$" LIBS app_lib)
+# The system's GL and X libraries, loaded and unloaded by SDL, leave allocations behind at
+# exit that LeakSanitizer cannot even name; the SDL backend's tests run without leak checks
+# (every other sanitizer check stays on).
+set(SDL_TEST_ENV "")
+if(SANITIZE)
+  set(SDL_TEST_ENV "ASAN_OPTIONS=detect_leaks=0")
+endif()
+game_tests(test_engine_sdl ${PROJECT_SOURCE_DIR}/tests/engine GLOB "Sdl*.cpp" LIBS app_lib ENV ${SDL_TEST_ENV})
 game_tests(test_e2e ${PROJECT_SOURCE_DIR}/tests/e2e LIBS app_lib)

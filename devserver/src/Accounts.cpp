@@ -160,8 +160,8 @@ void Accounts::SignIn(Peer& p, std::string_view payload) {
     Account a = ctx_.Settled(*user);
     ctx_.LogPeer(p, a.guest ? "signed in as guest" : "signed in with token");
     p.Send("SignIn", Dump(ctx_.UserJson(a)));
-    p.Send("HintData", Dump(ctx_.settings.gameSettings));
-    p.Send("GetCurrencies", Dump(ctx_.catalog.ToJson()));
+    p.Send("HintData", ctx_.gameSettingsText);
+    p.Send("GetCurrencies", ctx_.catalogueText);
     p.Send("GetUserScores", Dump(ctx_.ScoresJson(*user)));
     std::string count = std::to_string(ctx_.hub.SignedInCount());
     std::string online = ctx_.settings.Text("onlineUsers");
@@ -192,7 +192,21 @@ std::string Accounts::NewToken(int64_t user) {
     return token;
 }
 
-void Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
+bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
+    int64_t now = ctx_.now();
+    constexpr int64_t kHourMs = 3600 * 1000;
+    for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
+        auto& times = it->second;
+        std::erase_if(times, [&](int64_t t) { return t <= now - kHourMs; });
+        it = times.empty() ? codeRequests_.erase(it) : std::next(it);
+    }
+    auto& times = codeRequests_[code.phone];
+    if (int(times.size()) >= ctx_.rules().codeRequestsPerHour) {
+        ctx_.LogPeer(p, std::string(purpose) + " code refused: too many requests for this number");
+        ctx_.Tell(p, "codeTooMany");
+        return false;
+    }
+    times.push_back(now);
     code.code = ctx_.RandomCode(kCodeDigits);
     code.expires = ctx_.now() + ctx_.rules().codeTtlMs;
     code.attemptsLeft = ctx_.rules().codeAttempts;
@@ -200,6 +214,7 @@ void Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
     Log("DEV-SMS (no gateway, development only) " + std::string(purpose) + " code for " +
         code.phone + ": " + std::to_string(code.code));
     ctx_.Popup(p, "codeSent");
+    return true;
 }
 
 void Accounts::SignUp(Peer& p, std::string_view payload) {
@@ -232,8 +247,8 @@ void Accounts::SignUp(Peer& p, std::string_view payload) {
         ctx_.Tell(p, "phoneTaken");
         return;
     }
-    p.signUpCode = Peer::Code{*phone, *name, 0, 0, 0, p.userId};
-    SendCode(p, *p.signUpCode, "sign-up");
+    Peer::Code code{*phone, *name, 0, 0, 0, p.userId};
+    if (SendCode(p, code, "sign-up")) p.signUpCode = code;
 }
 
 bool Accounts::CheckCode(Peer& p, std::optional<Peer::Code>& pending, std::string_view payload) {
@@ -307,8 +322,8 @@ void Accounts::RequestPhoneSignIn(Peer& p, std::string_view payload) {
         ctx_.Tell(p, "phoneUnknown");
         return;
     }
-    p.signInCode = Peer::Code{*phone, "", 0, 0, 0, p.userId};
-    SendCode(p, *p.signInCode, "sign-in");
+    Peer::Code code{*phone, "", 0, 0, 0, p.userId};
+    if (SendCode(p, code, "sign-in")) p.signInCode = code;
 }
 
 void Accounts::ConfirmSignIn(Peer& p, std::string_view payload) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Game.h"
 
@@ -35,8 +37,10 @@ class Accounts {
     // Checks a typed code against a pending one; false with the reason told to the peer.
     bool CheckCode(Peer& p, std::optional<Peer::Code>& pending, std::string_view payload);
     std::string NewToken(int64_t user);
-    void SendCode(Peer& p, Peer::Code& code, const char* purpose);
+    // False (and the player told) when the number asked for too many codes this hour.
+    bool SendCode(Peer& p, Peer::Code& code, const char* purpose);
     Context& ctx_;
+    std::unordered_map<std::string, std::vector<int64_t>> codeRequests_;  // phone -> request times
 };
 
 }  // namespace devserver

@@ -138,10 +138,17 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     : settings_(std::move(settings)),
       catalog_(std::move(catalog)),
       store_(dbPath, settings_.rules, catalog_.DefaultAvatar(), catalog_.DefaultKeyboard()),
-      ctx_{settings_,        catalog_,
-           store_,           hub_,
-           std::move(clock), std::mt19937_64(seed.value_or(0)),
-           seed.has_value()} {
+      ctx_{settings_,
+           catalog_,
+           store_,
+           hub_,
+           std::move(clock),
+           std::mt19937_64(seed.value_or(0)),
+           seed.has_value(),
+           {},
+           {}} {
+    ctx_.catalogueText = Dump(catalog_.ToJson());
+    ctx_.gameSettingsText = Dump(settings_.gameSettings);
     accounts_ = std::make_unique<Accounts>(ctx_);
     economy_ = std::make_unique<Economy>(ctx_);
     social_ = std::make_unique<Social>(ctx_);

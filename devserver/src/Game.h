@@ -30,6 +30,8 @@ struct Context {
     std::function<int64_t()> now;  // milliseconds since the Unix epoch
     std::mt19937_64 rng;
     bool seeded = false;
+    // Sent at every sign-in and never changed while running, so written once.
+    std::string catalogueText, gameSettingsText;
 
     const Rules& rules() const { return settings.rules; }
     void LogPeer(const Peer& p, std::string_view what) const;

@@ -27,8 +27,6 @@ class Peer {
 
     // Per-connection state the handlers keep.
     std::set<std::string, std::less<>> unknownLogged;
-    double chatTokens = -1;  // < 0: bucket not started
-    int64_t chatAt = 0;
     struct Code {
         std::string phone, nickname;
         int code = 0;

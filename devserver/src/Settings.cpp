@@ -60,9 +60,11 @@ Settings Settings::FromJson(const json& doc) {
     r.chatRefillMs = Int(rules, "chatRefillMs", int(r.chatRefillMs));
     r.codeTtlMs = int64_t(Int(rules, "codeTtlSeconds", int(r.codeTtlMs / 1000))) * 1000;
     r.codeAttempts = Int(rules, "codeAttempts", r.codeAttempts);
+    r.codeRequestsPerHour = Int(rules, "codeRequestsPerHour", r.codeRequestsPerHour);
     if (r.chargePenMs <= 0 || r.wheelPeriodMs <= 0 || r.chatRefillMs <= 0 || r.codeTtlMs <= 0)
         Bad("timers must be positive");
-    if (r.startCoins < 0 || r.startPens < 0 || r.chatBurst < 1 || r.codeAttempts < 1)
+    if (r.startCoins < 0 || r.startPens < 0 || r.chatBurst < 1 || r.codeAttempts < 1 ||
+        r.codeRequestsPerHour < 1)
         Bad("start balances, chat burst and code attempts out of range");
     if (rules.contains("wheel")) {
         const json& w = rules["wheel"];
@@ -129,6 +131,7 @@ void Settings::MakeFast() {
     rules.wheelPeriodMs = 30 * 1000;
     rules.chatRefillMs = 100;
     rules.codeTtlMs = 30 * 1000;
+    rules.codeRequestsPerHour = 100;
 }
 
 const std::string& Settings::Text(const std::string& key) const {

@@ -41,7 +41,8 @@ struct Rules {
     int64_t chatRefillMs = 3000;
     int64_t codeTtlMs = 5 * 60 * 1000;
     int codeAttempts = 3;
-    int maxPens = 999;  // upper bound of a balance of pens
+    int codeRequestsPerHour = 5;  // per phone number, so three tries per code stay a real bound
+    int maxPens = 999;            // upper bound of a balance of pens
     int64_t maxCoins = 100000000;
 };
 

@@ -91,21 +91,19 @@ void Social::Chat(Peer& p, std::string_view payload) {
         ctx_.Popup(p, "chatBanned");
         return;
     }
-    // Token bucket per connection: a burst, then one message per refill period.
+    // Token bucket per account: a burst, then one message per refill period.
     int64_t now = ctx_.now();
-    if (p.chatTokens < 0) {
-        p.chatTokens = r.chatBurst;
-        p.chatAt = now;
-    }
-    p.chatTokens = std::min<double>(r.chatBurst,
-                                    p.chatTokens + double(now - p.chatAt) / double(r.chatRefillMs));
-    p.chatAt = now;
-    if (p.chatTokens < 1) {
+    auto [it, fresh] = buckets_.try_emplace(p.userId, Bucket{double(r.chatBurst), now});
+    Bucket& b = it->second;
+    b.tokens = std::min<double>(
+        r.chatBurst, b.tokens + double(std::max<int64_t>(0, now - b.at)) / double(r.chatRefillMs));
+    b.at = now;
+    if (b.tokens < 1) {
         ctx_.LogPeer(p, "Chat refused: sending too fast");
         ctx_.Popup(p, "chatSlow");
         return;
     }
-    p.chatTokens -= 1;
+    b.tokens -= 1;
 
     bool mod = ctx_.IsModerator(p.userId);
     ChatRow row;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Game.h"
 
@@ -24,6 +25,12 @@ class Social {
     void Report(Peer& p, std::string_view payload);
     Json ChatJson(const ChatRow& row, bool toModerator) const;
     Context& ctx_;
+    struct Bucket {
+        double tokens = 0;
+        int64_t at = 0;
+    };
+    // Per account, so that more connections do not buy a faster chat.
+    std::unordered_map<int64_t, Bucket> buckets_;
 };
 
 }  // namespace devserver

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "Admin.h"
@@ -13,6 +14,12 @@
 #ifndef DEVSERVER_DATA_DIR
 #define DEVSERVER_DATA_DIR "devserver/data"
 #endif
+
+namespace {
+// The stdin reader outlives main's objects; it posts only while they exist.
+std::mutex gStdinMutex;
+bool gServing = false;
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace devserver;
@@ -53,12 +60,18 @@ int main(int argc, char** argv) {
         });
         server.Start();
 
+        {
+            std::lock_guard lock(gStdinMutex);
+            gServing = true;
+        }
         if (opt.admin) {
             // Standard input may be a file, a pipe or a terminal; a plain thread reads it and
             // hands each line to the io_context, which owns every piece of game state.
             std::thread([&io, &game] {
                 std::string line;
                 while (std::getline(std::cin, line)) {
+                    std::lock_guard lock(gStdinMutex);
+                    if (!gServing) return;
                     asio::post(io, [&game, line] {
                         std::string reply = game.GetAdmin().Execute(line);
                         std::fwrite(reply.data(), 1, reply.size(), stdout);
@@ -68,6 +81,10 @@ int main(int argc, char** argv) {
             }).detach();
         }
         io.run();
+        {
+            std::lock_guard lock(gStdinMutex);
+            gServing = false;
+        }
         Log("stopped");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "devserver: %s\n", e.what());

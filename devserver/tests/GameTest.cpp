@@ -318,6 +318,40 @@ TEST_F(PhoneFixture, ThreeWrongCodesOrFiveMinutesEndTheCode) {
     EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "one wrong try is forgiven";
 }
 
+TEST(Phone, ASeedMakesTheCodesRepeatable) {
+    test::LogCapture log;
+    std::vector<int> codes;
+    for (int run = 0; run < 2; ++run) {
+        TestGame g;  // seeded with 7
+        FakePeer p;
+        g.Guest(p, "seeded");
+        g.Send(p, "SignUp", R"({"N":"نیما","P":"09121234567"})");
+        codes.push_back(log.LastCode("09121234567"));
+    }
+    EXPECT_GE(codes[0], 10000);
+    EXPECT_LE(codes[0], 99999);
+    EXPECT_EQ(codes[0], codes[1]);
+}
+
+TEST_F(PhoneFixture, CodeRequestsPerNumberAreLimitedPerHour) {
+    for (int i = 0; i < 5; ++i) SignUp();
+    EXPECT_EQ(log.Count("DEV-SMS"), 5u);
+    int fifth = log.LastCode("09121234567");
+    FakePeer other(2);
+    g.Guest(other, "other-device");
+    g.Send(other, "SignUp", R"({"N":"نیما","P":"09121234567"})");  // the limit is per number
+    SignUp();
+    EXPECT_EQ(log.Count("DEV-SMS"), 5u);
+    EXPECT_EQ(log.Count("too many requests"), 2u);
+    Confirm("ConfirmSignUp", fifth);
+    EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "a refused request keeps the pending code";
+    FakePeer later(3);
+    g.Guest(later, "later-device");
+    g.now += 60 * kMinute;
+    g.Send(later, "RequestSignInWithPhoneNumber", "09121234567");
+    EXPECT_EQ(log.Count("DEV-SMS"), 6u);
+}
+
 TEST_F(PhoneFixture, PhoneSignInSendsTokenThenConfirmSignIn) {
     SignUp();
     Confirm("ConfirmSignUp", log.LastCode("09121234567"));
@@ -399,6 +433,12 @@ TEST(Chat, MalformedTooLongAndTooFastMessagesAreNotRelayed) {
     EXPECT_EQ(b.Named("Chat").size(), 3u);
     g.now += 3000;
     g.Send(a, "Chat", Base64Encode("5"));
+    EXPECT_EQ(b.Named("Chat").size(), 4u);
+    // A second connection of the same account shares the limit.
+    FakePeer a2(3);
+    g.Guest(a2, "a");
+    ASSERT_EQ(a2.userId, a.userId);
+    g.Send(a2, "Chat", Base64Encode("6"));
     EXPECT_EQ(b.Named("Chat").size(), 4u);
 }
 
@@ -508,6 +548,28 @@ TEST(Hub, EventsBeforeSignInAndUnknownEventsAreLoggedNotRun) {
     EXPECT_EQ(log.Count("unknown event \"NoSuchEvent\""), 1u);
     EXPECT_EQ(log.Count("before sign-in"), 2u);
     g.Send(p, "Ping");
+    EXPECT_EQ(p.Last("Pong").name, "Pong");
+}
+
+TEST(Hub, ANewModuleRegistersItsEventsAndAFailingHandlerDoesNotStopThePeer) {
+    test::LogCapture log;
+    TestGame g;
+    FakePeer p;
+    g.Guest(p, "dev");
+    Hub& hub = g.game.GetHub();
+    int joins = 0;
+    hub.On("JoinSpeed", Hub::Access::SignedIn, [&](Peer& peer, std::string_view) {
+        ++joins;
+        peer.Send("NewUserJoin", "[]");
+    });
+    hub.On("Explode", Hub::Access::Anyone,
+           [](Peer&, std::string_view) -> void { throw std::runtime_error("kaput"); });
+    g.Send(p, "JoinSpeed");
+    g.Send(p, "Explode");
+    g.Send(p, "Ping");
+    EXPECT_EQ(joins, 1);
+    EXPECT_EQ(p.Last("NewUserJoin").payload, "[]");
+    EXPECT_EQ(log.Count("Explode failed: kaput"), 1u);
     EXPECT_EQ(p.Last("Pong").name, "Pong");
 }
 

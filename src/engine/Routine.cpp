@@ -69,7 +69,9 @@ void FixedStep::await_suspend(Routine::Handle h) const noexcept {
 }
 void Until::await_suspend(Routine::Handle h) noexcept {
     SetWait(h, WaitKind::Until);
-    if (auto* t = h.promise().task) t->pred = std::move(pred);
+    std::unique_ptr<std::function<bool()>> owned(box_);
+    box_ = nullptr;
+    if (auto* t = h.promise().task) t->pred = std::move(*owned);
 }
 
 bool RoutineHandle::Running() const {

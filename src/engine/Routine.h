@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -115,11 +116,22 @@ struct FixedStep {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-struct Until {
-    std::function<bool()> pred;
+// GCC 12 may destroy a temporary of a co_await expression twice. So this awaiter keeps
+// its predicate on the heap (it is trivially destructible itself), and the predicate
+// must be too: capture pointers and numbers, not strings or containers.
+class Until {
+  public:
+    template <typename F>
+    Until(F pred) : box_(new std::function<bool()>(std::move(pred))) {
+        static_assert(std::is_trivially_destructible_v<F>,
+                      "Until: capture only pointers and plain values (see the note above)");
+    }
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
+
+  private:
+    std::function<bool()>* box_;
 };
 
 // Names a started routine; awaiting it waits until it has ended or been stopped.

@@ -149,3 +149,33 @@ TEST_F(Routines, AWaitingRoutineMayStopItself) {
     EXPECT_EQ(s->after, 1);
     EXPECT_EQ(engine.Routines().Count(), 0u);
 }
+
+TEST_F(Routines, UntilWithALargeClosureEndsOrIsStoppedCleanly) {
+    // A closure too big for std::function's inline buffer (it lives on the heap),
+    // ended and stopped mid-wait.
+    struct Waiter : Component {
+        std::uint64_t showing = 1;
+        bool done = false;
+        Routine Wait() {
+            const std::uint64_t mine = showing;
+            const double until = Time::time() + 4;
+            const double spare[4] = {1, 2, 3, 4};
+            const double* extra = spare;
+            co_await Until{[this, mine, until, extra, a = spare[0], b = spare[1]] {
+                return showing != mine || Time::time() >= until + a * b * extra[3] * 0;
+            }};
+            done = true;
+        }
+        void Start() override { StartRoutine(Wait()); }
+    };
+    auto* stopped = engine.CreateObject("stopped")->AddComponent<Waiter>();
+    auto* finished = engine.CreateObject("finished")->AddComponent<Waiter>();
+    Frames(2);
+    finished->showing = 2;
+    Frames(2);
+    EXPECT_TRUE(finished->done);
+    EXPECT_FALSE(stopped->done);
+    engine.Destroy(&stopped->gameObject());
+    Frames(1);
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}

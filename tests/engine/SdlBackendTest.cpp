@@ -2,6 +2,7 @@
 // rounded corners), its fallbacks, letterboxing, input events and audio.
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include "SdlFixture.h"
 
@@ -245,6 +246,61 @@ TEST_F(SdlWindow, WideWindowLetterboxesTheDesignAndMapsThePointerIntoIt) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FLOAT_EQ(got[0].x, 540);
     EXPECT_FLOAT_EQ(got[0].y, 480);
+}
+
+TEST_F(SdlWindow, ResizedWindowRedrawsAtTheNewSizeWithTheDesignScaledToFit) {
+    Open();
+    backend->Present({Background({1, 1, 1, 1})});
+    SDL_Window* window = backend->Window();
+    SDL_SetWindowSize(window, 400, 1000);  // narrower: bars above and below
+    bool resized = false;
+    for (int i = 0; i < 20 && !resized; ++i) {
+        for (const auto& e : backend->Poll(0.05)) resized |= e.kind == InputKind::Resize;
+    }
+    EXPECT_TRUE(resized);
+    int w = 0, h = 0;
+    backend->OutputSize(w, h);
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 1000);
+    // 1080×1920 at 400/1080 is 400×711, centred: bars of about 144 pixels.
+    const Image img = Shot({Background({1, 1, 1, 1})});
+    ASSERT_EQ(img.w, 400);
+    EXPECT_TRUE(Near(img.At(200, 100), {0, 0, 0}));
+    EXPECT_TRUE(Near(img.At(200, 900), {0, 0, 0}));
+    EXPECT_TRUE(Near(img.At(200, 160), {255, 255, 255}));
+    EXPECT_TRUE(Near(img.At(200, 840), {255, 255, 255}));
+}
+
+TEST_F(SdlWindow, NoDisplayThrowsAnErrorThatSaysHowToRunHeadless) {
+    // SDL starts once per process; in a process that already has a display this
+    // cannot be seen (ctest runs every test in a process of its own).
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL video already started";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    engine::SdlOptions o;
+    o.assetsDir = SOURCE_ROOT "/assets";
+    o.audio = false;
+    try {
+        engine::SdlBackend b(o);
+        ADD_FAILURE() << "a window opened without a display";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("--headless"), std::string::npos) << e.what();
+    }
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    // Once a display is there, the same process can open a window.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Open();
+    EXPECT_FALSE(backend->Headless());
+}
+
+TEST_F(SdlWindow, KeepAwakeTurnsTheScreenSaverOffAndOnAgain) {
+    Open();
+    backend->SetKeepAwake(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    backend->SetKeepAwake(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 TEST_F(SdlInput, SdlEventsBecomeEngineInput) {

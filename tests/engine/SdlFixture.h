@@ -65,7 +65,9 @@ class SdlFixture : public ::testing::Test {
     static constexpr int kWidth = 540, kHeight = 960;  // half the design size
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // No display needed; SDL_TEST_VIDEODRIVER=x11 runs the same tests under Xvfb.
+        const char* driver = std::getenv("SDL_TEST_VIDEODRIVER");
+        setenv("SDL_VIDEODRIVER", driver ? driver : "offscreen", 1);
         dir_ = std::filesystem::temp_directory_path() /
                ("sdltest-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -253,6 +253,27 @@ TEST_F(SdlTextDrawing, WrappingBreaksLogicalWordsIntoLinesThatEachReadRightToLef
     }
 }
 
+TEST_F(SdlTextDrawing, LineBreaksStartNewLinesAndBoldIsHeavier) {
+    Open();
+    const RectF r{100, 400, 880, 800};
+    const Image two = Shot({Background(), Label("سلام\nدنیا", r, 80)});
+    // Two separate bands of ink, the first line on top.
+    std::vector<int> rows;
+    for (int y = Px(r.y); y < Px(r.y + r.h); ++y) {
+        if (InkBox(two, 0, y, two.w, y + 1).count > 0) rows.push_back(y);
+    }
+    ASSERT_FALSE(rows.empty());
+    int gaps = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) gaps += rows[i] - rows[i - 1] > 8;
+    EXPECT_EQ(gaps, 1);
+
+    DrawItem bold = Label("سلام", r, 80);
+    bold.bold = true;
+    const int regularInk = InkIn(Shot({Background(), Label("سلام", r, 80)}), r).count;
+    const int boldInk = InkIn(Shot({Background(), bold}), r).count;
+    EXPECT_GT(boldInk, regularInk * 1.15);
+}
+
 TEST_F(SdlTextDrawing, TextColourTintsTheCachedWhiteText) {
     Open();
     const RectF r{100, 600, 880, 200};

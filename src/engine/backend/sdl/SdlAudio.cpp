@@ -20,11 +20,12 @@ int MixVolume(float v) {
 
 SdlAudio::SdlAudio(std::string assetsDir, bool open) : assetsDir_(std::move(assetsDir)) {
     if (!open) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // Like video, the audio system stays up once started (its drivers are shared
+    // libraries that must not be unloaded while the process lives).
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio system (") + SDL_GetError() + "); sound is off");
         return;
     }
-    subsystem_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("audio: no output device (") + Mix_GetError() + "); sound is off");
@@ -44,10 +45,6 @@ SdlAudio::~SdlAudio() {
         if (chunk) Mix_FreeChunk(chunk);
     }
     if (open_) Mix_CloseAudio();
-    if (subsystem_) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
 }
 
 Mix_Chunk* SdlAudio::Clip(const std::string& clip) {

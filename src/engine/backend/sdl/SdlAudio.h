@@ -26,7 +26,6 @@ class SdlAudio {
 
     std::string assetsDir_;
     bool open_ = false;
-    bool subsystem_ = false;
     std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: missing, already logged
     std::unordered_map<std::string, bool> missingMusic_;
     _Mix_Music* music_ = nullptr;

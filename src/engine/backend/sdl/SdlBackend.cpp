@@ -21,8 +21,30 @@ namespace engine {
 
 namespace {
 
-// SDL, SDL_ttf and SDL_image are process-wide; the last backend shuts them down.
-int liveBackends = 0;
+// SDL, SDL_ttf and SDL_image start once per process and are never shut down: shutting
+// down unloads the GL driver, which abandons what it allocated (leak checkers see it),
+// and a later window would pay the start-up again.
+bool StartLibraries(std::string& why) {
+    static bool started = false;
+    if (started) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // SetKeepAwake decides; SDL alone would keep the screen on whenever a window is open.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        why = std::string("SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The GL driver is held loaded for the same reason; without GL the software
+    // renderer takes over.
+    SDL_GL_LoadLibrary(nullptr);
+    started = true;
+    return true;
+}
 
 Uint8 ToByte(float v) {
     if (!(v > 0)) return 0;  // also catches NaN
@@ -34,12 +56,12 @@ SDL_Color ToColor(const Color& c, float alphaScale = 1) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alphaScale)};
 }
 
-// A float in design units to whole pixels, safe for any input.
 InputEvent Event(InputKind kind) {
     InputEvent e{kind, 0, 0, {}, false};
     return e;
 }
 
+// A float to a whole number within [lo, hi]; NaN and infinities included.
 int ToPixels(float v, int lo, int hi) {
     if (!(v > static_cast<float>(lo))) return lo;
     if (v >= static_cast<float>(hi)) return hi;
@@ -62,18 +84,11 @@ void DefaultWindowSize(int& w, int& h) {
 }  // namespace
 
 SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // SetKeepAwake decides; SDL alone would keep the screen on whenever a window is open.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() +
+    std::string why;
+    if (!StartLibraries(why)) {
+        throw std::runtime_error("cannot open a window (" + why +
                                  "); run with --headless, or under xvfb-run");
     }
-    if (TTF_Init() != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-    }
-    if (liveBackends++ == 0) IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     int w = options_.windowWidth, h = options_.windowHeight;
     if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
@@ -91,9 +106,6 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         const std::string why = SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (--liveBackends == 0) IMG_Quit();
-        TTF_Quit();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open a window (" + why +
                                  "); run with --headless, or under xvfb-run");
     }
@@ -114,12 +126,6 @@ SdlBackend::~SdlBackend() {
     pictures_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (--liveBackends == 0) {
-        IMG_Quit();
-        SDL_Quit();
-    }
 }
 
 std::string SdlBackend::RendererName() const {

@@ -60,6 +60,7 @@ class SdlBackend : public Backend {
     void ClearCaches();
     std::string RendererName() const;
     bool AudioOpen() const;
+    SDL_Window* Window() const { return window_; }
     // Size of the drawable area in pixels.
     void OutputSize(int& w, int& h) const;
 

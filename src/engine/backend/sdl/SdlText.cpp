@@ -263,6 +263,16 @@ SdlText::Block SdlText::Build(const Key& key) {
     const int height = static_cast<int>(lines.size() - 1) * step + TTF_FontHeight(font);
     b.w = std::clamp(width, 0, maxTexture_);
     b.h = std::clamp(height, 0, maxTexture_);
+    // One run on one line (most labels) is already the whole block.
+    if (lines.size() == 1 && lines[0].pieces.size() == 1 && lines[0].pieces[0].surface) {
+        SDL_Surface* only = lines[0].pieces[0].surface;
+        if (only->w == b.w && only->h == b.h) {
+            b.texture = SDL_CreateTextureFromSurface(renderer_, only);
+            if (b.texture) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(only);
+            return b;
+        }
+    }
     SDL_Surface* block = b.w > 0 && b.h > 0 ? SDL_CreateRGBSurfaceWithFormat(
                                                   0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888)
                                             : nullptr;
