@@ -1,11 +1,12 @@
 #pragma once
 // The signed-in player's profile as the client knows it (a read model of the
-// server's state). Sign-in parsing and the owned items come with the profile
-// screens; the local store updates coins, pens and the pen timers.
+// server's state), filled from the sign-in reply and updated by later events.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "account/GameResultData.h"
+#include "economy/Currency.h"
 #include "net/TimeSpan.h"
 
 namespace Types {
@@ -22,6 +23,26 @@ class User {
     Tools::TimeSpan ChargePenTime;
     // Local moment the next pen arrives: now plus NextPenTime when it was received.
     Tools::DateTime TimeLeft;
+    // The owned avatars and keyboards.
+    Currencies::CurrencyList Currencies;
+    SerializedData::GameResultData GameResultSpeedMode;
+    SerializedData::GameResultData GameResultNostalojiMode;
+
+    User() = default;
+    User(std::optional<std::string> nickName, std::int32_t coin, std::int32_t pen,
+         std::int32_t score, Tools::TimeSpan wheelTime, Currencies::CurrencyList currencies)
+        : NickName(std::move(nickName)),
+          Coin(coin),
+          Pen(pen),
+          Score(score),
+          WheelTime(wheelTime),
+          Currencies(std::move(currencies)) {}
+
+    // Fills this profile from the sign-in reply; throws on text that is not JSON,
+    // a missing scalar key or a value of the wrong kind.
+    void Parse(const std::string& s);
+    // "nickname:coin:pen:wheelTime", for logs.
+    std::string ToString() const;
 };
 
 }  // namespace Types

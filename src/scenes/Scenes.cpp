@@ -13,12 +13,15 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
+    e.RegisterScene("Start", 0, BuildStart);
+    e.RegisterScene("Loading", 1, BuildLoading);
+    e.RegisterScene("Menu", 2, BuildMenu);
     e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
     e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
 }
 
 std::string DefaultScene() {
-    return "demo";
+    return "Start";
 }
 
 }  // namespace scenes

@@ -12,6 +12,9 @@ struct Config {
     int serverPort = 3000;
     std::string assetsDir = "assets";
     std::string dataDir;
+    // Idle time before the connection closes. The phone's 12 s suits a hand-held
+    // screen; on a desk the window often sits untouched for minutes.
+    float idleDisconnectSeconds = 300;
 };
 
 const Config& CurrentConfig();
@@ -25,5 +28,8 @@ void BuildEsmFamil32(engine::Scene& s);
 // Points the match screens' sounds, panels and message boxes at this scene's managers.
 void WireGameUi();
 void BuildGallery(engine::Scene& s);
+void BuildStart(engine::Scene& s);
+void BuildLoading(engine::Scene& s);
+void BuildMenu(engine::Scene& s);
 
 }  // namespace scenes

@@ -1,0 +1,53 @@
+#pragma once
+// The loading screen's bar: six steps fill it in tenths; when it is full the
+// menu loads in the background and replaces this screen two seconds later.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Controls.h"
+#include "engine/Engine.h"
+
+namespace Initialize {
+
+class TakeScreenShot;
+
+class Loading : public engine::Component {
+  public:
+    static inline Loading* Instance = nullptr;
+    static inline TakeScreenShot* takeScreenShot = nullptr;
+    static constexpr double kHoldSeconds = 2;
+
+    engine::Slider* slider = nullptr;
+    float loadingProgress = 0.1f;
+    std::shared_ptr<engine::AsyncOperation> operation;
+    engine::Object* updatePanel = nullptr;
+    // The product web site (a deployment setting).
+    static inline std::string siteUrl = "https://example.org/";
+
+    void ResetLoadbar();
+    void Add(float t);
+    // The bar counts in tenths so that six steps add up to exactly full.
+    int Tenths() const { return tenths; }
+    int MenuLoadsStarted() const { return menuLoads; }
+    void LoadMenuScene();
+    void OpenParvokSite();
+    void Exit();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    engine::Routine Check();
+    engine::Routine LoadAsyncLevel();
+    void Animate(float to, double seconds);
+    int tenths = 1;
+    int menuLoads = 0;
+    std::uint64_t barTween = 0;
+};
+
+}  // namespace Initialize

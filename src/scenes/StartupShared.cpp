@@ -1,0 +1,96 @@
+#include "scenes/StartupShared.h"
+
+#include "account/Account.h"
+#include "engine/Controls.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "net/AutoDisconnect.h"
+#include "ui/Kit.h"
+#include "ui/SoundManager.h"
+
+namespace scenes {
+using namespace engine;
+namespace Palette = UI::Palette;
+
+namespace {
+
+class TapSounds : public Component {
+  protected:
+    void Awake() override {
+        token = Button::onAnyClick.Add([](Button*) {
+            if (auto* sm = Manager::SoundManager::Instance) {
+                try {
+                    sm->PlaySfx("Blob");
+                } catch (const std::exception& e) {
+                    Log::Warning(e.what());
+                }
+            }
+        });
+    }
+    void OnDestroy() override { Button::onAnyClick.Remove(token); }
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    Event<Button*>::Token token = 0;
+};
+
+// The idle-disconnect supervisor's restart, or the sign-in controller's when it is gone.
+void Reconnect() {
+    if (auto* e = Engine::Current())
+        if (auto* o = e->Find("@AutoDisconnect"))
+            if (auto* a = o->GetComponent<TcpClientKit::AutoDisconnect>()) return a->Reconnect();
+    Server::Account::ReOpen();
+}
+
+Object* ProblemPanel(Object* root, const std::string& name, const std::string& title,
+                     const std::string& text, std::function<void()> restart) {
+    auto* panel = root->AddChild(name);
+    panel->Stretch();
+    panel->AddComponent<Image>()->SetColor(Palette::Dim);
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {900, 720}, {0, 0}, Palette::Card, 56);
+    Object* c = &card->gameObject();
+    UI::Picture(c, "Icon", "message_icon_alert", {0.5f, 0}, {170, 170}, {0, 120});
+    UI::PlacedLabel(c, "Title", title, 60, Palette::Ink, {0.5f, 0}, {820, 100}, {0, 270})
+        ->SetBold(true);
+    auto* body =
+        UI::PlacedLabel(c, "Message", text, 44, Palette::SoftInk, {0.5f, 0}, {800, 200}, {0, 400});
+    body->SetWrap(true);
+    auto* b = UI::MakeButton(c, "Restart", "شروع مجدد", UI::ButtonStyle::Primary, {0.5f, 1},
+                             {460, 150}, {0, -110});
+    b->onClick.Add(std::move(restart));
+    panel->AddComponent<UI::PopIn>();
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+Object* Backdrop(Scene& s, const std::string& name) {
+    auto* canvas = s.CreateRoot(name);
+    canvas->Stretch();
+    auto* bg = canvas->AddComponent<Image>();
+    bg->SetPicture(UI::Sprite("background_menu"));
+    return canvas;
+}
+
+TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
+    auto* root = s.CreateRoot("Connection");
+    root->Stretch();
+    root->SetSortingOrder(90);
+    auto* d = root->AddComponent<TcpClientKit::DisConnected>();
+    d->panel = ProblemPanel(root, "Panel Disconnected", "ارتباط قطع شد",
+                            "ارتباط با سرور بازی قطع شده است. برای ادامه دوباره وصل شو.",
+                            [] { Reconnect(); });
+    d->panelNoInternet =
+        ProblemPanel(root, "Panel No Internet", "اتصال برقرار نشد",
+                     "به سرور بازی وصل نشدیم. اینترنتت را بررسی کن و دوباره امتحان کن.",
+                     [] { Server::Account::ReOpen(); });
+    return d;
+}
+
+void TapSound(Object* o) {
+    o->AddComponent<TapSounds>();
+}
+
+}  // namespace scenes

@@ -1,0 +1,19 @@
+#pragma once
+// Pieces the start-up scenes and the menu share: the backdrop and the two
+// connection-problem panels with their restart buttons.
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "net/DisConnected.h"
+
+namespace scenes {
+
+// The full-screen backdrop with the game's colours.
+engine::Object* Backdrop(engine::Scene& s, const std::string& name);
+// The two panels (both hidden) on their own root, above the screen.
+TcpClientKit::DisConnected* ConnectionPanels(engine::Scene& s);
+// Plays "Blob" for every button tap of the screen while the object lives.
+void TapSound(engine::Object* o);
+
+}  // namespace scenes
