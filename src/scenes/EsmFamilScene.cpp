@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "account/DataManager.h"
+#include "account/LoadSceneManager.h"
+#include "economy/CurrenciesManager.h"
 #include "engine/Animator.h"
 #include "engine/Controls.h"
 #include "engine/Engine.h"
@@ -764,9 +766,23 @@ void WireGameUi() {
     GameUi::closeExitBox = [] {
         if (auto* eb = Tools::ExitMessageBox::Instance) eb->CloseMessage();
     };
-    GameUi::loadScene = [](const std::string& name) {
-        TcpClientKit::Client::RemoveAllEvents();
-        if (auto* e = Engine::Current()) e->LoadScene(name);
+    GameUi::loadScene = [](const std::string& name) { Server::LoadSceneManager::LoadScene(name); };
+    // The player's selected items: from the profile's item list, else the catalog.
+    auto selected = [](Currencies::CurrencyType type, int fallback) {
+        if (auto& u = Data::DataManager::User)
+            for (const auto& c : u->Currencies)
+                if (c && c->Selected && c->Type == type) return static_cast<int>(c->Id);
+        for (const auto& c : Currencies::CurrenciesManager::Currencies())
+            if (c && c->Selected && c->Type == type) return static_cast<int>(c->Id);
+        return fallback;
+    };
+    GameUi::selectedKeyboardId = [selected] {
+        return selected(Currencies::CurrencyType::Keyboard, 30);
+    };
+    GameUi::selectedAvatarId = [selected] { return selected(Currencies::CurrencyType::Avatar, 0); };
+    GameUi::speedModeScore = [] {
+        auto& u = Data::DataManager::User;
+        return u ? static_cast<int>(u->GameResultSpeedMode.GamesScore) : 0;
     };
     GameUi::nickName = [] {
         auto& u = Data::DataManager::User;
