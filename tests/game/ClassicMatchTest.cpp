@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "economy/Currency.h"
 #include "engine/Time.h"
 #include "game/ClockTimerNosalojiMode.h"
 #include "game/LerpScroll.h"
@@ -398,6 +399,37 @@ TEST_F(Classic, SlowScrollRestartsFromTheTopWhenReset) {
     EXPECT_LT(lerp->scrollbar->Value(), 1) << "the running scroll carries on from the top";
     RunFor(3);
     EXPECT_LE(lerp->scrollbar->Value(), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Classic, SelectedKeyboardItemPicksTheSkinAndItsClicks) {
+    using Currencies::Currency;
+    using Currencies::CurrencyType;
+    auto& items = Data::DataManager::User->Currencies;
+    items.push_back(std::make_shared<Currency>(30, 0, 0, 0, CurrencyType::Keyboard,
+                                               CurrencyType::Coin, false, true));
+    items.push_back(std::make_shared<Currency>(32, 50, 0, 0, CurrencyType::Keyboard,
+                                               CurrencyType::Coin, true, true));
+    StartRound();
+    EXPECT_FALSE(Shown("Canvas/Panel Game/Keyboard/Keyboard 30"));
+    EXPECT_TRUE(Shown("Canvas/Panel Game/Keyboard/Keyboard 32"));
+    EXPECT_EQ(TextAt("Canvas/Panel Game/Keyboard/Keyboard 32/Key 1/Text"), "ب");
+    auto* key = engine.Find("Canvas/Panel Game/Keyboard/Keyboard 32/Key 1");
+    key->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(sounds.back(), "KeyInputDown_32");
+    Frames(2);
+    EXPECT_NE(key->GetComponent<engine::Image>()->Picture().find("32_wood_key_down"),
+              std::string::npos)
+        << key->GetComponent<engine::Image>()->Picture();
+    // Selecting another keyboard in the shop shows at the next round.
+    items[1]->Selected = false;
+    items[0]->Selected = true;
+    Server("GameData", Round());
+    EXPECT_TRUE(Shown("Canvas/Panel Game/Keyboard/Keyboard 30"));
+    EXPECT_FALSE(Shown("Canvas/Panel Game/Keyboard/Keyboard 32"));
 }
 
 }  // namespace
