@@ -6,6 +6,7 @@
 #include "game/FindOpponent.h"
 #include "game/ScoreboardManager.h"
 #include "input/GameUi.h"
+#include "input/Wire.h"
 #include "net/Client.h"
 
 namespace Manager::Game {
@@ -30,12 +31,16 @@ void ModeManager::FakeAwake() {
     On("StartGame", [this](const std::string& s) { StartGame(s); });
     On("Scoreboard", [this](const std::string& s) { Scoreboard(s); });
     closeRoom = StartRoutine(IeCloseRoomAfterAWhile());
+    joined = true;
 }
 
 void ModeManager::OnDestroy() {
     // The scene loader drops these too; this covers a scene torn down without it.
     for (auto& name : registered) TcpClientKit::Client::RemoveEvent(name);
     registered.clear();
+    // Leaving a running match by the exit box goes straight to the menu: the server
+    // must still hear that the seat is empty.
+    if (joined && !matchOver) Wire::Send("ExitRoom");
 }
 
 engine::Routine ModeManager::IeCloseRoomAfterAWhile() {
@@ -44,6 +49,7 @@ engine::Routine ModeManager::IeCloseRoomAfterAWhile() {
     const double wait = CloseRoomWait(n);
     if (wait > 0) co_await engine::RealSeconds{wait};
     closeRoom = {};
+    matchOver = true;  // nothing is sent when giving up
     GameUi::QueueMessage(kNoOpponent);
     GameUi::LoadScene("Menu");
 }

@@ -45,6 +45,8 @@ class ModeManager : public engine::Component, public IModeManager {
     const Categories::CategoryData* GetCategoryData() const override { return nullptr; }
 
     void ShowExitMessageBox();
+    // The match has ended for this client (result shown, or the room given up).
+    void SetMatchOver() { matchOver = true; }
     bool CloseRoomTimerRunning() const { return closeRoom && closeRoom.Running(); }
 
   protected:
@@ -62,6 +64,7 @@ class ModeManager : public engine::Component, public IModeManager {
     engine::Routine IeCloseRoomAfterAWhile();
     engine::RoutineHandle closeRoom;
     std::vector<std::string> registered;
+    bool joined = false, matchOver = false;
 };
 
 }  // namespace Manager::Game

@@ -205,6 +205,7 @@ void ClassicModeManager::Scoreboard(const std::string& s) {
 void ClassicModeManager::GameComplete(const std::string& s) {
     const auto r = SerializedData::Json::Read<SerializedData::GameAnswerData>(s);
     ScoreboardManager::MatchComplete = true;
+    SetMatchOver();
     backButtonEnable = false;
     if (endLevel) {
         endLevel->SetRank(r.Rank.value_or(""));

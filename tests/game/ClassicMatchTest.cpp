@@ -433,3 +433,22 @@ TEST_F(Classic, SelectedKeyboardItemPicksTheSkinAndItsClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Classic, LeavingARunningMatchTellsTheServerOnce) {
+    StartRound();
+    engine.LoadScene("demo");
+    Frames(2);
+    EXPECT_EQ(Sent("ExitRoom").size(), 1u);
+    EXPECT_FALSE(TcpClientKit::Client::Dispatch("GameData:{}")) << "the screen's handlers are gone";
+}
+
+TEST_F(Classic, GivingUpOnTheRoomSendsNothing) {
+    RunFor(31);
+    engine.LoadScene("demo");
+    Frames(2);
+    EXPECT_TRUE(Sent("ExitRoom").empty());
+}
+
+}  // namespace
