@@ -193,10 +193,11 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
         find->userAnimatedAvatar.push_back(
             panel->Find("Seat " + std::to_string(i + 1))->GetComponent<WaitingSeat>());
     }
-    UI::PlacedLabel(panel, "Tip",
-                    "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع "
-                    "بشن",
-                    38, {1, 1, 1, 0.8f}, {0.5f, 1}, {980, 120}, {0, -170})
+    UI::PlacedLabel(
+        panel, "Tip",
+        "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع "
+        "بشن",
+        38, {1, 1, 1, 0.8f}, {0.5f, 1}, {980, 120}, {0, -170})
         ->SetWrap(true);
 }
 
@@ -647,10 +648,11 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     mode->settingsPopUp = menu->Parent();
 
     // Stop request confirmation.
-    auto* stop = Popup(canvas, "PopUp Menu 0",
-                       "همه‌ی جواب‌ها رو نوشتی؟ می‌خوای دور رو تموم "
-                       "کنی؟",
-                       560);
+    auto* stop =
+        Popup(canvas, "PopUp Menu 0",
+              "همه‌ی جواب‌ها رو نوشتی؟ می‌خوای دور رو تموم "
+              "کنی؟",
+              560);
     auto* yes = UI::MakeButton(stop, "Yes", "آره، تمومش کن", ButtonStyle::Danger, {0.5f, 1},
                                {380, 140}, {200, -110});
     yes->Bind(mode, "RequestStop");
@@ -661,7 +663,8 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
 
     // How to play.
     auto* help = Popup(canvas, "PopUp Menu 1",
-                       "برای هر دسته یه کلمه بنویس که با حرف این دور شروع بشه. با دکمه‌ی "
+                       "برای هر دسته یه کلمه بنویس که با حرف این دور شروع بشه. با "
+                       "دکمه‌ی "
                        "راهنما "
                        "یه حرف از جواب رو می‌بینی.",
                        620);
