@@ -452,3 +452,37 @@ TEST_F(Classic, GivingUpOnTheRoomSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScoreboardCell, AnswerAndScoreWithoutSurroundingNuls) {
+    using SerializedData::ScoreBoardAnswer;
+    struct Case {
+        ScoreBoardAnswer answer;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{10, "سیب"}, "سیب 10"},
+        {{0, std::nullopt}, " 0"},
+        {{5, std::string("\0\0سیب زمینی \0", 22)}, "سیب زمینی  5"},
+        {{0, std::string("\0\0", 2)}, " 0"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(Manager::Game::ScoreboardManager::CellText(c.answer), c.shown) << c.shown;
+}
+
+TEST_F(Classic, SpeedLayoutSumsOneRound) {
+    StartRound();
+    auto* sb = Manager::Game::ScoreboardManager::Instance;
+    sb->SpeedLayout(
+        R"([{"ScoreBoardAnswer":[{"S":10,"A":"a"},{"S":0,"A":null},{"S":5,"A":"b"},)"
+        R"({"S":5,"A":"c"},{"S":10,"A":"d"}],"G":{"Rank":"اول","Score":30,"Coin":20},"R":0},)"
+        R"({"ScoreBoardAnswer":[{"S":5,"A":"e"}],"G":{"Rank":"دوم","Score":5,"Coin":5},"R":1}])",
+        Mode()->GetCategoryData());
+    EXPECT_EQ(TextAt("Canvas/Panel Scores/Card/Table/Rows/Row 5/Cell 1"), "30");
+    EXPECT_EQ(TextAt("Canvas/Panel Scores/Card/Table/Rows/Row 5/Cell 2"), "5");
+    EXPECT_EQ(TextAt("Canvas/Panel Scores/Card/Table/Rows/Row 5/Caption"), "امتیاز");
+    EXPECT_EQ(TextAt("Canvas/Panel Scores/Card/Table/Rows/Row 4/Cell 1"), "d 10");
+}
+
+}  // namespace
