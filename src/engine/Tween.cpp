@@ -36,8 +36,8 @@ float Evaluate(Ease e, float t) {
     return t;
 }
 
-std::uint64_t Tweens::Start(TweenSpec spec) {
-    Active a{++next_, std::move(spec)};
+std::uint64_t Tweens::Start(TweenSpec params) {
+    Active a{++next_, std::move(params)};
     tweens_.push_back(std::move(a));
     if (auto* e = Engine::Current()) e->MarkDirty();
     return next_;
@@ -45,9 +45,9 @@ std::uint64_t Tweens::Start(TweenSpec spec) {
 
 void Tweens::Kill(const void* target, bool complete) {
     for (auto& t : tweens_)
-        if (!t.dead && t.spec.target == target) {
+        if (!t.dead && t.params.target == target) {
             t.dead = true;
-            if (complete && t.spec.set) t.spec.set(t.spec.to);
+            if (complete && t.params.set) t.params.set(t.params.to);
         }
 }
 
@@ -58,12 +58,12 @@ void Tweens::Kill(std::uint64_t id) {
 
 void Tweens::KillOwnedBy(const Object* owner) {
     for (auto& t : tweens_)
-        if (t.spec.owner == owner) t.dead = true;
+        if (t.params.owner == owner) t.dead = true;
 }
 
 bool Tweens::IsTweening(const void* target) const {
     return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](auto& t) { return !t.dead && t.spec.target == target; });
+                       [&](auto& t) { return !t.dead && t.params.target == target; });
 }
 
 void Tweens::Advance(double scaledDelta, double realDelta) {
@@ -73,24 +73,24 @@ void Tweens::Advance(double scaledDelta, double realDelta) {
     for (std::size_t i = 0; i < n; ++i) {
         auto& t = tweens_[i];
         if (t.dead) continue;
-        t.elapsed += t.spec.realTime ? realDelta : scaledDelta;
-        double local = t.elapsed - t.spec.delay;
+        t.elapsed += t.params.realTime ? realDelta : scaledDelta;
+        double local = t.elapsed - t.params.delay;
         if (local < 0) continue;
-        double d = t.spec.duration > 0 ? t.spec.duration : 0;
+        double d = t.params.duration > 0 ? t.params.duration : 0;
         float p = d > 0 ? static_cast<float>(std::min(local / d, 1.0)) : 1.0f;
-        bool backwards = t.spec.yoyo && (t.loopsDone % 2 == 1);
-        float k = Evaluate(t.spec.ease, backwards ? 1 - p : p);
-        auto set = t.spec.set;
-        float value = t.spec.from + (t.spec.to - t.spec.from) * k;
+        bool backwards = t.params.yoyo && (t.loopsDone % 2 == 1);
+        float k = Evaluate(t.params.ease, backwards ? 1 - p : p);
+        auto set = t.params.set;
+        float value = t.params.from + (t.params.to - t.params.from) * k;
         if (set) set(value);
         auto& t2 = tweens_[i];  // the setter may have grown the list
         if (p >= 1 && !t2.dead) {
             ++t2.loopsDone;
-            if (t2.spec.loops < 0 || t2.loopsDone < t2.spec.loops) {
-                t2.elapsed = t2.spec.delay;
+            if (t2.params.loops < 0 || t2.loopsDone < t2.params.loops) {
+                t2.elapsed = t2.params.delay;
             } else {
                 t2.dead = true;
-                if (t2.spec.onComplete) completions.push_back(t2.spec.onComplete);
+                if (t2.params.onComplete) completions.push_back(t2.params.onComplete);
             }
         }
     }

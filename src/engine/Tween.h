@@ -38,7 +38,7 @@ struct TweenSpec {
 
 class Tweens {
   public:
-    std::uint64_t Start(TweenSpec spec);
+    std::uint64_t Start(TweenSpec params);
     // Stops every tween of the target; with complete, each jumps to its end first.
     void Kill(const void* target, bool complete = false);
     void Kill(std::uint64_t id);
@@ -51,7 +51,7 @@ class Tweens {
   private:
     struct Active {
         std::uint64_t id;
-        TweenSpec spec;
+        TweenSpec params;
         double elapsed = 0;
         int loopsDone = 0;
         bool dead = false;

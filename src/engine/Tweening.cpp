@@ -66,4 +66,15 @@ std::uint64_t TweenScale(Object& object, Vec2 to, TweenOptions o) {
                [obj, from, to](float k) { obj->SetLocalScale(Lerp(from, to, k)); });
 }
 
+std::uint64_t TweenCount(Text& text, int from, int to, TweenOptions o,
+                         std::function<std::string(int)> format) {
+    Text* t = &text;
+    if (!format) format = [](int n) { return std::to_string(n); };
+    return Run(t, &text.gameObject(), static_cast<float>(from), static_cast<float>(to), o,
+               [t, format, to](float v) {
+                   int n = static_cast<int>(std::lround(v));
+                   t->SetText(format(std::fabs(v - static_cast<float>(to)) < 1e-4f ? to : n));
+               });
+}
+
 }  // namespace engine

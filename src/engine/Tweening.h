@@ -2,7 +2,9 @@
 // Shorthands for the common tweens of widgets: a canvas group's alpha, a graphic's
 // opacity, an object's anchored position and scale. Each stops earlier tweens of the
 // same property first, so a new move never fights an old one.
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "engine/Math.h"
 #include "engine/Tween.h"
@@ -25,5 +27,9 @@ std::uint64_t TweenAlpha(CanvasGroup& group, float to, TweenOptions o = {});
 std::uint64_t TweenAlpha(Graphic& graphic, float to, TweenOptions o = {});
 std::uint64_t TweenAnchoredPosition(Object& object, Vec2 to, TweenOptions o = {});
 std::uint64_t TweenScale(Object& object, Vec2 to, TweenOptions o = {});
+// Counts a whole number up (or down) on a text; `format` turns the number into the
+// shown text (Persian digits, a unit). The last value shown is exactly `to`.
+std::uint64_t TweenCount(class Text& text, int from, int to, TweenOptions o = {},
+                         std::function<std::string(int)> format = nullptr);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include "ui/SpriteManager.h"
+
 namespace scenes {
 namespace {
 Config current;
@@ -11,6 +13,8 @@ const Config& CurrentConfig() {
 
 void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
+    // Pictures by id work in every scene.
+    Manager::SpriteManager::Install(config.assetsDir);
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
     e.RegisterScene("Start", 0, BuildStart);

@@ -397,10 +397,10 @@ TEST_F(SdlFallbacks, AudioWithoutADeviceOrClipStaysSilentAndLogsMissingFilesOnce
     EXPECT_EQ(log.lines.size(), 2u);
 
     // A real clip plays without an error.
-    SDL_AudioSpec spec{};
-    spec.freq = 22050;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 1;
+    SDL_AudioSpec audio{};
+    audio.freq = 22050;
+    audio.format = AUDIO_S16SYS;
+    audio.channels = 1;
     std::vector<Sint16> samples(2205, 0);
     const auto wav = dir_ / "beep.wav";
     {
@@ -410,7 +410,7 @@ TEST_F(SdlFallbacks, AudioWithoutADeviceOrClipStaysSilentAndLogsMissingFilesOnce
         auto u16 = [&](Uint16 v) { f.write(reinterpret_cast<const char*>(&v), 2); };
         const Uint32 data = static_cast<Uint32>(samples.size() * 2);
         f.write("RIFF", 4), u32(36 + data), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1);
-        u32(spec.freq), u32(spec.freq * 2), u16(2), u16(16), f.write("data", 4), u32(data);
+        u32(audio.freq), u32(audio.freq * 2), u16(2), u16(16), f.write("data", 4), u32(data);
         f.write(reinterpret_cast<const char*>(samples.data()), data);
     }
     backend->PlayClip("beep.wav", 0.5f);
