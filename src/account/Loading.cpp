@@ -28,7 +28,7 @@ void Loading::OnDestroy() {
 }
 
 void Loading::Start() {
-    StartRoutine(Check());
+    check = StartRoutine(Check());
 }
 
 void Loading::Animate(float to, double seconds) {
@@ -63,17 +63,29 @@ void Loading::Add(float t) {
     tenths += static_cast<int>(std::lround(t * 10));
     loadingProgress = static_cast<float>(tenths) / 10;
     Animate(std::min(loadingProgress, 1.0f), 2.0 * t);
+    // The step that fills the bar starts the menu at once rather than at the
+    // next frame's look: start-up is a frame shorter.
+    if (tenths >= 10 && check.Running()) BarFull();
 }
 
 engine::Routine Loading::Check() {
     while (tenths < 10) co_await engine::NextFrame{};
+    BarFull();
+}
+
+void Loading::BarFull() {
+    if (menuLoads > 0) return;
+    ++menuLoads;
     StartRoutine(LoadAsyncLevel());
+    StartRoutine(Hold());
+}
+
+engine::Routine Loading::Hold() {
     co_await engine::Seconds{kHoldSeconds};
     LoadMenuScene();
 }
 
 engine::Routine Loading::LoadAsyncLevel() {
-    ++menuLoads;
     if (takeScreenShot) takeScreenShot->Grab();
     auto* e = engine::Engine::Current();
     if (!e) co_return;

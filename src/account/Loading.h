@@ -44,6 +44,9 @@ class Loading : public engine::Component {
   private:
     engine::Routine Check();
     engine::Routine LoadAsyncLevel();
+    engine::Routine Hold();
+    void BarFull();
+    engine::RoutineHandle check;
     void Animate(float to, double seconds);
     int tenths = 1;
     int menuLoads = 0;

@@ -26,6 +26,9 @@ engine::Routine TakeScreenShot::Capture() {
     co_await engine::EndOfFrame{};
     auto* e = engine::Engine::Current();
     if (!e || directory.empty() || !KeepScreenShot::Instance) co_return;
+    // Without a window nobody sees the fade, and an off-screen render costs a
+    // whole renderer's memory.
+    if (e->GetBackend().Headless()) co_return;
     // A new name per capture: the backend caches pictures by file name.
     static std::atomic<int> counter{0};
     namespace fs = std::filesystem;

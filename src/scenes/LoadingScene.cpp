@@ -6,6 +6,7 @@
 #include "account/DataManager.h"
 #include "account/Loading.h"
 #include "account/LoadingControls.h"
+#include "account/ShowUserId.h"
 #include "account/TakeScreenShot.h"
 #include "engine/Animator.h"
 #include "engine/Controls.h"
@@ -131,6 +132,13 @@ void BuildLoading(Scene& s) {
 
     UI::PlacedLabel(canvas, "Version", std::string("نسخه ") + Server::Account::HashCode, 34,
                     {1, 1, 1, 0.6f}, {0.5f, 1}, {600, 60}, {0, -70});
+
+    // The id arrives with the sign-in replies, before the menu exists.
+    auto* idObj = canvas->AddChild("User Id");
+    idObj->Place({0.5f, 1}, {600, 50}, {0, -20});
+    auto* idText = UI::Label(idObj, "Text", "", 28, {1, 1, 1, 0.45f});
+    idText->SetRtl(false);
+    idObj->AddComponent<ShowUserId>()->textUserId = idText;
 
     auto* shot = s.CreateRoot("Take ScreenShot")->AddComponent<Initialize::TakeScreenShot>();
     shot->directory = config.dataDir;

@@ -77,9 +77,9 @@ void ModeCard(Object* parent, const std::string& name, const std::string& title,
     UI::PlacedLabel(c, "Title", title, 56, Palette::Ink, {1, 0}, {560, 90}, {-320, 70},
                     HAlign::Right)
         ->SetBold(true);
-    UI::PlacedLabel(c, "Line", line, 38, Palette::SoftInk, {1, 0}, {560, 70}, {-320, 150},
+    UI::PlacedLabel(c, "Line", line, 38, Palette::SoftInk, {1, 0}, {460, 70}, {-270, 150},
                     HAlign::Right);
-    auto* cost = UI::Card(c, "Cost", {1, 0.5f}, {150, 64}, {-90, 60}, {0, 0, 0, 0.06f}, 32);
+    auto* cost = UI::Card(c, "Cost", {0, 0.5f}, {150, 64}, {350, 0}, {0, 0, 0, 0.06f}, 32);
     UI::Picture(&cost->gameObject(), "Icon", "icon_pen", {1, 0.5f}, {48, 48}, {-34, 0});
     UI::PlacedLabel(&cost->gameObject(), "Value", std::to_string(penCost), 38, Palette::Ink,
                     {0, 0.5f}, {80, 60}, {46, 0});
@@ -106,7 +106,7 @@ Stats StatsPage(Object* parent, const std::string& name) {
     s.page = parent->AddChild(name);
     s.page->Stretch(0, 130, 0, 0);
     Object* ringObj = s.page->AddChild("Ring");
-    ringObj->Place({0.5f, 0}, {420, 420}, {0, 250});
+    ringObj->Place({0.5f, 0}, {420, 420}, {0, 420});
     auto* chart = ringObj->AddComponent<UI::CircleChart>();
     // The last value's image is the full ring at the bottom; the others lie on it.
     const Color colours[3] = {kDraw, kLose, kWin};
@@ -135,16 +135,16 @@ Stats StatsPage(Object* parent, const std::string& name) {
     }
     s.w.chart = chart;
     auto* legend = s.page->AddChild("Legend");
-    legend->Place({0.5f, 0}, {900, 80}, {0, 510});
+    legend->Place({0.5f, 0}, {900, 80}, {0, 690});
     s.w.win = UI::PlacedLabel(legend, "Win", "", 40, kWin, {0.5f, 0.5f}, {280, 70}, {290, 0});
     s.w.lose = UI::PlacedLabel(legend, "Lose", "", 40, kLose, {0.5f, 0.5f}, {280, 70}, {0, 0});
     s.w.equal = UI::PlacedLabel(legend, "Equal", "", 40, Palette::SoftInk, {0.5f, 0.5f}, {280, 70},
                                 {-290, 0});
-    s.w.score = StatLine(s.page, "Score", "امتیاز", 640);
-    s.w.gameCount = StatLine(s.page, "Games", "بازی‌ها", 720);
-    s.w.averageTime = StatLine(s.page, "Average Time", "میانگین زمان برد", 800);
-    s.w.rank = StatLine(s.page, "Rank", "رتبه", 880);
-    auto* cover = UI::Card(s.page, "Disable Score Panel", {0.5f, 0}, {900, 900}, {0, 40},
+    s.w.score = StatLine(s.page, "Score", "امتیاز", 790);
+    s.w.gameCount = StatLine(s.page, "Games", "بازی‌ها", 870);
+    s.w.averageTime = StatLine(s.page, "Average Time", "میانگین زمان برد", 950);
+    s.w.rank = StatLine(s.page, "Rank", "رتبه", 1030);
+    auto* cover = UI::Card(s.page, "Disable Score Panel", {0.5f, 0}, {900, 1000}, {0, 610},
                            {1.0f, 0.98f, 0.94f, 0.94f}, 40);
     UI::Label(&cover->gameObject(), "Text", "هنوز در این حالت بازی نکردی", 48, Palette::SoftInk);
     s.w.disableScorePanel = &cover->gameObject();
@@ -201,23 +201,26 @@ void BuildMenu(Scene& s) {
     const auto& setting = Data::DataManager::GameSetting();
     const int classicCost = setting ? setting->NostalojiModePenCost : 1;
     const int speedCost = setting ? setting->SpeedModePenCost : 1;
-    ModeCard(home, "Mode Classic", "اسم فامیل کلاسیک", "چهار نفره، با انتخاب حرف", classicCost, 170,
+    ModeCard(home, "Mode Classic", "اسم فامیل کلاسیک", "چهار نفره، با انتخاب حرف", classicCost, 250,
              UI::ButtonStyle::Primary, loader, "EsmFamil_Load");
-    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲",
-             "هر جواب همان لحظه داوری می‌شود", classicCost, 430,
+    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲", "داوری فوری هر جواب", classicCost, 500,
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
-    ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 690,
+    ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
-    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 200}, {0, 1000}, kGlass, 44);
+    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 200}, {0, 985}, kGlass, 44);
     UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 44, {1, 1, 1, 0.85f}, {1, 0.5f},
                     {400, 80}, {-230, 0}, HAlign::Right);
     data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 64, Palette::Gold,
                                            {0, 0.5f}, {400, 100}, {230, 0}, HAlign::Left);
     data->esmfamilScores->SetBold(true);
     auto* idLine = home->AddChild("User Id");
-    idLine->Place({0.5f, 0}, {900, 60}, {0, 1170});
-    auto* idText = UI::Label(idLine, "Text", "", 34, {1, 1, 1, 0.7f});
+    idLine->Place({0.5f, 0}, {900, 60}, {0, 1130});
+    UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 34, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
+                    {300, 60}, {110, 0}, HAlign::Right);
+    auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {300, 60},
+                                   {-110, 0}, HAlign::Left);
     idText->SetRtl(false);
+    idText->SetBold(true);
     idLine->AddComponent<ShowUserId>()->textUserId = idText;
 
     // The profile header.

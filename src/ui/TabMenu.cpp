@@ -28,6 +28,9 @@ void TabMenu::Awake() {
 }
 
 void TabMenu::Start() {
+    // Tabs given after waking (a strip built on a running screen) are read now.
+    RebuildLists();
+    if (normalSize == 0 && !tabsRect.empty()) normalSize = tabsRect[0]->Size().x;
     SelectTab(0);
 }
 

@@ -102,11 +102,12 @@ void VelTabMenu::OpenTab(int tabIndex) {
     } else {
         for (auto* p : panels)
             if (p) p->DoubleSpeed = true;
-        doubleSwipe = true;
+        // The first step plays "Swipe"; the flag set after it keeps the second quiet.
         if (tabIndex < currentTabIndex)
             SlideLeft();
         else
             SlideRight();
+        doubleSwipe = true;
     }
 }
 
