@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "Log.h"
 #include "Settings.h"
+#include "match/MatchTimers.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& m : messages) {
         world.now += 1500;  // time moves, so limits and codes expire now and then
         hub.Dispatch(peer, m);
+        // Matches: the rooms' timers fall due as the clock moves.
+        world.game.GetMatchTimers().RunDue();
     }
-    hub.Detach(peer);
+    // The way the network layer ends a connection: rooms let go of the peer too.
+    world.game.Disconnected(peer);
     return 0;
 }

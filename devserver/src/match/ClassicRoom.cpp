@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kSeats = 4;
 constexpr int kOffered = 4;
+const char* const kCannotStop =
+    "برای تموم کردن دور باید همه‌ی خونه‌ها رو پر کنی.";
 
 std::optional<int64_t> IntPayload(std::string_view payload) {
     return ParseInt(TrimAscii(payload));
@@ -258,7 +260,8 @@ class ClassicRoom : public Room {
     }
 
     void Answer(int seat, std::string_view payload) {
-        if (phase_ != Phase::Answering) {
+        // The fields take letters from "GameData" on, a little before the clock runs.
+        if (phase_ != Phase::Answering && phase_ != Phase::Ready) {
             Log(seat, "UpdateAnswer outside the answering time ignored");
             return;
         }
@@ -317,9 +320,7 @@ class ClassicRoom : public Room {
         // A round stops early only for a player who has filled every row.
         for (const auto& a : answers_[size_t(seat)])
             if (Normalise(a).empty()) {
-                SendTo(seat, "CanNotStopRound",
-                       "برای تموم کردن دور باید همه‌ی خونه‌ها رو پر "
-                       "کنی.");
+                SendTo(seat, "CanNotStopRound", kCannotStop);
                 return;
             }
         EndRound("stopped by seat " + std::to_string(seat));

@@ -1,5 +1,10 @@
 #include "match/MatchTimers.h"
 
+#include <exception>
+#include <string>
+
+#include "Log.h"
+
 namespace devserver::match {
 
 MatchTimers::Id MatchTimers::After(int64_t ms, std::function<void()> fn) {
@@ -32,7 +37,12 @@ size_t MatchTimers::RunDue() {
         std::function<void()> fn = std::move(it->second.fn);
         byId_.erase(it->second.id);
         queue_.erase(it);
-        fn();
+        // One failing room must not stop the clock of all the others.
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log(std::string("match timer failed: ") + e.what());
+        }
         ++ran;
     }
     return ran;

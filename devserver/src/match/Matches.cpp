@@ -78,11 +78,16 @@ void Matches::Join(Peer& p, Mode mode) {
     // A second join leaves the room the player was in: a bot plays on there.
     if (Room* r = RoomOf(p)) r->Leave(p, "joined another match");
     Room* room = nullptr;
-    for (Room* r : forming_[mode])
-        if (!r->Started() && !r->Full()) {
+    for (Room* r : forming_[mode]) {
+        if (r->Started() || r->Full()) continue;
+        // One account plays one seat of a room, even from two connections.
+        bool same = false;
+        for (const auto& s : r->Seats()) same = same || (!s.Bot() && s.userId == p.userId);
+        if (!same) {
             room = r;
             break;
         }
+    }
     if (!room) {
         uint64_t id = nextRoom_++;
         std::unique_ptr<Room> made;

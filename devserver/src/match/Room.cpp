@@ -132,11 +132,24 @@ void Room::AddHuman(Peer& p) {
         CancelTimer(fillTimer_);
         Ready();
     } else if (fillTimer_ == 0) {
-        fillTimer_ = Schedule(Rules().timing.humanWaitMs, [this] {
+        fillTimer_ = Schedule(FillWait(Rules().timing.humanWaitMs), [this] {
             fillTimer_ = 0;
             FillStep();
         });
     }
+}
+
+int64_t Room::FillWait(int64_t base) const {
+    int64_t limitMs = 0;
+    int64_t wait = int64_t(matches_.Setting("WFEUIM", 10)) * 1000;
+    if (mode_ == Mode::Classic || mode_ == Mode::Classic32) limitMs = 3 * wait;
+    if (mode_ == Mode::Speed) limitMs = wait;
+    if (limitMs <= 0) return base;
+    const Timing& t = Rules().timing;
+    // The whole filling plus the pause before "StartGame" stays within half the limit.
+    int64_t total = t.humanWaitMs + int64_t(capacity_ - 2) * t.botArrivalMs + t.readyToStartMs;
+    if (total <= limitMs / 2) return base;
+    return base * (limitMs / 2) / std::max<int64_t>(1, total);
 }
 
 Seat Room::NewBotSeat() {
@@ -169,7 +182,7 @@ void Room::FillStep() {
         return;
     }
     // Bots come one by one so the waiting screen fills seat by seat.
-    fillTimer_ = Schedule(Rules().timing.botArrivalMs, [this] {
+    fillTimer_ = Schedule(FillWait(Rules().timing.botArrivalMs), [this] {
         fillTimer_ = 0;
         FillStep();
     });

@@ -91,6 +91,9 @@ class Room {
     int64_t startedAt_ = 0;
 
   private:
+    // A wait of the filling, shortened when the mode's room-close time on the client
+    // ("WFEUIM", three times for the classic modes) would otherwise come first.
+    int64_t FillWait(int64_t base) const;
     void AddBot();
     void FillStep();
     void Ready();

@@ -116,7 +116,8 @@ class SpeedBase : public Room {
     }
 
     void Solve(int seat, int64_t row, const std::string& text, const char* event) {
-        if (!running_) {
+        // The fields take letters from "GameData" on; until the clock runs that is moment 0.
+        if (round_.rows.empty() || ended_) {
             Log(seat, std::string(event) + " outside the round ignored");
             return;
         }
