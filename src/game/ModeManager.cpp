@@ -71,8 +71,11 @@ void ModeManager::NewUserJoined(const std::string& s) {
         AvatarId = o.AvatarId;
         if (i >= UsersSet.size() || UsersSet[i]) continue;
         UsersSet[i] = true;
-        if (ID >= 0 && ID < static_cast<int>(userDetails.size()))
-            userDetails[ID].Set(NickName, AvatarId, o.Score);
+        if (ID >= 0 && ID < static_cast<int>(userDetails.size()) && userDetails[ID]) {
+            userDetails[ID]->SetNickName(NickName);
+            userDetails[ID]->SetAvatarId(AvatarId);
+            userDetails[ID]->SetScore(o.Score);
+        }
         if (findOpponent) findOpponent->SetOpponentAvatar(ID, AvatarId, NickName);
         if (scoreboardManager) scoreboardManager->SetOpponentAvatar(ID, AvatarId, NickName);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account/ProfileUI.h"
 #include "engine/Component.h"
 #include "game/IModeManager.h"
 #include "game/MatchRecords.h"
@@ -19,7 +20,7 @@ class ScoreboardManager;
 
 class ModeManager : public engine::Component, public IModeManager {
   public:
-    std::vector<UserDetail> userDetails;
+    std::vector<UI::User::UserDetail*> userDetails;
     FindOpponent* findOpponent = nullptr;
     ScoreboardManager* scoreboardManager = nullptr;
     EndLevel* endLevel = nullptr;

@@ -54,9 +54,11 @@ void ClassicModeManager::Start() {
     if (selectLetterManager)
         selectLetterManager->SetOpponentAvatar(0, GameUi::SelectedAvatarId(), GameUi::NickName());
     // The player's own badge.
-    if (!userDetails.empty()) {
+    if (!userDetails.empty() && userDetails[0]) {
         const auto& user = Data::DataManager::User;
-        userDetails[0].Set(GameUi::NickName(), GameUi::SelectedAvatarId(), user ? user->Score : 0);
+        userDetails[0]->SetNickName(GameUi::NickName());
+        userDetails[0]->SetAvatarId(GameUi::SelectedAvatarId());
+        userDetails[0]->SetScore(user ? user->Score : 0);
     }
 }
 

@@ -15,9 +15,11 @@ void ScoreboardManager::Awake() {
     RegisterAction("CLearBlurOrShowEndGameResult",
                    std::function<void()>([this] { CLearBlurOrShowEndGameResult(); }));
     RegisterAction("ShowPanelEndLevel", std::function<void()>([this] { ShowPanelEndLevel(); }));
-    if (!userDetails.empty())
-        userDetails[0].Set(GameUi::NickName(), GameUi::SelectedAvatarId(),
-                           GameUi::speedModeScore ? GameUi::speedModeScore() : 0);
+    if (!userDetails.empty() && userDetails[0]) {
+        userDetails[0]->SetNickName(GameUi::NickName());
+        userDetails[0]->SetAvatarId(GameUi::SelectedAvatarId());
+        userDetails[0]->SetScore(GameUi::speedModeScore ? GameUi::speedModeScore() : 0);
+    }
 }
 
 void ScoreboardManager::OnDestroy() {
@@ -30,15 +32,9 @@ UI::Scoreboard::ScoreboardItem* ScoreboardManager::GetItem(int index) const {
 }
 
 void ScoreboardManager::SetOpponentAvatar(int id, int avatarId, const std::string& nickName) {
-    if (id < 0 || id >= static_cast<int>(userDetails.size())) return;
-    auto& d = userDetails[id];
-    if (d.nickName) d.nickName->SetText(nickName);
-    if (d.avatar) {
-        if (GameUi::setAvatar)
-            GameUi::setAvatar(d.avatar, avatarId);
-        else
-            d.avatar->SetSprite(avatarId);
-    }
+    if (id < 0 || id >= static_cast<int>(userDetails.size()) || !userDetails[id]) return;
+    userDetails[id]->SetNickName(nickName);
+    userDetails[id]->SetAvatarId(avatarId);
 }
 
 void ScoreboardManager::ToBeDisplayed() {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "account/ProfileUI.h"
 #include "engine/Component.h"
 #include "game/MatchRecords.h"
-#include "game/Seats.h"
 
 namespace Categories {
 class CategoryData;
@@ -25,7 +25,7 @@ class ScoreboardManager : public engine::Component {
     // The end of the match has been announced (its result fills the end panel).
     static inline bool MatchComplete = false;
 
-    std::vector<UserDetail> userDetails;
+    std::vector<UI::User::UserDetail*> userDetails;
     std::vector<UI::Scoreboard::ScoreboardItem*> scoreboardItems;
     bool winOrLoose = false;
 

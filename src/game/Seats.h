@@ -1,19 +1,12 @@
 #pragma once
-// The seat widgets the match screens drive: a badge (picture, nickname, score), a
-// waiting-screen slot and a roulette avatar. The scene adapts the avatar widgets to
-// these, so the room logic does not depend on how a seat is drawn.
+// The seat widgets the match screens drive besides the profile badge: a waiting-screen
+// slot and a roulette avatar. The scene adapts the avatar widgets to these, so the room
+// logic does not depend on how a seat is drawn.
 #include <string>
 
 #include "engine/Graphic.h"
 
 namespace Manager::Game {
-
-struct UserDetail {
-    engine::Image* avatar = nullptr;
-    engine::Text* nickName = nullptr;
-    engine::Text* score = nullptr;
-    void Set(const std::string& name, int avatarId, int scoreValue) const;
-};
 
 class IWaitingSeat {
   public:

@@ -6,10 +6,6 @@
 #include <functional>
 #include <string>
 
-namespace engine {
-class Image;
-}
-
 namespace Manager::Game {
 
 struct GameUi {
@@ -32,8 +28,6 @@ struct GameUi {
     static inline std::function<std::string()> nickName;
     // Points of the player's speed-mode statistics, shown on the own badge.
     static inline std::function<int()> speedModeScore;
-    // Puts the picture of an avatar id on an image.
-    static inline std::function<void(engine::Image*, int)> setAvatar;
 
     static void PlaySfx(const std::string& clip) {
         if (playSfx) playSfx(clip);
@@ -82,7 +76,6 @@ struct GameUi {
         selectedKeyboardId = selectedAvatarId = nullptr;
         nickName = nullptr;
         speedModeScore = nullptr;
-        setAvatar = nullptr;
     }
 };
 

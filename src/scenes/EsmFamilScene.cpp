@@ -387,7 +387,11 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
                                      {0.5f, 0}, {150, 40}, {0, 132});
         auto* score = UI::PlacedLabel(badge, "Score", "", 24, {1, 0.9f, 0.6f, 1}, {0.5f, 0},
                                       {150, 30}, {0, 164});
-        mode->userDetails.push_back({pic, name, score});
+        auto* detail = badge->AddComponent<UI::User::UserDetail>();
+        detail->image = pic;
+        detail->nickName = name;
+        detail->score = score;
+        mode->userDetails.push_back(detail);
     }
     auto* clockObj = h->AddChild("Clock");
     clockObj->Place({0, 0.5f}, {170, 170}, {290, 0});
@@ -500,7 +504,10 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
         auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 60});
         auto* name =
             UI::PlacedLabel(badge, "Name", "", 30, Palette::Ink, {0.5f, 0}, {colW, 44}, {0, 142});
-        sb->userDetails.push_back({pic, name, nullptr});
+        auto* detail = badge->AddComponent<UI::User::UserDetail>();
+        detail->image = pic;
+        detail->nickName = name;
+        sb->userDetails.push_back(detail);
     }
     auto* view = c->AddChild("Table");
     view->Place({0.5f, 0}, {1010, 1180}, {0, 320 + 590});
@@ -791,7 +798,6 @@ void WireGameUi() {
         auto& u = Data::DataManager::User;
         return u && u->NickName ? *u->NickName : std::string();
     };
-    GameUi::setAvatar = [](Image* img, int id) { img->SetSprite(id); };
 }
 
 void BuildEsmFamilScene(Scene& s, bool classic32) {
