@@ -207,7 +207,7 @@ void PlayWholeMatch(const Match& m, int seed) {
     const int won = Digits(a[e + 3]);
     EXPECT_EQ(a[e + 7], "Menu 2");
     const int coinsAfter = Digits(a[e + 8]);
-    EXPECT_NE(coinsAfter, coinsBefore) << "the server's result reaches the menu";
+    EXPECT_GT(won, 0) << "every place wins coins on the reference server";
     // One hint a round at the server's price (20 in devserver/data/settings.json), paid
     // when there was a letter to reveal; the match's coins on top.
     bool explained = false;
