@@ -103,7 +103,7 @@ std::string Script(const Match& m) {
     auto line = [&](const std::string& l) { s += l + "\n"; };
     const std::string play = "\"Canvas/Tabs/Panel Home/" + m.menuButton + "/Play\"";
     line("until " + play + " 30");
-    line("wait 1.5");
+    line("wait 3.5");  // the menu redraws its counters every 3 s
     line("text \"Canvas/Header/Coins/Value\"");
     line("tap " + play);
     line("until \"Canvas/Panel Find\" 15");
@@ -128,7 +128,7 @@ std::string Script(const Match& m) {
     line("text \"Canvas/Panel End Level/Card/Coin Box/Value\"");
     line("tap \"Canvas/Panel End Level/Card/Back\"");
     line("until " + play + " 30");
-    line("wait 1.5");
+    line("wait 3.5");  // the menu redraws its counters every 3 s
     line("scene");
     line("text \"Canvas/Header/Coins/Value\"");
     line("quit");
