@@ -645,13 +645,16 @@ Object* Popup(Object* canvas, const std::string& name, const std::string& text, 
 void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object* managers) {
     auto* actions = managers->GetComponent<SceneActions>();
     // The in-game menu.
-    auto* menu = Popup(canvas, "PopUp Menu", "منوی بازی", 640);
+    auto* menu = Popup(canvas, "PopUp Menu", "منوی بازی", 820);
     auto* resume = UI::MakeButton(menu, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
                                   {0.5f, 0}, {600, 140}, {0, 320});
     resume->Bind(actions, "Close", std::string("PopUp Menu"));
     auto* leave = UI::MakeButton(menu, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
                                  {600, 140}, {0, 490});
     leave->Bind(mode, "ShowExitMessageBox");
+    auto* howTo = UI::MakeButton(menu, "How To Play", "راهنمای بازی", ButtonStyle::Secondary,
+                                 {0.5f, 0}, {600, 140}, {0, 660});
+    howTo->Bind(actions, "Open", std::string("PopUp Menu 1"));
     mode->settingsPopUp = menu->Parent();
 
     // Stop request confirmation.
