@@ -37,13 +37,16 @@ std::string InputKeyboard::Label(int i) const {
 }
 
 void InputKeyboard::Start() {
+    // Skins share the scene's arrow buttons: only the skin on screen answers them.
     if (up)
         up->onClick.Add([this] {
+            if (!gameObject().ActiveInHierarchy()) return;
             if (inputsManager) inputsManager->HighLightPrevInput();
             GameUi::PlaySfx(GameUi::KeyDownSound());
         });
     if (down)
         down->onClick.Add([this] {
+            if (!gameObject().ActiveInHierarchy()) return;
             if (inputsManager) inputsManager->HighLightNextInput();
             GameUi::PlaySfx(GameUi::KeyDownSound());
         });

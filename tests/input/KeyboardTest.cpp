@@ -156,3 +156,39 @@ TEST_F(Keyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Keyboard, SkinsSharingTheArrowsMoveTheFocusOncePerClick) {
+    Build(7, 16);
+    auto* canvas = engine.Find("Canvas");
+    auto* up = canvas->AddChild("Shared Up")->AddComponent<engine::Button>();
+    auto* down = canvas->AddChild("Shared Down")->AddComponent<engine::Button>();
+    for (int id : {31, 32}) {
+        auto* o = canvas->AddChild("Keyboard " + std::to_string(id));
+        auto* kb = o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
+        kb->Id = id;
+        kb->inputsManager = manager;
+        kb->up = up;
+        kb->down = down;
+        Manager::Game::KeyboardManager::Instance->keyboards.push_back({id, kb});
+    }
+    // A skin starts (and connects the arrows) when first shown: show 31, then 32.
+    int selected = 31;
+    Manager::Game::GameUi::selectedKeyboardId = [&] { return selected; };
+    auto* km = Manager::Game::KeyboardManager::Instance;
+    km->GetSelected();
+    Frames(2);
+    selected = 32;
+    km->GetSelected();
+    Frames(2);
+    Round({"سیب", "سرو", "سار", "سوریه", "سگ", "سیر", "سوپ"}, "ابپ");
+    ASSERT_FALSE(engine.Find("Canvas/Keyboard 31")->ActiveSelf());
+    down->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 1);
+    EXPECT_EQ(sounds.size(), 1u);
+    up->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 0);
+}
+
+}  // namespace
