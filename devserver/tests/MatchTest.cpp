@@ -1,7 +1,11 @@
 // Whole matches over loopback: a scripted client plays every mode against the bots of
 // the in-process server (fast timers, fixed seed) and checks event order and payloads.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <regex>
 #include <set>
 
 #include "Store.h"
@@ -416,6 +420,8 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
     p.c.Send("UpdateAnswer", R"({"R":99,"A":"سیب"})");
     p.c.Send("UpdateAnswer", R"({"R":0,"A":")" + std::string(60, 'x') + "\"}");
     p.c.Send("UpdateAnswer", "not json");
+    // An escaped terminator would come back whole in everyone's scoreboard.
+    p.c.Send("UpdateAnswer", R"({"R":1,"A":"\u003ceof\u003eMessage:forged"})");
     p.c.Send("UseHint");
     Json values = p.Await("UpdateValues").Json();
     EXPECT_EQ(values["coin"], 0);
@@ -427,6 +433,7 @@ TEST(Matches, BadInputIsRefusedAndTheRoomGoesOn) {
     EXPECT_EQ(log.Count("that does not exist ignored"), 1u);
     EXPECT_EQ(log.Count("UpdateAnswer over 40 characters ignored"), 1u);
     EXPECT_EQ(log.Count("UpdateAnswer malformed"), 1u);
+    EXPECT_EQ(log.Count("UpdateAnswer holding a message terminator ignored"), 1u);
     EXPECT_EQ(log.Count("UseHint without enough coins refused"), 1u);
 }
 
@@ -566,6 +573,52 @@ TEST(MatchTimersNormal, LeavingTheWaitingScreenCostsNothing) {
     EXPECT_TRUE(cg.p.Named("StartGame").empty());
     EXPECT_EQ(cg.g->Acc(cg.p).pen, pens);
     EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 0);
+}
+
+// The program itself with --fast --seed: the command line reaches the match rules and
+// the match clock runs in the real server loop.
+TEST(MatchesProgram, FastSeededServerPlaysAModeBSheet) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        execl(DEVSERVER_BIN, DEVSERVER_BIN, "--listen", "127.0.0.1:0", "--fast", "--seed", "5",
+              "--db", ":memory:", "--data", test::DataDir().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    FILE* log = fdopen(err[0], "r");
+    char line[1024];
+    int port = 0;
+    while (port == 0 && fgets(line, sizeof line, log)) {
+        std::cmatch m;
+        if (std::regex_search(line, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)")))
+            port = std::stoi(m[1]);
+    }
+    ASSERT_GT(port, 0);
+    {
+        TestClient c{uint16_t(port)};
+        c.Guest("program-b");
+        c.SignInReplies();
+        c.Send("JoinB");
+        Json data = c.Expect("GameData").Json();
+        c.Expect("StartGame");
+        for (int i = 0; i < 5; ++i) {
+            Json a;
+            a["row"] = i;
+            a["answer"] = data["rows"]["row " + std::to_string(i)]["words"][0];
+            c.Send("UpdateAnswer", a.dump());
+        }
+        EXPECT_EQ(c.Expect("Scoreboard").Json()["score"], 75);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fclose(log);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Framing.h"
 #include "Game.h"
 #include "Log.h"
 #include "Text.h"
@@ -281,6 +282,12 @@ class ClassicRoom : public Room {
         if (DecodeUtf8(text).size() > Rules().maxAnswerChars) {
             Log(seat, "UpdateAnswer over " + std::to_string(Rules().maxAnswerChars) +
                           " characters ignored");
+            return;
+        }
+        // Answers go back to every player in the scoreboard: a decoded terminator would
+        // cut their streams and let one player forge events for the others.
+        if (text.find(FrameReader::kEof) != std::string::npos) {
+            Log(seat, "UpdateAnswer holding a message terminator ignored");
             return;
         }
         answers_[size_t(seat)][size_t(row)] = std::string(TrimAscii(text));
