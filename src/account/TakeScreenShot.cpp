@@ -35,13 +35,17 @@ engine::Routine TakeScreenShot::Capture() {
     std::error_code ec;
     const fs::path dir = fs::path(directory) / "captures";
     fs::create_directories(dir, ec);
-    const std::string previous = KeepScreenShot::Instance->picture;
+    const std::string previous = KeepScreenShot::Instance->file;
     const std::string file = (dir / ("loading_" + std::to_string(++counter) + ".png")).string();
     if (!e->GetBackend().Screenshot(file)) {
         engine::Log::Warning("loading screen capture failed");
         co_return;
     }
-    KeepScreenShot::Instance->LoadedLoading(file);
+    // Pictures are named relative to the assets folder.
+    fs::path named = assets.empty() ? fs::path(file) : fs::relative(file, assets, ec);
+    if (ec || named.empty()) named = file;
+    KeepScreenShot::Instance->LoadedLoading(named.string());
+    KeepScreenShot::Instance->file = file;
     if (!previous.empty()) fs::remove(previous, ec);
 }
 

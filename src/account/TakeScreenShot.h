@@ -11,7 +11,8 @@ namespace Initialize {
 class KeepScreenShot : public engine::Component {
   public:
     static inline KeepScreenShot* Instance = nullptr;
-    std::string picture;  // file of the last capture; empty when none
+    std::string picture;  // the last capture as a picture name; empty when none
+    std::string file;     // the same capture's file
     void LoadedLoading(const std::string& file) { picture = file; }
 
   protected:
@@ -23,6 +24,7 @@ class KeepScreenShot : public engine::Component {
 class TakeScreenShot : public engine::Component {
   public:
     std::string directory;  // where captures are written
+    std::string assets;     // the assets folder, which pictures are named relative to
     void Grab();
 
   protected:

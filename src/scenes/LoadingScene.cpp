@@ -51,6 +51,25 @@ void Bob(Object* o, float by, double seconds) {
     e->GetTweens().Start(std::move(spec));
 }
 
+// Tells in words how far the bar has come.
+class LoadingStatus : public Component {
+  public:
+    Text* text = nullptr;
+    Initialize::Loading* loading = nullptr;
+
+  protected:
+    void Update() override {
+        if (!text || !loading || loading->Tenths() == shown) return;
+        shown = loading->Tenths();
+        text->SetText(shown >= 10  ? "آماده‌ای!"
+                      : shown >= 2 ? "در حال ورود به بازی…"
+                                   : "در حال اتصال به سرور…");
+    }
+
+  private:
+    int shown = -1;
+};
+
 }  // namespace
 
 void BuildLoading(Scene& s) {
@@ -117,11 +136,12 @@ void BuildLoading(Scene& s) {
     });
     auto* status = UI::PlacedLabel(canvas, "Status", "در حال اتصال به سرور…", 42, {1, 1, 1, 0.9f},
                                    {0.5f, 0}, {900, 80}, {0, 1430});
-    (void)status;
-
     auto* loadingObj = canvas->AddChild("Loading");
     auto* loading = loadingObj->AddComponent<Initialize::Loading>();
     loading->slider = slider;
+    auto* words = loadingObj->AddComponent<LoadingStatus>();
+    words->text = status;
+    words->loading = loading;
 
     auto* report = UI::MakeButton(canvas, "Error Report", "ارسال گزارش خطا",
                                   UI::ButtonStyle::Secondary, {0.5f, 1}, {520, 140}, {0, -200});
@@ -142,6 +162,7 @@ void BuildLoading(Scene& s) {
 
     auto* shot = s.CreateRoot("Take ScreenShot")->AddComponent<Initialize::TakeScreenShot>();
     shot->directory = config.dataDir;
+    shot->assets = config.assetsDir;
 
     auto* panels = canvas->AddComponent<Tools::PanelManager>();
     (void)panels;

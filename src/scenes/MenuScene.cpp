@@ -24,6 +24,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
 #include "ui/PopupMessageBox.h"
+#include "ui/RingPicture.h"
 #include "ui/UpdateAvatar.h"
 #include "ui/VelTabMenu.h"
 
@@ -93,15 +94,15 @@ struct Stats {
 };
 
 Text* StatLine(Object* parent, const std::string& name, const std::string& caption, float y) {
-    UI::PlacedLabel(parent, name + " Caption", caption, 40, Palette::SoftInk, {1, 0}, {420, 70},
-                    {-230, y}, HAlign::Right);
-    auto* t = UI::PlacedLabel(parent, name, "0", 44, Palette::Ink, {0, 0}, {380, 70}, {210, y},
+    UI::PlacedLabel(parent, name + " Caption", caption, 40, Palette::SoftInk, {1, 0}, {360, 70},
+                    {-260, y}, HAlign::Right);
+    auto* t = UI::PlacedLabel(parent, name, "0", 44, Palette::Ink, {0, 0}, {300, 70}, {250, y},
                               HAlign::Left);
     t->SetBold(true);
     return t;
 }
 
-Stats StatsPage(Object* parent, const std::string& name) {
+Stats StatsPage(Object* parent, const std::string& name, const std::string& ring) {
     Stats s;
     s.page = parent->AddChild(name);
     s.page->Stretch(0, 130, 0, 0);
@@ -115,16 +116,15 @@ Stats StatsPage(Object* parent, const std::string& name) {
         auto* o = ringObj->AddChild("Layer " + std::to_string(i));
         o->Stretch();
         auto* img = o->AddComponent<Image>();
+        img->SetPicture(ring);
         img->SetColor(colours[i]);
-        img->SetCornerRadius(210);
         img->SetType(ImageType::Filled);
         img->SetFillMethod(FillMethod::Radial360, 0);
         img->SetFillAmount(i == 2 ? 1 : 0);
         layers[i] = img;
     }
-    UI::Card(ringObj, "Hole", {0.5f, 0.5f}, {270, 270}, {0, 0}, Palette::Card, 135);
     chart->circlesImage = layers;
-    chart->r = 170;
+    chart->r = 176;
     chart->centerPoint = {0, 0};
     for (int i = 0; i < 3; ++i) {
         auto* t = UI::PlacedLabel(ringObj, "Percent " + std::to_string(i), "", 30, Palette::White,
@@ -144,7 +144,7 @@ Stats StatsPage(Object* parent, const std::string& name) {
     s.w.gameCount = StatLine(s.page, "Games", "بازی‌ها", 870);
     s.w.averageTime = StatLine(s.page, "Average Time", "میانگین زمان برد", 950);
     s.w.rank = StatLine(s.page, "Rank", "رتبه", 1030);
-    auto* cover = UI::Card(s.page, "Disable Score Panel", {0.5f, 0}, {900, 1000}, {0, 610},
+    auto* cover = UI::Card(s.page, "Disable Score Panel", {0.5f, 0}, {960, 1000}, {0, 610},
                            {1.0f, 0.98f, 0.94f, 0.94f}, 40);
     UI::Label(&cover->gameObject(), "Text", "هنوز در این حالت بازی نکردی", 48, Palette::SoftInk);
     s.w.disableScorePanel = &cover->gameObject();
@@ -178,7 +178,7 @@ void BuildMenu(Scene& s) {
     // Tab 1: the shop's container.
     UI::PlacedLabel(shop, "Title", "فروشگاه", 64, Palette::White, {0.5f, 0}, {900, 110}, {0, 80})
         ->SetBold(true);
-    auto* shopView = UI::Card(shop, "Shop Content", {0.5f, 0}, {960, 1180}, {0, 170}, kGlass, 44);
+    auto* shopView = UI::Card(shop, "Shop Content", {0.5f, 0}, {960, 1180}, {0, 760}, kGlass, 44);
     auto* shopScroll = shopView->gameObject().AddComponent<ScrollRect>();
     auto* shopItems = shopView->gameObject().AddChild("Items");
     shopItems->Place({0.5f, 0}, {960, 1180}, {0, 590});
@@ -190,7 +190,7 @@ void BuildMenu(Scene& s) {
     // Tab 3: the chat room's container.
     UI::PlacedLabel(chat, "Title", "گفتگو", 64, Palette::White, {0.5f, 0}, {900, 110}, {0, 80})
         ->SetBold(true);
-    auto* chatView = UI::Card(chat, "Chat Content", {0.5f, 0}, {960, 1180}, {0, 170}, kGlass, 44);
+    auto* chatView = UI::Card(chat, "Chat Content", {0.5f, 0}, {960, 1180}, {0, 760}, kGlass, 44);
     UI::Label(&chatView->gameObject(), "Empty",
               "اتاق گفتگو به زودی باز می‌شود", 44, {1, 1, 1, 0.8f});
 
@@ -216,9 +216,9 @@ void BuildMenu(Scene& s) {
     auto* idLine = home->AddChild("User Id");
     idLine->Place({0.5f, 0}, {900, 60}, {0, 1130});
     UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 34, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
-                    {300, 60}, {110, 0}, HAlign::Right);
-    auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {300, 60},
-                                   {-110, 0}, HAlign::Left);
+                    {260, 60}, {90, 0}, HAlign::Right);
+    auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {260, 60},
+                                   {-180, 0}, HAlign::Right);
     idText->SetRtl(false);
     idText->SetBold(true);
     idLine->AddComponent<ShowUserId>()->textUserId = idText;
@@ -298,8 +298,10 @@ void BuildMenu(Scene& s) {
         UI::PlacedLabel(sc, "NickName", "", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80});
     sheetNick->SetBold(true);
     data->nickNames.push_back(sheetNick);
-    Stats speed = StatsPage(sc, "Page Speed");
-    Stats classic = StatsPage(sc, "Page Classic");
+    const std::string ring =
+        UI::RingPicture::Ensure(CurrentConfig().dataDir, CurrentConfig().assetsDir);
+    Stats speed = StatsPage(sc, "Page Speed", ring);
+    Stats classic = StatsPage(sc, "Page Classic", ring);
     data->esmFamil = speed.w;
     data->vozoroz = classic.w;
     const char* pageCaptions[2] = {"سرعتی", "کلاسیک"};

@@ -15,6 +15,7 @@
 #include "account/Loading.h"
 #include "account/LoadingControls.h"
 #include "account/MainMenuData.h"
+#include "account/ShowUserId.h"
 #include "account/UserScoreDataManager.h"
 #include "economy/CurrenciesManager.h"
 #include "net/ClientListener.h"
@@ -492,6 +493,40 @@ TEST_F(MenuDataTest, ServerEventsOfTheProfileUpdateItInPlace) {
     EXPECT_EQ(DataManager::LeaderBoardReward.at("1"), "۵۰ سکه");
     Client::Dispatch("OnlineUsersCount:۲ بازیکن آنلاین");
     EXPECT_EQ(DataManager::OnlineClientsCountMessage, "۲ بازیکن آنلاین");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, UserIdAndWelcomeListenForTheWholeProcess) {
+    Start();
+    auto* idObj = engine.CreateObject("Id");
+    auto* show = idObj->AddComponent<ShowUserId>();
+    show->textUserId = idObj->AddComponent<Text>();
+    auto* welcomeObj = engine.CreateObject("Welcome");
+    auto* welcome = welcomeObj->AddComponent<Welcome>();
+    welcome->panelWelcome = welcomeObj->AddChild("Panel");
+    welcome->panelWelcome->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(show->textUserId->GetText(), "Not Set");
+    Client::Dispatch("UpdateUserId:4711");
+    EXPECT_EQ(show->textUserId->GetText(), "4711");
+    EXPECT_EQ(engine::Prefs::GetString("UserId"), "4711");
+    Client::Dispatch("WelCome:https://example.org/tour");
+    EXPECT_TRUE(welcome->panelWelcome->ActiveSelf());
+    EXPECT_EQ(welcome->url, "https://example.org/tour");
+    EXPECT_TRUE(welcomeObj->DontDestroyOnLoad());
+    // With its label gone the id is still kept, and nothing touches the old label.
+    engine.Destroy(idObj);
+    Frames(1);
+    Client::Dispatch("UpdateUserId:4712");
+    EXPECT_EQ(engine::Prefs::GetString("UserId"), "4712");
+    for (const auto& [key, removable] : Client::RegisteredKeys()) {
+        if (key == "UpdateUserId:" || key == "WelCome:") {
+            EXPECT_FALSE(removable) << key;
+        }
+    }
 }
 
 }  // namespace
