@@ -161,11 +161,14 @@ void Object::MarkDestroyed() {
 }
 
 void Object::SetAnchors(Vec2 min, Vec2 max) {
+    // Layouts set these every frame: only a change needs a redraw.
+    if (rect_.anchorMin == min && rect_.anchorMax == max) return;
     rect_.anchorMin = min;
     rect_.anchorMax = max;
     Dirty();
 }
 void Object::SetPivot(Vec2 p) {
+    if (rect_.pivot == p) return;
     rect_.pivot = p;
     Dirty();
 }

@@ -20,6 +20,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("Start", 0, BuildStart);
     e.RegisterScene("Loading", 1, BuildLoading);
     e.RegisterScene("Menu", 2, BuildMenu);
+    e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
+    e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
 }
 
 std::string DefaultScene() {

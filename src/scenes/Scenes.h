@@ -23,6 +23,10 @@ std::string DefaultScene();
 
 // Builders, one per scene.
 void BuildDemo(engine::Scene& s);
+void BuildEsmFamil(engine::Scene& s);
+void BuildEsmFamil32(engine::Scene& s);
+// Points the match screens' sounds, panels and message boxes at this scene's managers.
+void WireGameUi();
 void BuildGallery(engine::Scene& s);
 void BuildStart(engine::Scene& s);
 void BuildLoading(engine::Scene& s);

@@ -1,0 +1,192 @@
+// A scripted 60-second classic round on the answer screen (seven fields, keyboard):
+// taps keys through hit-testing every few frames, moves between fields, and measures
+// the CPU time of every frame, drawing included. In a window (SDL under Xvfb) when a
+// display is there, else headless. The baseline is the same screen left idle.
+//   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_classic_typing
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/DataManager.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "input/GameUi.h"
+#include "input/Wire.h"
+#include "net/Client.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+double ThreadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+struct Stats {
+    double median, p99, max;
+};
+
+Stats Summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
+    };
+    return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
+}
+
+void Server(const std::string& name, const std::string& payload) {
+    TcpClientKit::Client::Dispatch(name + ":" + payload);
+}
+
+}  // namespace
+
+int main() {
+    std::unique_ptr<engine::Backend> backend;
+    std::string where = "headless";
+    if (std::getenv("DISPLAY")) {
+        try {
+            engine::SdlOptions o;
+            o.assetsDir = SOURCE_ROOT "/assets";
+            o.title = "classic typing";
+            o.audio = false;
+            o.vsync = false;
+            auto sdl = std::make_unique<engine::SdlBackend>(o);
+            where = "window, " + sdl->RendererName();
+            backend = std::move(sdl);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "no window (%s); headless\n", e.what());
+        }
+    }
+    if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
+    engine::Engine eng(backend.get());
+    scenes::Config config;
+    config.assetsDir = SOURCE_ROOT "/assets";
+    scenes::RegisterAll(eng, config);
+
+    SerializedData::GameSettingData settings;
+    settings.WaitForEachUserInMatchMaking = 1000;
+    Data::DataManager::SetGameSetting(settings);
+    Data::DataManager::User = std::make_shared<Types::User>();
+
+    // "UpdateAnswer" timing: which frame sent it, and how long after the frame began.
+    long long frameNo = 0, sentFrame = -1;
+    double frameStart = 0, sendDelay = 0, worstSendDelay = 0;
+    int updates = 0;
+    Manager::Game::Wire::hook = [&](const std::string& name, const std::string&) {
+        if (name != "UpdateAnswer") return;
+        sentFrame = frameNo;
+        sendDelay =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count() -
+            frameStart;
+        worstSendDelay = std::max(worstSendDelay, sendDelay);
+        ++updates;
+    };
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const double dt = 1.0 / 60;
+    auto tick = [&](std::vector<engine::InputEvent> events) {
+        for (auto& e : backend->Poll(0)) events.push_back(e);
+        frameStart = now();
+        const double c0 = ThreadCpu();
+        eng.Tick(dt, events);
+        ++frameNo;
+        return ThreadCpu() - c0;
+    };
+
+    eng.LoadScene("EsmFamilMode");
+    for (int i = 0; i < 5; ++i) tick({});
+    Server("NewUserJoin", R"([{"I":1,"N":"سارا","A":3,"S":10},{"I":2,"N":"علی","A":4,"S":20},)"
+                          R"({"I":3,"N":"نگار","A":5,"S":30}])");
+    Server("StartGame", "");
+    Server("GameData", R"({"C":["اسم","فامیل","شهر","کشور","حیوان","میوه","غذا"],)"
+                       R"("W":["سارا","سعیدی","ساری","سوریه","سگ","سیب","سوپ"],)"
+                       R"("K":"ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی","R":"00:01:30"})");
+    Server("StartTimer", "");
+    for (int i = 0; i < 60; ++i) tick({});  // warm-up: first draws, text cache
+
+    // Baselines: the same screen idle (drawn only when the clock changes), and
+    // redrawn every frame without input.
+    std::vector<double> idle, redraw;
+    for (int i = 0; i < 600; ++i) idle.push_back(tick({}));
+    eng.SetAlwaysRedraw(true);
+    for (int i = 0; i < 600; ++i) redraw.push_back(tick({}));
+    eng.SetAlwaysRedraw(false);
+
+    auto centre = [&](const std::string& path) {
+        auto r = eng.Find(path)->WorldRect();
+        return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    std::vector<double> typing, tapFrames;
+    int taps = 0, sameFrame = 0, late = 0;
+    long long pendingTap = -1;  // frame of a tap whose UpdateAnswer has not been seen
+    const int frames = 60 * 60;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<engine::InputEvent> ev;
+        // Per field visit: five letters, four backspaces, then the next field; the
+        // answers grow by one letter a visit (up to the two-row layout).
+        const int step = (f / 6) % 10;
+        const bool tapped = f % 6 == 0 && step < 5;
+        if (f % 6 == 0) {
+            const int visit = f / 60;
+            const std::string path = step < 5 ? "Canvas/Panel Game/Keyboard/Keyboard 30/Key " +
+                                                    std::to_string((visit * 5 + step) % 32)
+                                     : step < 9 ? std::string("Canvas/Panel Game/Actions/Backspace")
+                                                : std::string("Canvas/Panel Game/Actions/Down");
+            auto p = centre(path);
+            ev.push_back({engine::InputKind::PointerDown, p.x, p.y});
+            ev.push_back({engine::InputKind::PointerUp, p.x, p.y});
+            if (tapped) ++taps;
+        }
+        const long long before = sentFrame;
+        const long long thisFrame = frameNo;
+        if (tapped) pendingTap = -1;
+        typing.push_back(tick(ev));
+        if (!ev.empty()) tapFrames.push_back(typing.back());
+        if (tapped && sentFrame == thisFrame) ++sameFrame;
+        if (tapped && sentFrame == before) pendingTap = thisFrame;
+        if (!tapped && pendingTap >= 0 && sentFrame != before) {
+            ++late;
+            pendingTap = -1;
+        }
+    }
+    const Stats a = Summarise(idle), r = Summarise(redraw), b = Summarise(typing),
+                t = Summarise(tapFrames);
+    if (std::getenv("BENCH_WORST")) {
+        std::vector<std::pair<double, int>> worst;
+        for (int i = 0; i < static_cast<int>(typing.size()); ++i) worst.push_back({typing[i], i});
+        std::sort(worst.rbegin(), worst.rend());
+        for (int i = 0; i < 8; ++i)
+            std::printf("frame %d: %.3f ms\n", worst[i].second, worst[i].first * 1e3);
+    }
+    std::printf("classic answer screen (%s), %d frames typing, %d key taps, %d UpdateAnswer\n",
+                where.c_str(), frames, taps, updates);
+    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
+                a.max);
+    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
+                r.max);
+    std::printf(
+        "typing frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms (median %.2fx redraw)\n",
+        b.median, b.p99, b.max, b.median / r.median);
+    std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
+                t.max);
+    std::printf(
+        "key tap to UpdateAnswer: %d taps sent it within their own frame, %d in a later "
+        "frame, %d sent nothing (a one-time key taking its letter back); latest %.3f ms "
+        "after its frame began\n",
+        sameFrame, late, taps - sameFrame - late, worstSendDelay * 1e3);
+    Manager::Game::Wire::hook = nullptr;
+    return 0;
+}

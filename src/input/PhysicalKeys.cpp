@@ -1,0 +1,44 @@
+#include "input/PhysicalKeys.h"
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "game/CategoryData.h"
+#include "game/IModeManager.h"
+#include "input/InputKeyboard.h"
+#include "input/InputsManager.h"
+#include "input/KeyboardManager.h"
+#include "input/Utf16.h"
+
+namespace UI::Input {
+
+void PhysicalKeys::Update() {
+    auto* e = engine::Engine::Current();
+    if (e && !e->KeyboardFocus()) e->SetKeyboardFocus(this);
+}
+
+void PhysicalKeys::OnDisable() {
+    auto* e = engine::Engine::Current();
+    if (e && e->KeyboardFocus() == this) e->SetKeyboardFocus(nullptr);
+}
+
+void PhysicalKeys::OnText(const std::string& utf8) {
+    auto* km = Manager::Game::KeyboardManager::Instance;
+    InputKeyboard* kb = km ? km->GetSelected() : nullptr;
+    if (!kb || !kb->inputsManager || !kb->inputsManager->modeManager) return;
+    const auto* round = kb->inputsManager->modeManager->GetCategoryData();
+    if (!round) return;
+    const std::u16string pool = ToUtf16(round->KeyboardLetters);
+    for (char16_t c : ToUtf16(utf8)) {
+        for (std::size_t i = 0; i < pool.size() && i < kb->buttons.size(); ++i)
+            if (pool[i] == c) {
+                if (kb->buttons[i]->gameObject().ActiveInHierarchy()) kb->buttons[i]->Click();
+                break;
+            }
+    }
+}
+
+void PhysicalKeys::OnBackspace() {
+    if (backspace && backspace->gameObject().ActiveInHierarchy()) backspace->Click();
+}
+
+}  // namespace UI::Input

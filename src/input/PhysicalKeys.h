@@ -1,0 +1,24 @@
+#pragma once
+// On the desktop, typing a letter the round's pool holds taps the first key with
+// that letter, and Backspace taps the backspace key. Active with the answer screen.
+#include "engine/Component.h"
+#include "engine/Controls.h"
+#include "engine/Input.h"
+
+namespace UI::Input {
+
+class PhysicalKeys : public engine::Component, public engine::KeyboardTarget {
+  public:
+    engine::Button* backspace = nullptr;
+
+    std::string TypeName() const override { return "PhysicalKeys"; }
+    void OnText(const std::string& utf8) override;
+    void OnBackspace() override;
+
+  protected:
+    // Takes the keyboard focus back whenever nothing else holds it (a tap clears it).
+    void Update() override;
+    void OnDisable() override;
+};
+
+}  // namespace UI::Input

@@ -1,0 +1,883 @@
+// The classic match scenes "EsmFamilMode" and "EsmFamil32Mode": waiting screen,
+// letter choice, answer screen with the keyboard skins, score table and result.
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "account/DataManager.h"
+#include "account/LoadSceneManager.h"
+#include "economy/CurrenciesManager.h"
+#include "engine/Animator.h"
+#include "engine/Controls.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "game/ClockTimerNosalojiMode.h"
+#include "game/EndLevel.h"
+#include "game/EsmFamilAnimationController.h"
+#include "game/ExitRoom.h"
+#include "game/FindOpponent.h"
+#include "game/LerpScroll.h"
+#include "game/NostalojiModeManager.h"
+#include "game/ScoreboardItem.h"
+#include "game/ScoreboardManager.h"
+#include "game/SelectLetterManager.h"
+#include "game/UpdateHintText.h"
+#include "input/ChangeScrollNostalojiMode.h"
+#include "input/GameUi.h"
+#include "input/InputKeyboard.h"
+#include "input/InputNostaloji32Mode.h"
+#include "input/KeyInput.h"
+#include "input/KeyboardManager.h"
+#include "input/KeyboardPushed.h"
+#include "input/NostalojiModeInputsManager.h"
+#include "input/PhysicalKeys.h"
+#include "net/Client.h"
+#include "scenes/Scenes.h"
+#include "ui/AvatarNostaloji.h"
+#include "ui/ExitMessageBox.h"
+#include "ui/Kit.h"
+#include "ui/MessageBox.h"
+#include "ui/PanelManager.h"
+#include "ui/PopupMessageBox.h"
+#include "ui/PreMatchLoadingAvatar.h"
+#include "ui/SoundManager.h"
+#include "ui/SpriteManager.h"
+
+namespace scenes {
+using namespace engine;
+using UI::ButtonStyle;
+namespace Palette = UI::Palette;
+
+namespace {
+
+constexpr int kFields = 7;
+constexpr int kCells = 16;
+constexpr int kKeys = 32;
+constexpr float kRowHeight = 220;
+constexpr Color kSheet{1.0f, 0.99f, 0.96f, 0.97f};
+constexpr Color kHeader{0.20f, 0.16f, 0.36f, 0.92f};
+
+// The waiting screen's slots and the roulette's avatars, as the room logic sees them.
+class WaitingSeat : public Component, public Manager::Game::IWaitingSeat {
+  public:
+    Avatar::PreMatchLoadingAvatar* slot = nullptr;
+    void Run() override { slot->Run(); }
+    void SetAvatar(int id) override { slot->SetAvatar(id); }
+    void ForceSetAvatar(int id) override { slot->ForceSetAvatar(id); }
+    void DisableAnimation() override { slot->DisableAnimation(); }
+    void SetNickName(const std::string& n) override { slot->SetNickName(n); }
+    void SetReady(bool r) override { slot->SetReady(r); }
+    bool WantsUpdate() const override { return false; }
+};
+
+class RouletteSeat : public Component, public Manager::Game::IRouletteSeat {
+  public:
+    UI::AvatarNostaloji* seat = nullptr;
+    void SetSelect(bool on) override { seat->SetSelect(on); }
+    void SetDisable(bool on) override { seat->SetDisable(on); }
+    void SetAvatarId(int id) override { seat->SetAvatarId(id); }
+    void SetNickName(const std::string& n) override { seat->SetNickName(n); }
+    bool WantsUpdate() const override { return false; }
+};
+
+// Buttons of the scene that are not bound to a game operation.
+class SceneActions : public Component {
+  protected:
+    void Awake() override {
+        RegisterAction("Open", std::function<void(const std::string&)>([](const std::string& p) {
+                           Manager::Game::GameUi::ShowPanel(p);
+                       }));
+        RegisterAction("Close", std::function<void(const std::string&)>([](const std::string& p) {
+                           Manager::Game::GameUi::HidePanel(p);
+                       }));
+        RegisterAction("BackToMenu",
+                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
+    }
+    bool WantsUpdate() const override { return false; }
+};
+
+// A button that swaps its picture while held (backspace and arrows).
+class HeldButton : public Button {
+  public:
+    void OnPointerDown(Vec2 p) override {
+        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Down();
+        Button::OnPointerDown(p);
+    }
+    void OnPointerUp(Vec2 p) override {
+        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Up();
+        Button::OnPointerUp(p);
+    }
+};
+
+Color Hex(const std::string& h, Color fallback) {
+    if (h.size() != 7 || h[0] != '#') return fallback;
+    auto v = [&](int i) {
+        return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255;
+    };
+    return {v(1), v(3), v(5), 1};
+}
+
+// Key label colours of a skin from the assets manifest (up state).
+Color KeyLabelColour(int id) {
+    static nlohmann::json labels = [] {
+        std::ifstream in(CurrentConfig().assetsDir + "/manifest.json");
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() && j.contains("keyLabels") ? j["keyLabels"] : nlohmann::json::object();
+    }();
+    const std::string key = std::to_string(id);
+    if (labels.contains(key) && labels[key].contains("up") && labels[key]["up"].is_string())
+        return Hex(labels[key]["up"].get<std::string>(), Palette::Ink);
+    return Palette::Ink;
+}
+
+Object* FullPanel(Object* parent, const std::string& name) {
+    auto* o = parent->AddChild(name);
+    o->Stretch();
+    return o;
+}
+
+void Dim(Object* panel, float alpha = 0.62f) {
+    auto* img = panel->AddComponent<Image>();
+    img->SetColor({0.05f, 0.04f, 0.12f, alpha});
+}
+
+// --- Waiting screen ---------------------------------------------------------------------
+
+Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
+    auto* o = parent->AddChild("Seat " + std::to_string(i + 1));
+    // Two by two, right to left: seat 1 (the player) top right.
+    const float x = (i % 2 == 0) ? 210.0f : -210.0f;
+    const float y = 720.0f + 500.0f * static_cast<float>(i / 2);
+    o->Place({0.5f, 0}, {340, 420}, {x, y});
+    auto* frame =
+        UI::Card(o, "Frame", {0.5f, 0}, {320, 320}, {0, 160}, {0.16f, 0.18f, 0.36f, 1}, 56);
+    auto* window = frame->gameObject().AddChild("Window");
+    window->Place({0.5f, 0.5f}, {290, 290});
+    window->AddComponent<Mask>();
+    auto* stripObj = window->AddChild("Strip");
+    stripObj->Place({0.5f, 0.5f}, {290, 290});
+    auto* strip = stripObj->AddComponent<RawImage>();
+    strip->SetTexture(UI::Sprite("roulette_strip"));
+    strip->SetUvRect({0, 0, 1, 0.2f});
+    auto* finalObj = window->AddChild("Final");
+    finalObj->Place({0.5f, 0.5f}, {290, 290}, {0, -290});
+    auto* finalImg = finalObj->AddComponent<Image>();
+    finalImg->SetSprite(0);
+    auto* label =
+        UI::PlacedLabel(o, "Name", "", 44, Palette::White, {0.5f, 1}, {340, 70}, {0, -30});
+    label->SetBold(true);
+    auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
+    slot->img = strip;
+    slot->finalImage = finalImg;
+    slot->nickName = label;
+    slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا", "رضا", "یلدا"};
+    slot->scrollSpeed = 3.0f + 0.4f * static_cast<float>(i);
+    slot->scrollSlowSpeed = 0.7f;
+    slot->slowDownFactor = 2.5f;
+    slot->imageChangeSpeed = 900;
+    o->AddComponent<WaitingSeat>()->slot = slot;
+    return slot;
+}
+
+void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
+    auto* panel = FullPanel(canvas, "Panel Find");
+    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
+                    {0.5f, 0}, {1000, 130}, {0, 250})
+        ->SetBold(true);
+    UI::PlacedLabel(panel, "Subtitle", "چهار نفر که بشیم بازی شروع میشه", 44, {1, 1, 1, 0.85f},
+                    {0.5f, 0}, {1000, 90}, {0, 360});
+    for (int i = 0; i < 4; ++i) {
+        WaitingSlot(panel, i);
+        find->userAnimatedAvatar.push_back(
+            panel->Find("Seat " + std::to_string(i + 1))->GetComponent<WaitingSeat>());
+    }
+    UI::PlacedLabel(
+        panel, "Tip",
+        "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع "
+        "بشن",
+        38, {1, 1, 1, 0.8f}, {0.5f, 1}, {980, 120}, {0, -170})
+        ->SetWrap(true);
+}
+
+// --- Letter choice ---------------------------------------------------------------------
+
+UI::AvatarNostaloji* RouletteAvatar(Object* parent, int i) {
+    auto* o = parent->AddChild("Seat " + std::to_string(i + 1));
+    o->Place({0.5f, 0}, {230, 300}, {372.0f - 248.0f * i, 340});
+    auto* seat = o->AddComponent<UI::AvatarNostaloji>();
+    auto* pic = UI::Picture(o, "Avatar", 0, {0.5f, 0}, {200, 200}, {0, 110});
+    auto* sel = UI::Picture(o, "Selected", "avatar_select", {0.5f, 0}, {240, 240}, {0, 110});
+    auto* dis = UI::Picture(o, "Disabled", "avatar_disable", {0.5f, 0}, {200, 200}, {0, 110});
+    auto* label = UI::PlacedLabel(o, "Name", "", 38, Palette::Ink, {0.5f, 1}, {240, 60}, {0, -20});
+    seat->avatarImage = pic;
+    seat->selectImage = &sel->gameObject();
+    seat->disableImage = &dis->gameObject();
+    seat->text = label;
+    seat->SetSelect(false);
+    seat->SetDisable(false);
+    o->AddComponent<RouletteSeat>()->seat = seat;
+    return seat;
+}
+
+void BuildSelectLetter(Object* canvas, Manager::Game::SelectLetterManager* slm,
+                       Manager::Game::ClassicModeManager* mode) {
+    auto* panel = FullPanel(canvas, "Panel Select Letter");
+    Dim(panel);
+    auto* cg = panel->AddComponent<CanvasGroup>();
+    (void)cg;
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1020, 1160}, {0, -40}, Palette::Card, 60);
+    Object* c = &card->gameObject();
+    c->AddComponent<UI::PopIn>();
+    UI::PlacedLabel(c, "Title", "انتخاب حرف", 64, Palette::Ink, {0.5f, 0}, {900, 110}, {0, 90})
+        ->SetBold(true);
+    auto* roulette = c->AddChild("Roulette");
+    roulette->Stretch();
+    for (int i = 0; i < 4; ++i) {
+        RouletteAvatar(roulette, i);
+        slm->usersAvatar.push_back(
+            roulette->Find("Seat " + std::to_string(i + 1))->GetComponent<RouletteSeat>());
+    }
+    auto* line = UI::PlacedLabel(c, "Message", Manager::Game::SelectLetterManager::kWhoIsNext, 48,
+                                 Palette::Ink, {0.5f, 0}, {960, 160}, {0, 640});
+    line->SetWrap(true);
+    slm->textPanelSelectLetter = line;
+
+    auto* letters = c->AddChild("Panel Letters");
+    letters->Place({0.5f, 0}, {1000, 300}, {0, 900});
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = letters->AddChild("Letter " + std::to_string(i + 1));
+        // Right to left: letter 0 is the rightmost.
+        tile->Place({0.5f, 0.5f}, {210, 210}, {345.0f - 230.0f * i, 0});
+        auto* face = tile->AddComponent<Image>();
+        face->SetPicture(UI::Sprite("letter_tile"));
+        auto* b = tile->AddComponent<Button>();
+        b->Bind(mode, "SpecifyLetter", i);
+        auto* lit = tile->AddChild("Lit");
+        lit->Stretch();
+        auto* litImg = lit->AddComponent<Image>();
+        litImg->SetPicture(UI::Sprite("letter_tile_selected"));
+        litImg->SetColor({1, 1, 1, 0});
+        litImg->SetRaycastTarget(false);
+        auto* label = UI::Label(lit, "Text", "", 110, Palette::Ink);
+        label->SetBold(true);
+        slm->textsLetter[i] = label;
+    }
+    letters->SetActive(false);
+}
+
+// --- Answer screen ---------------------------------------------------------------------
+
+UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32,
+                                          Manager::Game::ClassicModeManager* mode) {
+    auto* row = content->AddChild("Input " + std::to_string(f));
+    row->SetSize({1060, kRowHeight});
+    auto* bg = row->AddComponent<Image>();
+    bg->SetColor(kSheet);
+    bg->SetCornerRadius(28);
+    UI::Input::InputNostalojiMode* field =
+        classic32 ? row->AddComponent<UI::Input::InputNostaloji32Mode>()
+                  : row->AddComponent<UI::Input::InputNostalojiMode>();
+    // A tap anywhere on the row focuses it.
+    row->AddComponent<Button>()->onClick.Add([field] { field->SelectOrClearLetter(-1); });
+    field->index = static_cast<std::uint8_t>(f);
+    field->modeManager = mode;
+    auto* hl = row->AddChild("Highlight");
+    hl->Stretch(-4, -4, -4, -4);
+    auto* hlImg = hl->AddComponent<Image>();
+    hlImg->SetPicture(UI::Sprite("panel_light"));
+    hlImg->SetColor({1, 1, 1, 0});
+    hlImg->SetRaycastTarget(false);
+    field->highLightImage = hlImg;
+    auto* tag = UI::Card(row, "Tag", {1, 0}, {300, 44}, {-170, 24}, {0.36f, 0.28f, 0.62f, 1}, 22);
+    tag->SetRaycastTarget(false);
+    auto* caption = UI::Label(&tag->gameObject(), "Caption", "", 32, Palette::White);
+    caption->SetBold(true);
+    field->caption = caption;
+    auto* grid = row->AddChild("Cells");
+    grid->Place({0.5f, 0}, {1000, 172}, {0, 134});
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->spacing = {4, 4};
+    layout->startCorner = Corner::UpperRight;
+    field->textsGrid = layout;
+    field->gridWidth = 1000;
+    for (int c = 0; c < kCells; ++c) {
+        auto* cell = grid->AddChild("Cell " + std::to_string(c));
+        auto* img = cell->AddComponent<Image>();
+        img->SetSprite(1000);
+        auto* letter = cell->AddComponent<UI::Text::Letter>();
+        letter->image = img;
+        auto* t = UI::Label(cell, "Text", "", 56, Palette::Ink);
+        t->SetBold(true);
+        letter->text = t;
+        cell->AddComponent<Button>();
+        field->letters.push_back(letter);
+    }
+    return field;
+}
+
+// One skin: a panel picture, 32 keys in four rows of eight (right to left).
+UI::Input::InputKeyboardNostalojiMode* BuildSkin(
+    Object* parent, int id, bool classic32, Manager::Game::Input::NostalojiModeInputsManager* im) {
+    auto* o = parent->AddChild("Keyboard " + std::to_string(id));
+    o->Stretch();
+    auto* panel = o->AddComponent<Image>();
+    panel->SetPicture(UI::Sprite("keyboard_" + std::to_string(id) + "_panel"));
+    UI::Input::InputKeyboardNostalojiMode* kb =
+        classic32 ? o->AddComponent<UI::Input::InputKeyboardNostaloji32Mode>()
+                  : o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
+    kb->Id = id;
+    kb->inputsManager = im;
+    const std::string prefix = "keyboard_" + std::to_string(id) + "_key_";
+    kb->ButtonUp = UI::Sprite(prefix + "up");
+    kb->ButtonDown = UI::Sprite(prefix + "down");
+    kb->ButtonDisable = UI::Sprite(prefix + "disable");
+    const Color ink = KeyLabelColour(id);
+    for (int k = 0; k < kKeys; ++k) {
+        auto* key = o->AddChild("Key " + std::to_string(k));
+        const int row = k / 8, col = k % 8;
+        key->Place({1, 0}, {120, 118}, {-78.0f - 132.0f * col, 78.0f + 126.0f * row});
+        auto* img = key->AddComponent<Image>();
+        img->SetPicture(kb->ButtonUp);
+        auto* b = key->AddComponent<Button>();
+        auto* label = UI::Label(key, "Text", "", 58, ink);
+        label->SetBold(true);
+        auto* ki = key->AddComponent<UI::Input::KeyInput>();
+        ki->buttonImage = img;
+        ki->index = k;
+        ki->inputKeyboard = kb;
+        ki->oneTimeKey = true;
+        kb->buttons.push_back(b);
+    }
+    return kb;
+}
+
+HeldButton* IconButton(Object* parent, const std::string& name, const std::string& icon,
+                       ButtonStyle style, Vec2 anchor, Vec2 size, Vec2 pos) {
+    auto* o = parent->AddChild(name);
+    o->Place(anchor, size, pos);
+    auto* img = o->AddComponent<Image>();
+    const std::string face = style == ButtonStyle::Danger      ? "button_danger"
+                             : style == ButtonStyle::Gold      ? "button_gold"
+                             : style == ButtonStyle::Secondary ? "button_secondary"
+                                                               : "button_primary";
+    img->SetPicture(UI::Sprite(face));
+    auto* pushed = o->AddComponent<UI::Input::KeyboardPushed>();
+    pushed->up = UI::Sprite(face);
+    pushed->down = UI::Sprite(face + "_pressed");
+    auto* b = o->AddComponent<HeldButton>();
+    UI::Picture(o, "Icon", icon, {0.5f, 0.5f}, {72, 72}, {0, 0});
+    return b;
+}
+
+void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager* mode,
+               Manager::Game::Input::NostalojiModeInputsManager*& im, Object* managers) {
+    auto* panel = FullPanel(canvas, "Panel Game");
+    auto* actions = managers->GetComponent<SceneActions>();
+
+    // Header: seat badges on the right, the clock in the middle, the menu on the left.
+    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 190}, {0, 95}, kHeader, 0);
+    Object* h = &header->gameObject();
+    for (int i = 0; i < 4; ++i) {
+        auto* badge = h->AddChild("Seat " + std::to_string(i + 1));
+        badge->Place({1, 0.5f}, {150, 180}, {-85.0f - 150.0f * i, 0});
+        auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {104, 104}, {0, 60});
+        auto* name = UI::PlacedLabel(badge, "Name", i == 0 ? "" : "…", 28, Palette::White,
+                                     {0.5f, 0}, {150, 40}, {0, 132});
+        auto* score = UI::PlacedLabel(badge, "Score", "", 24, {1, 0.9f, 0.6f, 1}, {0.5f, 0},
+                                      {150, 30}, {0, 164});
+        auto* detail = badge->AddComponent<UI::User::UserDetail>();
+        detail->image = pic;
+        detail->nickName = name;
+        detail->score = score;
+        mode->userDetails.push_back(detail);
+    }
+    auto* clockObj = h->AddChild("Clock");
+    clockObj->Place({0, 0.5f}, {170, 170}, {290, 0});
+    auto* ring = clockObj->AddComponent<Image>();
+    ring->SetPicture(UI::Sprite("timer_ring"));
+    auto* clock = managers->AddComponent<Manager::Game::ClockTimerNosalojiMode>();
+    const float dx[] = {-36, 0, 36};
+    Text* digits[3];
+    for (int i = 0; i < 3; ++i) {
+        auto* d = clockObj->AddChild("Digit " + std::to_string(i));
+        d->Place({0.5f, 0.5f}, {40, 70}, {dx[i], 4});
+        auto* t = d->AddComponent<Text>();
+        t->SetFontSize(52);
+        t->SetBold(true);
+        t->SetColor(Palette::Ink);
+        t->SetText("0");
+        digits[i] = t;
+    }
+    clock->time0 = digits[0];
+    clock->time1 = digits[1];
+    clock->time2 = digits[2];
+    auto* menu = IconButton(h, "Menu Button", "icon_settings", ButtonStyle::Secondary, {0, 0.5f},
+                            {120, 120}, {90, 0});
+    menu->Bind(actions, "Open", std::string("PopUp Menu"));
+
+    // The answer list.
+    auto* view = panel->AddChild("Answers");
+    view->Place({0.5f, 0}, {1080, 1100}, {0, 190 + 550});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* content = view->AddChild("Inputs");
+    content->SetAnchors({0, 0}, {1, 0});
+    content->SetPivot({0.5f, 0});
+    content->SetSize({0, kFields * kRowHeight + 40});
+    auto* vl = content->AddComponent<VerticalLayout>();
+    vl->spacing = 0;
+    vl->paddingTop = 10;
+    scroll->content = content;
+    auto* barObj = view->AddChild("Scrollbar");
+    barObj->Place({0, 0.5f}, {14, 1060}, {10, 0});
+    auto* bar = barObj->AddComponent<Scrollbar>();
+    scroll->verticalScrollbar = bar;
+    bar->onValueChanged.Add([scroll](float v) { scroll->SetVerticalNormalizedPosition(v); });
+
+    im = content->AddComponent<Manager::Game::Input::NostalojiModeInputsManager>();
+    im->modeManager = mode;
+    mode->inputsManager = im;
+    for (int f = 0; f < kFields; ++f) {
+        auto* wrap = content->AddChild("Row " + std::to_string(f));
+        wrap->SetSize({1080, kRowHeight});
+        auto* field = BuildField(wrap, f, classic32, mode);
+        field->gameObject().Place({0.5f, 0.5f}, {1060, kRowHeight - 12}, {0, 0});
+        im->inputs.push_back(field);
+    }
+    auto* follower = managers->AddComponent<UI::Input::ChangeScrollNostalojiMode>();
+    follower->scrollbar = bar;
+    follower->inputsManager = im;
+
+    // The action bar above the keyboard.
+    auto* bar2 = panel->AddChild("Actions");
+    bar2->Place({0.5f, 0}, {1080, 100}, {0, 1290 + 50});
+    auto* hint =
+        UI::MakeButton(bar2, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, {300, 88}, {-170, 0});
+    hint->Bind(mode, "UseHint");
+    auto* hintText = hint->gameObject().AddComponent<UI::Hint::UpdateHintText>();
+    hintText->gameMode = SerializedData::GameMode::Nostaloji;
+    hintText->classic32 = classic32;
+    hintText->text = UI::Caption(hint);
+    auto* stop = UI::MakeButton(bar2, "Stop", "تموم کن!", ButtonStyle::Danger, {1, 0.5f}, {250, 88},
+                                {-460, 0});
+    stop->Bind(actions, "Open", std::string("PopUp Menu 0"));
+    auto* down = IconButton(bar2, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f},
+                            {120, 88}, {330, 0});
+    auto* up = IconButton(bar2, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, {120, 88},
+                          {200, 0});
+    auto* backspace = IconButton(bar2, "Backspace", "icon_backspace", ButtonStyle::Primary,
+                                 {0, 0.5f}, {140, 88}, {80, 0});
+    backspace->Bind(im, "BackSpace");
+
+    // The keyboard skins; the selected item's one is shown.
+    auto* kbArea = panel->AddChild("Keyboard");
+    kbArea->Place({0.5f, 1}, {1080, 530}, {0, -265});
+    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
+    for (int id = 30; id <= 33; ++id) {
+        auto* kb = BuildSkin(kbArea, id, classic32, im);
+        kb->up = up;
+        kb->down = down;
+        km->keyboards.push_back({id, kb});
+        kb->gameObject().SetActive(id == 30);
+    }
+    auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
+    physical->backspace = backspace;
+}
+
+// --- Score table -----------------------------------------------------------------------
+
+void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* managers,
+                 Manager::Game::ClassicModeManager* mode) {
+    auto* panel = FullPanel(canvas, "Panel Scores");
+    Dim(panel, 0.7f);
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1050, 1800}, {0, 0}, Palette::Card, 50);
+    Object* c = &card->gameObject();
+    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 70})
+        ->SetBold(true);
+    // Columns right to left: caption, then seats 1 to 4.
+    const float captionX = -110, colW = 205;
+    auto colX = [&](int j) { return captionX - 120 - colW / 2 - colW * static_cast<float>(j); };
+    for (int j = 0; j < 4; ++j) {
+        auto* badge = c->AddChild("Seat " + std::to_string(j + 1));
+        badge->Place({1, 0}, {colW, 190}, {colX(j) + 20, 220});
+        auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 60});
+        auto* name =
+            UI::PlacedLabel(badge, "Name", "", 30, Palette::Ink, {0.5f, 0}, {colW, 44}, {0, 142});
+        auto* detail = badge->AddComponent<UI::User::UserDetail>();
+        detail->image = pic;
+        detail->nickName = name;
+        sb->userDetails.push_back(detail);
+    }
+    auto* view = c->AddChild("Table");
+    view->Place({0.5f, 0}, {1010, 1180}, {0, 320 + 590});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* content = view->AddChild("Rows");
+    content->SetAnchors({0, 0}, {1, 0});
+    content->SetPivot({0.5f, 0});
+    auto* vl = content->AddComponent<VerticalLayout>();
+    vl->spacing = 8;
+    scroll->content = content;
+    auto* barObj = view->AddChild("Scrollbar");
+    barObj->Place({0, 0.5f}, {12, 1160}, {6, 0});
+    auto* bar = barObj->AddComponent<Scrollbar>();
+    scroll->verticalScrollbar = bar;
+    bar->onValueChanged.Add([scroll](float v) { scroll->SetVerticalNormalizedPosition(v); });
+    UI::Scoreboard::ScoreboardItem* prev = nullptr;
+    for (int r = 0; r < 8; ++r) {
+        auto* row = content->AddChild("Row " + std::to_string(r));
+        row->SetSize({1010, r == 7 ? 170.0f : 140.0f});
+        auto* bg = row->AddComponent<Image>();
+        bg->SetColor(r == 7 ? Color{0.93f, 0.88f, 1, 1} : Color{1, 1, 1, 1});
+        bg->SetCornerRadius(20);
+        auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
+        auto* hl = row->AddChild("Highlight");
+        hl->Stretch();
+        auto* hlImg = hl->AddComponent<Image>();
+        hlImg->SetColor({1, 1, 1, 0});
+        hlImg->SetPicture(UI::Sprite("panel_light"));
+        hlImg->SetRaycastTarget(false);
+        item->highlightImage = hlImg;
+        auto* cap = UI::PlacedLabel(row, "Caption", "", 34, {0.36f, 0.28f, 0.62f, 1}, {1, 0.5f},
+                                    {220, 120}, {captionX, 0});
+        cap->SetBold(true);
+        cap->SetWrap(true);
+        item->caption = cap;
+        for (int j = 0; j < 4; ++j) {
+            auto* cell =
+                UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "", r == 7 ? 40 : 32,
+                                Palette::Ink, {1, 0.5f}, {colW - 8, 130}, {colX(j) + 20, 0});
+            cell->SetWrap(true);
+            if (r == 7) cell->SetBold(true);
+            item->answers.push_back(cell);
+        }
+        if (prev) prev->nextItem = item;
+        prev = item;
+        sb->scoreboardItems.push_back(item);
+    }
+    auto* lerp = managers->AddComponent<UI::Scoreboard::LerpScroll>();
+    lerp->scrollbar = bar;
+
+    auto* footer = c->AddChild("Footer");
+    footer->Place({0.5f, 1}, {1010, 260}, {0, -140});
+    UI::PlacedLabel(footer, "Caption", "امتیاز تو تا اینجا", 38, Palette::SoftInk, {1, 0},
+                    {420, 60}, {-230, 40}, HAlign::Right);
+    auto* total = UI::PlacedLabel(footer, "My Total", "0", 64, Palette::Primary, {1, 0}, {260, 90},
+                                  {-150, 120});
+    total->SetBold(true);
+    mode->textScore = total;
+    auto* cover = footer->AddChild("BtnCover");
+    cover->Place({0, 0.5f}, {460, 140}, {260, 0});
+    auto* coverBtn = UI::MakeButton(cover, "Button", "نمایش همه", ButtonStyle::Secondary,
+                                    {0.5f, 0.5f}, {440, 130}, {0, 0});
+    coverBtn->Bind(sb, "CLearBlurOrShowEndGameResult");
+    auto* coverOff = footer->AddChild("BtnCoverOff");
+    coverOff->Place({0, 0.5f}, {460, 140}, {260, 0});
+    auto* offBtn = UI::MakeButton(coverOff, "Button", "نمایش همه", ButtonStyle::Primary,
+                                  {0.5f, 0.5f}, {440, 130}, {0, 0});
+    offBtn->Bind(sb, "CLearBlurOrShowEndGameResult");
+    cover->SetActive(false);
+    coverOff->SetActive(false);
+}
+
+// --- Result, menus ------------------------------------------------------------------------
+
+// "+12" reads left to right: a plain text, not a right-to-left one.
+Text* Number(Object* parent, float size, Color color) {
+    auto* o = parent->AddChild("Value");
+    o->Place({0.5f, 0}, {360, 100}, {0, 130});
+    auto* t = o->AddComponent<Text>();
+    t->SetText("+0");
+    t->SetFontSize(size);
+    t->SetBold(true);
+    t->SetColor(color);
+    return t;
+}
+
+void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* managers) {
+    auto* panel = FullPanel(canvas, "Panel End Level");
+    Dim(panel, 0.75f);
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1180}, {0, 0}, Palette::Card, 60);
+    Object* c = &card->gameObject();
+    c->AddComponent<UI::PopIn>();
+    c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
+    auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
+    thumb->SetColor(Palette::Gold);
+    end->thumb = thumb;
+    UI::PlacedLabel(c, "Title", "بازی تموم شد!", 64, Palette::Ink, {0.5f, 0}, {860, 110}, {0, 350})
+        ->SetBold(true);
+    UI::PlacedLabel(c, "Rank Caption", "رتبه‌ی تو", 40, Palette::SoftInk, {0.5f, 0},
+                    {400, 70}, {0, 450});
+    auto* rank =
+        UI::PlacedLabel(c, "Rank", "", 86, Palette::Secondary, {0.5f, 0}, {700, 120}, {0, 540});
+    rank->SetBold(true);
+    end->rank = rank;
+    auto* scoreCard =
+        UI::Card(c, "Score Box", {0.5f, 0}, {380, 200}, {210, 740}, {0.93f, 0.98f, 0.93f, 1}, 30);
+    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
+                    {360, 60}, {0, 45});
+    auto* score = Number(&scoreCard->gameObject(), 72, Palette::Primary);
+    end->score = score;
+    auto* coinCard =
+        UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 740}, {1, 0.96f, 0.86f, 1}, 30);
+    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
+    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
+                    {200, 60}, {20, 45});
+    auto* coin = Number(&coinCard->gameObject(), 72, {0.8f, 0.55f, 0.1f, 1});
+    end->coin = coin;
+    auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
+                                {600, 150}, {0, -120});
+    back->Bind(managers->GetComponent<SceneActions>(), "BackToMenu");
+}
+
+Object* Popup(Object* canvas, const std::string& name, const std::string& text, float height) {
+    auto* panel = FullPanel(canvas, name);
+    Dim(panel);
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {900, height}, {0, 0}, Palette::Card, 56);
+    Object* c = &card->gameObject();
+    c->AddComponent<UI::PopIn>();
+    auto* t =
+        UI::PlacedLabel(c, "Message", text, 48, Palette::Ink, {0.5f, 0}, {820, 200}, {0, 150});
+    t->SetWrap(true);
+    return c;
+}
+
+void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object* managers) {
+    auto* actions = managers->GetComponent<SceneActions>();
+    // The in-game menu.
+    auto* menu = Popup(canvas, "PopUp Menu", "منوی بازی", 820);
+    auto* resume = UI::MakeButton(menu, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
+                                  {0.5f, 0}, {600, 140}, {0, 320});
+    resume->Bind(actions, "Close", std::string("PopUp Menu"));
+    auto* leave = UI::MakeButton(menu, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
+                                 {600, 140}, {0, 490});
+    leave->Bind(mode, "ShowExitMessageBox");
+    auto* howTo = UI::MakeButton(menu, "How To Play", "راهنمای بازی", ButtonStyle::Secondary,
+                                 {0.5f, 0}, {600, 140}, {0, 660});
+    howTo->Bind(actions, "Open", std::string("PopUp Menu 1"));
+    mode->settingsPopUp = menu->Parent();
+
+    // Stop request confirmation.
+    auto* stop =
+        Popup(canvas, "PopUp Menu 0",
+              "همه‌ی جواب‌ها رو نوشتی؟ می‌خوای دور رو تموم "
+              "کنی؟",
+              560);
+    auto* yes = UI::MakeButton(stop, "Yes", "آره، تمومش کن", ButtonStyle::Danger, {0.5f, 1},
+                               {380, 140}, {200, -110});
+    yes->Bind(mode, "RequestStop");
+    yes->onClick.Add([] { Manager::Game::GameUi::HidePanel("PopUp Menu 0"); });
+    auto* no = UI::MakeButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {0.5f, 1},
+                              {380, 140}, {-200, -110});
+    no->Bind(actions, "Close", std::string("PopUp Menu 0"));
+
+    // How to play.
+    auto* help = Popup(canvas, "PopUp Menu 1",
+                       "برای هر دسته یه کلمه بنویس که با حرف این دور شروع بشه. با "
+                       "دکمه‌ی "
+                       "راهنما "
+                       "یه حرف از جواب رو می‌بینی.",
+                       620);
+    auto* ok = UI::MakeButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {0.5f, 1}, {420, 140},
+                              {0, -110});
+    ok->Bind(actions, "Close", std::string("PopUp Menu 1"));
+}
+
+void AddAnimations(Object* managers, Object* canvas) {
+    auto* animator = managers->AddComponent<Animator>();
+    auto* ctl = managers->AddComponent<Manager::Game::EsmFamilAnimationController>();
+    ctl->animator = animator;
+    auto fade = [](Object* target, float from, double duration) {
+        auto* e = Engine::Current();
+        auto* cg = target ? target->GetComponent<CanvasGroup>() : nullptr;
+        if (!e || !cg) return;
+        TweenSpec t;
+        t.target = cg;
+        t.owner = target;
+        t.from = from;
+        t.to = 1;
+        t.duration = duration;
+        t.ease = Ease::OutQuad;
+        t.set = [cg](float v) { cg->SetAlpha(v); };
+        e->GetTweens().Kill(cg);
+        e->GetTweens().Start(std::move(t));
+    };
+    auto pop = [](Object* target) {
+        auto* e = Engine::Current();
+        if (!e || !target) return;
+        TweenSpec t;
+        t.target = target;
+        t.owner = target;
+        t.from = 0.8f;
+        t.to = 1;
+        t.duration = 0.35;
+        t.ease = Ease::OutBack;
+        t.set = [target](float v) { target->SetLocalScale({v, v}); };
+        e->GetTweens().Start(std::move(t));
+    };
+    Object* select = canvas->Find("Panel Select Letter");
+    Object* scores = canvas->Find("Panel Scores/Card");
+    Object* end = canvas->Find("Panel End Level/Card");
+    animator->AddState("Nostalgia Enter", [=](Object&) { fade(select, 0, 0.6); });
+    animator->AddState("Nostalgia Enter 2nd", [=](Object&) { fade(select, 0.2f, 0.35); });
+    animator->AddState("Scoreboard", [=](Object&) { pop(scores); });
+    animator->AddState("Pop Up End Score", [=](Object&) { pop(end); });
+}
+
+}  // namespace
+
+void WireGameUi() {
+    using Manager::Game::GameUi;
+    GameUi::playSfx = [](const std::string& tag) {
+        auto* sm = Manager::SoundManager::Instance;
+        if (!sm) return;
+        try {
+            sm->PlaySfx(tag);
+        } catch (const std::exception& e) {
+            Log::Warning(e.what());
+        }
+    };
+    GameUi::playMusic = [](const std::string& tag) {
+        auto* sm = Manager::SoundManager::Instance;
+        if (!sm) return;
+        try {
+            sm->PlayMusic(tag);
+        } catch (const std::exception& e) {
+            Log::Warning(e.what());
+        }
+    };
+    GameUi::stopMusic = [] {
+        if (auto* sm = Manager::SoundManager::Instance) sm->StopMusic();
+    };
+    GameUi::setPanel = [](const std::string& name, bool show) {
+        auto* pm = Tools::PanelManager::Instance;
+        if (!pm) return;
+        if (show)
+            pm->ShowPanel(name);
+        else
+            pm->HidePanel(name);
+    };
+    GameUi::queueMessage = [](const std::string& text) {
+        if (auto* mb = Tools::MessageBox::Instance)
+            mb->ShowMessage(text, Tools::MessageBox::MessageType::Normal, true);
+    };
+    GameUi::queueAlert = [](const std::string& text, double seconds, bool forced, bool button) {
+        if (auto* pb = Tools::PopupMessageBox::Instance)
+            pb->ShowMessage(static_cast<float>(seconds), text,
+                            Tools::PopupMessageBox::MessageType::Alert, forced, button);
+    };
+    GameUi::showExitBox = [](const std::string& text) {
+        if (auto* eb = Tools::ExitMessageBox::Instance) {
+            eb->isHiding = false;
+            eb->ShowMessage(text, false);
+        }
+    };
+    GameUi::exitBoxShowing = [] {
+        auto* eb = Tools::ExitMessageBox::Instance;
+        return eb && !eb->isHiding;
+    };
+    GameUi::closeExitBox = [] {
+        if (auto* eb = Tools::ExitMessageBox::Instance) eb->CloseMessage();
+    };
+    GameUi::loadScene = [](const std::string& name) { Server::LoadSceneManager::LoadScene(name); };
+    // The player's selected items: from the profile's item list, else the catalog.
+    auto selected = [](Currencies::CurrencyType type, int fallback) {
+        if (auto& u = Data::DataManager::User)
+            for (const auto& c : u->Currencies)
+                if (c && c->Selected && c->Type == type) return static_cast<int>(c->Id);
+        for (const auto& c : Currencies::CurrenciesManager::Currencies())
+            if (c && c->Selected && c->Type == type) return static_cast<int>(c->Id);
+        return fallback;
+    };
+    GameUi::selectedKeyboardId = [selected] {
+        return selected(Currencies::CurrencyType::Keyboard, 30);
+    };
+    GameUi::selectedAvatarId = [selected] { return selected(Currencies::CurrencyType::Avatar, 0); };
+    GameUi::speedModeScore = [] {
+        auto& u = Data::DataManager::User;
+        return u ? static_cast<int>(u->GameResultSpeedMode.GamesScore) : 0;
+    };
+    GameUi::nickName = [] {
+        auto& u = Data::DataManager::User;
+        return u && u->NickName ? *u->NickName : std::string();
+    };
+}
+
+void BuildEsmFamilScene(Scene& s, bool classic32) {
+    const std::string& assets = CurrentConfig().assetsDir;
+    Manager::SpriteManager::Install(assets);
+    if (!Manager::SoundManager::Instance) {
+        auto* sound = s.CreateRoot("Sound Manager");
+        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
+    }
+    WireGameUi();
+
+    auto* canvas = s.CreateRoot("Canvas");
+    canvas->Stretch();
+    auto* bg = canvas->AddComponent<Image>();
+    bg->SetPicture(UI::Sprite("background_game"));
+
+    auto* managers = canvas->AddChild("Managers");
+    managers->Stretch();
+    managers->AddComponent<SceneActions>();
+    Manager::Game::ClassicModeManager* mode =
+        classic32 ? static_cast<Manager::Game::ClassicModeManager*>(
+                        managers->AddComponent<Manager::Game::Nostaloji32ModeManager>())
+                  : managers->AddComponent<Manager::Game::NostalojiModeManager>();
+    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
+    mode->findOpponent = find;
+    auto* slm = managers->AddComponent<Manager::Game::SelectLetterManager>();
+    mode->selectLetterManager = slm;
+    auto* sb = managers->AddComponent<Manager::Game::ScoreboardManager>();
+    mode->scoreboardManager = sb;
+    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
+    mode->endLevel = end;
+
+    Manager::Game::Input::NostalojiModeInputsManager* im = nullptr;
+    BuildGame(canvas, classic32, mode, im, managers);
+    BuildFind(canvas, find);
+    BuildSelectLetter(canvas, slm, mode);
+    BuildScores(canvas, sb, managers, mode);
+    BuildEndLevel(canvas, end, managers);
+    BuildPopups(canvas, mode, managers);
+    AddAnimations(managers, canvas);
+
+    auto* panels = canvas->AddComponent<Tools::PanelManager>();
+    const char* names[] = {"Panel Find",      "Panel Game", "Panel Select Letter", "Panel Scores",
+                           "Panel End Level", "PopUp Menu", "PopUp Menu 0",        "PopUp Menu 1"};
+    for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
+    Object* footer = canvas->Find("Panel Scores/Card/Footer");
+    panels->panels.push_back(
+        {"BtnCover", footer->Find("BtnCover"), false, {}, {footer->Find("BtnCoverOff")}});
+    panels->panels.push_back(
+        {"BtnCoverOff", footer->Find("BtnCoverOff"), false, {}, {footer->Find("BtnCover")}});
+    panels->panels.push_back(
+        {"Panel Letters", canvas->Find("Panel Select Letter/Card/Panel Letters"), false, {}, {}});
+    for (const char* n : names)
+        if (std::string(n) != "Panel Find") canvas->Find(n)->SetActive(false);
+    canvas->Find("Panel Game")->SetActive(true);
+    // The waiting screen covers the answer screen until the match starts.
+    canvas->Find("Panel Find")->SetAsLastSibling();
+    canvas->Find("Panel Select Letter")->SetAsLastSibling();
+    canvas->Find("Panel Scores")->SetAsLastSibling();
+    canvas->Find("Panel End Level")->SetAsLastSibling();
+    for (const char* n : {"PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"})
+        canvas->Find(n)->SetAsLastSibling();
+    // The waiting screen has the dim game background of its own.
+    auto* findBg = canvas->Find("Panel Find")->AddComponent<Image>();
+    findBg->SetPicture(UI::Sprite("background_menu"));
+
+    UI::BuildMessageBox(s.CreateRoot("Message Box"));
+    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
+    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+}
+
+void BuildEsmFamil(Scene& s) {
+    BuildEsmFamilScene(s, false);
+}
+
+void BuildEsmFamil32(Scene& s) {
+    BuildEsmFamilScene(s, true);
+}
+
+}  // namespace scenes

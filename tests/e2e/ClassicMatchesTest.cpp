@@ -1,0 +1,229 @@
+// Whole classic and classic-32 matches: the client, headless and driven by the
+// automation driver, against the reference server on a free loopback port.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BuildDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// A child process with its standard output (and error) read through a pipe.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string text;
+
+    Child(const std::vector<std::string>& argv, const std::string& stdinFile = {}) {
+        int p[2];
+        if (::pipe(p) != 0) throw std::runtime_error("pipe");
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(p[1], 1);
+            ::dup2(p[1], 2);
+            ::close(p[0]);
+            if (!stdinFile.empty()) {
+                int in = ::open(stdinFile.c_str(), O_RDONLY);
+                ::dup2(in, 0);
+            }
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(p[1]);
+        out = p[0];
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+    // Reads until the text matches or the time is up.
+    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!std::regex_search(text, m, re)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd pf{out, POLLIN, 0};
+            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return std::regex_search(text, m, re);
+            text.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    // Waits for the exit, reading everything; the exit status or -1 on time-out.
+    int Finish(double seconds) {
+        std::smatch m;
+        ReadUntil(std::regex("\\x01never"), m, seconds);
+        int status = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(20000);
+        }
+        return -1;
+    }
+};
+
+struct Match {
+    std::string menuButton, manager;
+    bool classic32;
+};
+
+// One round: pick a letter (ignored unless it is the player's turn), buy a hint,
+// type on the keyboard, move on, and wait for the round's scoreboard.
+std::string Script(const Match& m) {
+    std::string s;
+    auto line = [&](const std::string& l) { s += l + "\n"; };
+    const std::string play = "\"Canvas/Tabs/Panel Home/" + m.menuButton + "/Play\"";
+    line("until " + play + " 30");
+    line("wait 3.5");  // the menu redraws its counters every 3 s
+    line("text \"Canvas/Header/Coins/Value\"");
+    line("tap " + play);
+    line("until \"Canvas/Panel Find\" 15");
+    line("scene");
+    for (int r = 0; r < 4; ++r) {
+        line("until \"Canvas/Panel Select Letter\" 30");
+        line("call @" + m.manager + " SpecifyLetter 0");
+        line("wait 0.5");
+        line("call @" + m.manager + " UseHint");
+        for (int k : {0, 5, 11})
+            line("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) + "\"");
+        line("tap \"Canvas/Panel Game/Actions/Down\"");
+        line("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key 3\"");
+        line("tap \"Canvas/Panel Game/Actions/Down\"");
+        line("text \"Canvas/Panel Game/Answers/Inputs/Row 0/Input 0/Tag/Caption\"");
+        line("until \"Canvas/Panel Scores\" 30");
+        line("text \"Canvas/Panel Scores/Card/Table/Rows/Row 7/Cell 1\"");
+    }
+    line("until \"Canvas/Panel End Level\" 30");
+    line("text \"Canvas/Panel End Level/Card/Rank\"");
+    line("text \"Canvas/Panel End Level/Card/Score Box/Value\"");
+    line("text \"Canvas/Panel End Level/Card/Coin Box/Value\"");
+    line("tap \"Canvas/Panel End Level/Card/Back\"");
+    line("until " + play + " 30");
+    line("wait 3.5");  // the menu redraws its counters every 3 s
+    line("scene");
+    line("text \"Canvas/Header/Coins/Value\"");
+    line("quit");
+    return s;
+}
+
+// The answers the driver printed, one per command, without the log lines.
+std::vector<std::string> Answers(const std::string& out) {
+    std::vector<std::string> lines, answers;
+    std::string cur;
+    for (char c : out) {
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    std::string body;
+    for (auto& l : lines) {
+        if (l.starts_with("[")) continue;  // log lines
+        if (l == "ok" || l.starts_with("error:")) {
+            answers.push_back(l == "ok" ? body : l);
+            body.clear();
+        } else {
+            body += (body.empty() ? "" : "\n") + l;
+        }
+    }
+    return answers;
+}
+
+int Digits(const std::string& s) {
+    return std::atoi(std::regex_replace(s, std::regex("[^0-9-]"), "").c_str());
+}
+
+void PlayWholeMatch(const Match& m, int seed) {
+    const fs::path build = BuildDir();
+    const fs::path data = fs::temp_directory_path() / ("classic_e2e_" + std::to_string(::getpid()) +
+                                                       "_" + std::to_string(seed));
+    fs::create_directories(data);
+    Child server({(build / "devserver" / "devserver").string(), "--listen", "127.0.0.1:0", "--db",
+                  ":memory:", "--fast", "--seed", std::to_string(seed)});
+    std::smatch port;
+    ASSERT_TRUE(server.ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
+        << server.text;
+    const fs::path script = data / "drive.txt";
+    std::ofstream(script) << Script(m);
+    Child client({(build / "client").string(), "--headless", "--server",
+                  "127.0.0.1:" + port[1].str(), "--data-dir", data.string(), "--drive",
+                  script.string()});
+    ASSERT_EQ(client.Finish(150), 0) << client.text;
+    const auto a = Answers(client.text);
+    for (auto& x : a) EXPECT_FALSE(x.starts_with("error:")) << x << "\n" << client.text;
+    // until, wait, text coins, tap, until, scene, then 4 rounds of 13, then the end.
+    ASSERT_EQ(a.size(), 6u + 4 * 13 + 10) << client.text;
+    const int coinsBefore = Digits(a[2]);
+    EXPECT_EQ(a[5], m.classic32 ? "EsmFamil32Mode 4" : "EsmFamilMode 3");
+    std::vector<int> totals;
+    for (int r = 0; r < 4; ++r) {
+        const std::string caption = a[6 + r * 13 + 10];
+        EXPECT_FALSE(caption.empty()) << "round " << r << " has captions from the server";
+        // The totals cell: one number, or the first round's above the second's.
+        const std::string total = a[6 + r * 13 + 12];
+        EXPECT_TRUE(std::regex_match(total, std::regex(r == 1 ? "[0-9]+\\\\n[0-9]+" : "[0-9]+")))
+            << "round " << r << ": " << total;
+        totals.push_back(
+            Digits(total.substr(total.rfind('n') == std::string::npos ? 0 : total.rfind('n') + 1)));
+    }
+    for (int r = 1; r < 4; ++r) EXPECT_GE(totals[r], totals[r - 1]) << "running totals";
+    const std::size_t e = 6 + 4 * 13;
+    const std::string rank = a[e + 1];
+    EXPECT_TRUE(rank == "اول" || rank == "دوم" || rank == "سوم" || rank == "چهارم") << rank;
+    ASSERT_TRUE(a[e + 2].starts_with("+")) << a[e + 2];
+    ASSERT_TRUE(a[e + 3].starts_with("+")) << a[e + 3];
+    EXPECT_EQ(Digits(a[e + 2]), totals[3]) << "the match's points are the running total";
+    const int won = Digits(a[e + 3]);
+    EXPECT_EQ(a[e + 7], "Menu 2");
+    const int coinsAfter = Digits(a[e + 8]);
+    EXPECT_GT(won, 0) << "every place wins coins on the reference server";
+    // One hint a round at the server's price (20 in devserver/data/settings.json), paid
+    // when there was a letter to reveal; the match's coins on top.
+    bool explained = false;
+    for (int hints = 0; hints <= 4; ++hints)
+        explained |= coinsAfter == coinsBefore - 20 * hints + won;
+    EXPECT_TRUE(explained) << coinsBefore << " -> " << coinsAfter << ", won " << won;
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+TEST(ClassicMatchEndToEnd, WholeClassicMatchFromMenuBackToMenu) {
+    PlayWholeMatch({"Mode Classic", "NostalojiModeManager", false}, 11);
+}
+
+TEST(ClassicMatchEndToEnd, WholeClassic32MatchFromMenuBackToMenu) {
+    PlayWholeMatch({"Mode Classic 32", "Nostaloji32ModeManager", true}, 12);
+}
+
+}  // namespace

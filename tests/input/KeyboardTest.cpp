@@ -1,0 +1,194 @@
+// Keys of the on-screen keyboard: one-time keys, labels, arrows, skins, sounds.
+#include <gtest/gtest.h>
+
+#include "FieldFixture.h"
+#include "input/PhysicalKeys.h"
+
+namespace {
+
+using State = UI::Input::KeyInput::ButtonState;
+const std::string kPool = "ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی";
+
+struct Keyboard : FieldFixture {};
+
+TEST_F(Keyboard, OneTimeKeyPressedTwiceTakesItsLetterBack) {
+    Build(2, 16);
+    Round({"سیب", "سرو"}, kPool);
+    Press(1);  // ب
+    EXPECT_EQ(Answer(0), "سب");
+    EXPECT_EQ(keys[1]->writtenLetterIndex, 1);
+    EXPECT_EQ(keys[1]->State(), State::Up) << "the state follows on the next tick";
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Down);
+    EXPECT_EQ(keys[1]->buttonImage->Picture(), "down.png");
+    Press(1);
+    EXPECT_EQ(fields[0]->letters[1]->GetText(), 0);
+    EXPECT_EQ(sounds.back(), "KeyInputUp_30");
+    EXPECT_EQ(keys[1]->writtenLetterIndex, -1);
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Up);
+    EXPECT_EQ(keys[1]->buttonImage->Picture(), "up.png");
+}
+
+TEST_F(Keyboard, OneTimeKeyIsFreeAgainInAnotherField) {
+    Build(2, 16);
+    Round({"سیب", "سرو"}, kPool);
+    Press(1);
+    Frames(2);
+    ASSERT_EQ(keys[1]->State(), State::Down);
+    manager->HighLightNextInput();
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Up);
+    Press(1);
+    EXPECT_EQ(Answer(1), "سب");
+    manager->HighLightPrevInput();
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Down) << "its letter is still in field 0";
+}
+
+TEST_F(Keyboard, TakingBackEmptiesTheCellOfTheFocusedFieldOnly) {
+    Build(2, 16);
+    Round({"سیب", "سرو"}, kPool);
+    Press(1);  // field 0, cell 1
+    manager->HighLightNextInput();
+    Press(3);
+    Press(1);  // field 1, cell 2
+    manager->HighLightPrevInput();
+    Frames(2);
+    Press(1);  // back in field 0: takes back cell 1 there, not cell 2
+    EXPECT_EQ(fields[0]->letters[1]->GetText(), 0);
+    EXPECT_EQ(Answer(1), "ستب");
+    manager->HighLightNextInput();
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Down) << "field 1 still holds its letter";
+}
+
+TEST_F(Keyboard, TakingBackWithNothingRememberedDoesNothing) {
+    Build(1, 16);
+    Round({"سیب"}, kPool);
+    keys[2]->SetState(State::Down);
+    Press(2);
+    EXPECT_EQ(Answer(0), "س");
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(Keyboard, PlainKeyWritesOnEveryPress) {
+    Build(1, 16, false, 32, false);
+    Round({"سیب"}, kPool);
+    Press(1);
+    Frames(2);
+    Press(1);
+    Frames(2);
+    EXPECT_EQ(Answer(0), "سبب");
+    EXPECT_EQ(keys[1]->State(), State::Up);
+}
+
+TEST_F(Keyboard, FullFieldKeyRemembersNothingButStillClicks) {
+    Build(1, 3);
+    Round({"سیب"}, kPool);
+    Press(0);
+    Press(2);
+    Press(1);
+    EXPECT_EQ(Answer(0), "ساپ");
+    EXPECT_EQ(keys[1]->writtenLetterIndex, -1);
+    EXPECT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds.back(), "KeyInputDown_30");
+}
+
+TEST_F(Keyboard, ShortPoolRelabelsOnlyItsKeys) {
+    Build(1, 16, false, 16);
+    Round({"سیب"}, "ابپتثجچحخدذر");
+    EXPECT_EQ(keyboard->Label(0), "ا");
+    EXPECT_EQ(keyboard->Label(11), "ر");
+    EXPECT_EQ(keyboard->Label(12), "?");
+    EXPECT_EQ(keyboard->Label(15), "?");
+    Press(13);
+    EXPECT_EQ(Answer(0), "س") << "a key beyond the pool has no letter";
+}
+
+TEST_F(Keyboard, ArrowsWrapAroundAndClick) {
+    Build(7, 16);
+    Round({"سیب", "سرو", "سار", "سوریه", "سگ", "سیر", "سوپ"}, kPool);
+    keyboard->up->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 6);
+    EXPECT_EQ(fields[6]->highLightImage->Alpha(), 1);
+    keyboard->down->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"KeyInputDown_30", "KeyInputDown_30"}));
+}
+
+TEST_F(Keyboard, SelectedItemPicksTheSkinAndItsSounds) {
+    Build(1, 16);
+    auto* other = engine.Find("Canvas")->AddChild("Keyboard 31");
+    auto* second = other->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
+    second->Id = 31;
+    auto* km = Manager::Game::KeyboardManager::Instance;
+    km->keyboards.push_back({31, second});
+    int selected = 30;
+    Manager::Game::GameUi::selectedKeyboardId = [&] { return selected; };
+    EXPECT_EQ(km->GetSelected(), keyboard);
+    EXPECT_TRUE(keyboard->gameObject().ActiveSelf());
+    EXPECT_FALSE(other->ActiveSelf());
+    selected = 31;
+    EXPECT_EQ(km->GetSelected(), second);
+    EXPECT_FALSE(keyboard->gameObject().ActiveSelf());
+    EXPECT_TRUE(other->ActiveSelf());
+    EXPECT_EQ(Manager::Game::GameUi::KeyDownSound(), "KeyInputDown_31");
+}
+
+TEST_F(Keyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) {
+    Build(1, 16);
+    auto* keysObject = engine.Find("Canvas")->AddChild("Physical");
+    auto* physical = keysObject->AddComponent<UI::Input::PhysicalKeys>();
+    auto* bs = engine.Find("Canvas")->AddChild("Backspace")->AddComponent<engine::Button>();
+    bs->onClick.Add([this] { manager->BackSpace(); });
+    physical->backspace = bs;
+    Round({"سیب"}, "یبیب");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "یب"});
+    backend.Inject({engine::InputKind::Text, 0, 0, "x"});
+    Frames(2);
+    EXPECT_EQ(Answer(0), "سیب");
+    EXPECT_EQ(UI::Input::KeyInput::InputHistory[0][0].second, 0) << "the first key with ی";
+    backend.Inject({engine::InputKind::Backspace});
+    Frames(1);
+    EXPECT_EQ(Answer(0), "سی");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Keyboard, SkinsSharingTheArrowsMoveTheFocusOncePerClick) {
+    Build(7, 16);
+    auto* canvas = engine.Find("Canvas");
+    auto* up = canvas->AddChild("Shared Up")->AddComponent<engine::Button>();
+    auto* down = canvas->AddChild("Shared Down")->AddComponent<engine::Button>();
+    for (int id : {31, 32}) {
+        auto* o = canvas->AddChild("Keyboard " + std::to_string(id));
+        auto* kb = o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
+        kb->Id = id;
+        kb->inputsManager = manager;
+        kb->up = up;
+        kb->down = down;
+        Manager::Game::KeyboardManager::Instance->keyboards.push_back({id, kb});
+    }
+    // A skin starts (and connects the arrows) when first shown: show 31, then 32.
+    int selected = 31;
+    Manager::Game::GameUi::selectedKeyboardId = [&] { return selected; };
+    auto* km = Manager::Game::KeyboardManager::Instance;
+    km->GetSelected();
+    Frames(2);
+    selected = 32;
+    km->GetSelected();
+    Frames(2);
+    Round({"سیب", "سرو", "سار", "سوریه", "سگ", "سیر", "سوپ"}, "ابپ");
+    ASSERT_FALSE(engine.Find("Canvas/Keyboard 31")->ActiveSelf());
+    down->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 1);
+    EXPECT_EQ(sounds.size(), 1u);
+    up->Click();
+    EXPECT_EQ(manager->SelectedInputIndex, 0);
+}
+
+}  // namespace
