@@ -35,17 +35,17 @@ void Loading::Animate(float to, double seconds) {
     auto* e = engine::Engine::Current();
     if (!slider || !e) return;
     if (barTween) e->GetTweens().Kill(barTween);
-    engine::TweenSpec spec;
-    spec.target = slider;
-    spec.owner = &slider->gameObject();
-    spec.from = slider->Value();
-    spec.to = to;
-    spec.duration = seconds;
-    spec.realTime = true;
-    spec.ease = engine::Ease::OutQuad;
+    engine::TweenSpec tween;
+    tween.target = slider;
+    tween.owner = &slider->gameObject();
+    tween.from = slider->Value();
+    tween.to = to;
+    tween.duration = seconds;
+    tween.realTime = true;
+    tween.ease = engine::Ease::OutQuad;
     engine::Slider* s = slider;
-    spec.set = [s](float v) { s->SetValue(v); };
-    barTween = e->GetTweens().Start(std::move(spec));
+    tween.set = [s](float v) { s->SetValue(v); };
+    barTween = e->GetTweens().Start(std::move(tween));
 }
 
 void Loading::ResetLoadbar() {

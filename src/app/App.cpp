@@ -190,10 +190,11 @@ int Main(const std::vector<std::string>& args) {
                 dt = first ? 0 : std::chrono::duration<double>(now - last).count();
                 last = now;
             }
+            const bool firstFrame = first;
             first = false;
             // Wait for input until the next frame is due, so an idle client sleeps.
             double timeout = 0;
-            if (!o.fast) {
+            if (!o.fast && !firstFrame) {
                 double spent = std::chrono::duration<double>(clock::now() - last).count();
                 timeout = frame - spent > 0 ? frame - spent : 0;
             }

@@ -37,18 +37,18 @@ void Bob(Object* o, float by, double seconds) {
     auto* e = Engine::Current();
     if (!e) return;
     const Vec2 base = o->AnchoredPosition();
-    TweenSpec spec;
-    spec.target = o;
-    spec.owner = o;
-    spec.from = 0;
-    spec.to = by;
-    spec.duration = seconds;
-    spec.loops = -1;
-    spec.yoyo = true;
-    spec.realTime = true;
-    spec.ease = Ease::InOutSine;
-    spec.set = [o, base](float v) { o->SetAnchoredPosition({base.x, base.y + v}); };
-    e->GetTweens().Start(std::move(spec));
+    TweenSpec tween;
+    tween.target = o;
+    tween.owner = o;
+    tween.from = 0;
+    tween.to = by;
+    tween.duration = seconds;
+    tween.loops = -1;
+    tween.yoyo = true;
+    tween.realTime = true;
+    tween.ease = Ease::InOutSine;
+    tween.set = [o, base](float v) { o->SetAnchoredPosition({base.x, base.y + v}); };
+    e->GetTweens().Start(std::move(tween));
 }
 
 // Tells in words how far the bar has come.

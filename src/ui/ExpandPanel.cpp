@@ -37,19 +37,19 @@ void ExpandPanel::ChangeExpand(float) {
     const bool opening = expand;
     engine::Object* area = rect;
     e->GetTweens().Kill(area);
-    engine::TweenSpec spec;
-    spec.target = area;
-    spec.owner = area;
-    spec.from = area->Size().y;
-    spec.to = opening ? maxHeight : minHeight;
-    spec.duration = 0.5;
-    spec.realTime = true;
-    spec.ease = engine::Ease::OutQuad;
-    spec.set = [area](float h) { area->SetSize({area->Size().x, h}); };
-    spec.onComplete = [this, opening] {
+    engine::TweenSpec grow;
+    grow.target = area;
+    grow.owner = area;
+    grow.from = area->Size().y;
+    grow.to = opening ? maxHeight : minHeight;
+    grow.duration = 0.5;
+    grow.realTime = true;
+    grow.ease = engine::Ease::OutQuad;
+    grow.set = [area](float h) { area->SetSize({area->Size().x, h}); };
+    grow.onComplete = [this, opening] {
         if (imageMore) imageMore->SetPicture(opening ? less : more);
     };
-    tween = e->GetTweens().Start(std::move(spec));
+    tween = e->GetTweens().Start(std::move(grow));
     expand = !expand;
 }
 
