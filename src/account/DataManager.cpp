@@ -27,14 +27,7 @@ std::string MachineId() {
     return id;
 }
 
-template <class T>
-T Required(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end()) throw SerializedData::ReadError(std::string("key \"") + key + "\" missing");
-    T v{};
-    SerializedData::Json::ReadValue(*it, key, v);
-    return v;
-}
+using SerializedData::Json::Required;
 
 }  // namespace
 

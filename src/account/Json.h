@@ -218,5 +218,15 @@ void ReadInto(std::string_view text, T& record) {
     ReadObject(Parse(text), record);
 }
 
+// A member read by hand that must be there: throws ReadError when missing or invalid.
+template <class T>
+T Required(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) throw ReadError(std::string("key \"") + key + "\" missing");
+    T v{};
+    ReadValue(*it, key, v);
+    return v;
+}
+
 }  // namespace Json
 }  // namespace SerializedData

@@ -3,14 +3,7 @@
 namespace Types {
 namespace {
 
-template <class T>
-T Required(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end()) throw SerializedData::ReadError(std::string("key \"") + key + "\" missing");
-    T v{};
-    SerializedData::Json::ReadValue(*it, key, v);
-    return v;
-}
+using SerializedData::Json::Required;
 
 }  // namespace
 
