@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "account/Settings.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/WindowBackend.h"
@@ -51,6 +53,28 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
     }
     try {
         auto j = nlohmann::json::parse(in);
+        if (!j.is_object()) {
+            error = "settings file " + o.configFile + " must hold a JSON object";
+            return false;
+        }
+        // Secrets of the local store; their defaults are in account/Settings.h.
+        auto& security = Data::SecuritySettings::Current();
+        const std::pair<const char*, std::string*> secrets[] = {
+            {"protectedEntryPassword", &security.protectedEntryPassword},
+            {"utilityPassword", &security.utilityPassword},
+            {"utilitySalt", &security.utilitySalt}};
+        for (auto& [key, target] : secrets) {
+            if (!j.contains(key)) continue;
+            if (!j[key].is_string() || j[key].get<std::string>().empty()) {
+                error = std::string("settings: \"") + key + "\" must be a non-empty text";
+                return false;
+            }
+            *target = j[key].get<std::string>();
+        }
+        for (auto& [key, value] : j.items())
+            if (key != "server" && std::none_of(std::begin(secrets), std::end(secrets),
+                                                [&](auto& s) { return key == s.first; }))
+                Log::Warning("settings: unknown key \"" + key + "\" ignored");
         bool serverGiven = std::find(args.begin(), args.end(), "--server") != args.end();
         if (j.contains("server") && !serverGiven) {
             if (!j["server"].is_string() ||

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "account/Settings.h"
+#include "app/App.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct SettingsFile : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("settings-" + std::to_string(::getpid()));
+    Data::SecuritySettings saved = Data::SecuritySettings::Current();
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override {
+        Data::SecuritySettings::Current() = saved;
+        fs::remove_all(dir);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    int Run(const std::string& config) {
+        std::string drive = Write("drive.txt", "quit\n");
+        return app::Main({"--headless", "--fast", "--scene", "demo", "--data-dir",
+                          (dir / "data").string(), "--config", config, "--drive", drive});
+    }
+};
+}  // namespace
+
+TEST_F(SettingsFile, SecretsComeFromTheSettingsFile) {
+    EXPECT_EQ(Run(Write("ok.json", R"({"utilityPassword":"p4ss","utilitySalt":"s4lt"})")), 0);
+    EXPECT_EQ(Data::SecuritySettings::Current().utilityPassword, "p4ss");
+    EXPECT_EQ(Data::SecuritySettings::Current().utilitySalt, "s4lt");
+    EXPECT_EQ(Data::SecuritySettings::Current().protectedEntryPassword,
+              saved.protectedEntryPassword);  // absent keys keep their defaults
+}
+
+TEST_F(SettingsFile, BadSettingsStopTheClientWithAReason) {
+    for (const char* text : {R"({"utilitySalt":5})", R"({"server":"nohost"})", "[1,2]", "{oops"})
+        EXPECT_EQ(Run(Write("bad.json", text)), 2) << text;
+    EXPECT_EQ(Run((dir / "missing.json").string()), 2);
+}
