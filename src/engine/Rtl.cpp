@@ -133,6 +133,21 @@ std::string Rtl::ToUtf8(std::u32string_view text) {
     return out;
 }
 
+std::string Rtl::ToUtf8(std::u16string_view s) {
+    std::u32string points;
+    points.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        points.push_back(c);  // a lone surrogate is replaced by ToUtf8 below
+    }
+    return ToUtf8(std::u32string_view(points));
+}
+
 std::string Rtl::ToDisplay(std::string_view logicalUtf8) {
     const std::u32string text = ToUtf32(logicalUtf8);
     std::u32string out;

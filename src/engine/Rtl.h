@@ -29,6 +29,8 @@ class Rtl {
     // UTF-8 decoding that never reads past the end; malformed bytes become U+FFFD.
     static std::u32string ToUtf32(std::string_view utf8);
     static std::string ToUtf8(std::u32string_view text);
+    // UTF-16 to UTF-8: surrogate pairs joined, a lone surrogate becomes U+FFFD.
+    static std::string ToUtf8(std::u16string_view text);
 };
 
 }  // namespace engine

@@ -120,3 +120,19 @@ TEST(RtlRuns, MixedLineSplitsIntoDirectionalRunsInVisualOrder) {
 }
 
 }  // namespace
+
+TEST(RtlUtf16, PairsJoinAndLoneSurrogatesBecomeReplacement) {
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    for (const auto& c : std::vector<Case>{
+             {u"اسم", "اسم"},
+             {std::u16string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},  // U+1F600 from its pair
+             {std::u16string{0xD83D, u'a'},
+              "\xEF\xBF\xBD"
+              "a"},                                     // high surrogate alone
+             {std::u16string{0xDE00}, "\xEF\xBF\xBD"},  // low surrogate alone
+             {u"", ""}})
+        EXPECT_EQ(engine::Rtl::ToUtf8(std::u16string_view(c.in)), c.out);
+}
