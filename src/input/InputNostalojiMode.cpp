@@ -149,11 +149,17 @@ void InputNostalojiMode::SelectOrClearLetter(int letterIndex) {
     const Mode m = letters[letterIndex]->GetMode();
     if (m == Mode::Lock || m == Mode::Hint) return;
     if (Free(letterIndex)) return;
+    // The letters after it move up one cell: a hole would take the next letter typed
+    // into the middle of the word.
     std::u16string t = CellText();
-    t[letterIndex] = u' ';
+    t.erase(static_cast<std::size_t>(letterIndex), 1);
+    t.push_back(u' ');
     SetText(t);
-    if (auto it = KeyInput::InputHistory.find(index); it != KeyInput::InputHistory.end())
+    if (auto it = KeyInput::InputHistory.find(index); it != KeyInput::InputHistory.end()) {
         std::erase_if(it->second, [&](auto& p) { return p.first == letterIndex; });
+        for (auto& p : it->second)
+            if (p.first > letterIndex) --p.first;
+    }
 }
 
 void InputNostalojiMode::Refresh() {

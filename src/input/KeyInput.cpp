@@ -25,32 +25,32 @@ void KeyInput::SetState(ButtonState s) {
     if (!picture.empty()) buttonImage->SetPicture(picture);
 }
 
+int KeyInput::CellInFocusedField() const {
+    auto* im = inputKeyboard ? inputKeyboard->inputsManager : nullptr;
+    if (!im) return -1;
+    auto it = InputHistory.find(im->SelectedInputIndex);
+    if (it == InputHistory.end()) return -1;
+    int cell = -1;
+    for (auto& [pos, key] : it->second)
+        if (key == index) cell = pos;
+    return cell;
+}
+
 void KeyInput::Push() {
     if (!inputKeyboard) return;
-    if (oneTimeKey && state == ButtonState::Down) {
-        // The cell to take back is the one this key wrote in the focused field; the last
-        // cell it wrote anywhere may belong to another field.
-        int cell = writtenLetterIndex;
-        if (auto* im = inputKeyboard->inputsManager) {
-            auto it = InputHistory.find(im->SelectedInputIndex);
-            if (it != InputHistory.end())
-                for (auto& [pos, key] : it->second)
-                    if (key == index) cell = pos;
-        }
-        if (cell == -1) {
-            engine::Log::Info("invalid index");
+    if (oneTimeKey) {
+        // The history decides, not the picture: the picture follows it a tick later, and
+        // at a new round the history is empty while last round's picture still shows.
+        const int cell = CellInFocusedField();
+        if (cell != -1) {
+            inputKeyboard->RemoveLetter(cell);
+            // Only the focused field's pairs: the same key may still hold a letter elsewhere.
+            auto it = InputHistory.find(inputKeyboard->inputsManager->SelectedInputIndex);
+            std::erase_if(it->second, [&](auto& p) { return p.second == index; });
+            writtenLetterIndex = -1;
+            GameUi::PlaySfx(GameUi::KeyUpSound());
             return;
         }
-        inputKeyboard->RemoveLetter(cell);
-        // Only the focused field's pairs: the same key may still hold a letter elsewhere.
-        if (auto* im = inputKeyboard->inputsManager) {
-            auto it = InputHistory.find(im->SelectedInputIndex);
-            if (it != InputHistory.end())
-                std::erase_if(it->second, [&](auto& p) { return p.second == index; });
-        }
-        writtenLetterIndex = -1;
-        GameUi::PlaySfx(GameUi::KeyUpSound());
-        return;
     }
     SelectedIndex = index;
     writtenLetterIndex = inputKeyboard->PushLetter(index);
@@ -67,7 +67,8 @@ void KeyInput::FixedUpdate() {
     InputKeyboard* skin = inputKeyboard;
     if (auto* km = Manager::Game::KeyboardManager::Instance)
         if (auto* selected = km->GetSelected()) skin = selected;
-    if (!skin->Enable() || InputHistory.empty() || !inputKeyboard->inputsManager) return;
+    // An empty history (a new round) frees every key.
+    if (!skin->Enable() || !inputKeyboard->inputsManager) return;
     const int focused = inputKeyboard->inputsManager->SelectedInputIndex;
     ButtonState s = ButtonState::Up;
     if (auto it = InputHistory.find(focused); it != InputHistory.end())

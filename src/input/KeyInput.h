@@ -1,7 +1,8 @@
 #pragma once
-// One key of the on-screen keyboard. One-time keys serve once per field: the key
-// shows as pressed while its letter sits in the focused field and a second press
-// takes the letter back.
+// One key of the on-screen keyboard. Plain keys write on every press (the classic
+// modes, with a backspace). One-time keys serve once per field, for pools that hold
+// exactly the letters needed: the key shows as pressed while its letter sits in the
+// focused field and a second press takes the letter back.
 #include <string>
 
 #include "engine/Component.h"
@@ -38,6 +39,8 @@ class KeyInput : public engine::Component {
     bool WantsUpdate() const override { return oneTimeKey; }
 
   private:
+    // The cell this key wrote in the focused field, or -1.
+    int CellInFocusedField() const;
     ButtonState state = ButtonState::Up;
 };
 

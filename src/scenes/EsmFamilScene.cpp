@@ -347,7 +347,8 @@ UI::Input::InputKeyboardNostalojiMode* BuildSkin(
         ki->buttonImage = img;
         ki->index = k;
         ki->inputKeyboard = kb;
-        ki->oneTimeKey = true;
+        // Answers repeat letters ("مهرداد"): classic keys write on every press.
+        ki->oneTimeKey = false;
         kb->buttons.push_back(b);
     }
     return kb;

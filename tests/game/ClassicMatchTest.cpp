@@ -180,6 +180,29 @@ TEST_F(Classic, RoundSetUpFillsFieldsKeyboardAndClock) {
     EXPECT_EQ(Answer(0), "سا");
 }
 
+// Answers with a repeated letter: every press of a classic key writes.
+TEST_F(Classic, WordsWithRepeatedLettersTypeOnTheScreenKeys) {
+    StartRound();
+    const std::u16string pool = UI::Input::ToUtf16(R"(ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی)");
+    auto press = [&](char16_t c) {
+        const auto k = pool.find(c);
+        ASSERT_NE(k, std::u16string::npos);
+        engine.Find("Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k))
+            ->GetComponent<engine::Button>()
+            ->Click();
+        Frames(2);
+    };
+    for (char16_t c : std::u16string(u"ارا")) press(c);
+    EXPECT_EQ(Answer(0), "سارا");
+    Inputs()->inputs[1]->GetFocus();
+    for (char16_t c : std::u16string(u"سسس")) press(c);
+    EXPECT_EQ(Answer(1), "سسسس");
+    EXPECT_EQ(Sent("UpdateAnswer").back(), R"({"R":1,"A":"سسسس"})");
+    engine.Find("Canvas/Panel Game/Actions/Backspace")->GetComponent<engine::Button>()->Click();
+    Frames(1);
+    EXPECT_EQ(Answer(1), "سسس");
+}
+
 TEST_F(Classic, HintsAreChargedOnlyWhenPlacedAndLimited) {
     Open("EsmFamilMode", 10);
     StartRound();
@@ -421,8 +444,9 @@ TEST_F(Classic, SelectedKeyboardItemPicksTheSkinAndItsClicks) {
     key->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(sounds.back(), "KeyInputDown_32");
     Frames(2);
-    EXPECT_NE(key->GetComponent<engine::Image>()->Picture().find("32_wood_key_down"),
+    EXPECT_NE(key->GetComponent<engine::Image>()->Picture().find("32_wood_key_up"),
               std::string::npos)
+        << "a classic key writes again, so it never stays down: "
         << key->GetComponent<engine::Image>()->Picture();
     // Selecting another keyboard in the shop shows at the next round.
     items[1]->Selected = false;

@@ -135,7 +135,7 @@ TEST_F(ClassicField, KeyOnAFullFieldStillSendsTheUnchangedText) {
 }
 
 TEST_F(ClassicField, SizesAlignmentAndFontFollowTheLength) {
-    Build(1, 16);
+    Build(1, 16, false, 32, /*oneTime=*/false);  // the classic keyboard: repeated letters
     Round({"سلام"}, kPool);
     EXPECT_EQ(ShownCells(0), 2) << "the first letter and one empty cell";
     struct Case {
@@ -208,21 +208,28 @@ TEST_F(ClassicField, FaintHintLetterIsTypedOver) {
     EXPECT_EQ(Answer(0).substr(0, 4), "سا");
 }
 
-TEST_F(ClassicField, TapClearsACellAndFreesItsKey) {
+TEST_F(ClassicField, TapRemovesALetterAndTheRestMovesUp) {
     Build(2, 16);
     Round({"سیب", "سرو"}, kPool);
-    Type(0, u"یب");
+    Type(0, u"یبا");
     const int key = KeyOf(u'ی');
     Frames(2);
     EXPECT_EQ(keys[key]->State(), UI::Input::KeyInput::ButtonState::Down);
     fields[0]->SelectOrClearLetter(1);
-    EXPECT_EQ(Answer(0), "س ب");
+    EXPECT_EQ(Answer(0), "سبا") << "no hole is left behind";
     Frames(2);
     EXPECT_EQ(keys[key]->State(), UI::Input::KeyInput::ButtonState::Up);
+    EXPECT_EQ(keys[KeyOf(u'ا')]->State(), UI::Input::KeyInput::ButtonState::Down);
     sent.clear();
     fields[0]->SelectOrClearLetter(0);
-    EXPECT_EQ(Answer(0), "س ب") << "the locked first letter stays";
+    EXPECT_EQ(Answer(0), "سبا") << "the locked first letter stays";
     EXPECT_TRUE(sent.empty()) << "a tap sends nothing";
+    Type(0, u"ر");
+    EXPECT_EQ(Answer(0), "سبار") << "the next letter goes to the end";
+    // The moved letter's key still takes back the cell it now sits in.
+    Press(KeyOf(u'ا'));
+    EXPECT_EQ(fields[0]->letters[2]->GetText(), 0);
+    EXPECT_EQ(fields[0]->letters[3]->GetText(), u'ر');
 }
 
 TEST_F(ClassicField, TapOnAnUnfocusedFieldOnlyMovesTheFocus) {

@@ -63,13 +63,33 @@ TEST_F(Keyboard, TakingBackEmptiesTheCellOfTheFocusedFieldOnly) {
     EXPECT_EQ(keys[1]->State(), State::Down) << "field 1 still holds its letter";
 }
 
-TEST_F(Keyboard, TakingBackWithNothingRememberedDoesNothing) {
+TEST_F(Keyboard, KeyShownAsUsedWithoutItsLetterInTheFieldWrites) {
     Build(1, 16);
     Round({"سیب"}, kPool);
     keys[2]->SetState(State::Down);
     Press(2);
-    EXPECT_EQ(Answer(0), "س");
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(Answer(0), "سپ") << "the history, not the picture, decides";
+    EXPECT_EQ(sounds.back(), "KeyInputDown_30");
+}
+
+// A new round empties the history; last round's pressed keys must not stay pressed.
+TEST_F(Keyboard, NewRoundFreesEveryKeyUsedInTheLastFocusedField) {
+    Build(2, 16);
+    Round({"سیب", "سرو"}, kPool);
+    manager->HighLightNextInput();
+    Press(1);
+    Press(3);
+    Frames(2);
+    ASSERT_EQ(keys[1]->State(), State::Down);
+    Round({"بید", "برف"}, kPool);
+    manager->HighLightNextInput();
+    Frames(2);
+    EXPECT_EQ(keys[1]->State(), State::Up);
+    EXPECT_EQ(keys[3]->State(), State::Up);
+    Press(3);
+    EXPECT_EQ(Answer(1), "بت") << "the key writes instead of taking back last round's cell";
+    Frames(2);
+    EXPECT_EQ(keys[3]->State(), State::Down);
 }
 
 TEST_F(Keyboard, PlainKeyWritesOnEveryPress) {
