@@ -289,16 +289,19 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
                 DispatchPointer(e);
                 break;
             case InputKind::Back:
-                Input::back_ = true;
+                Input::back_ = Input::key_ = true;
                 break;
             case InputKind::Text:
+                Input::key_ = true;
                 Input::typed_ += e.text;
                 if (focus_) focus_->OnText(e.text);
                 break;
             case InputKind::Backspace:
+                Input::key_ = true;
                 if (focus_) focus_->OnBackspace();
                 break;
             case InputKind::Enter:
+                Input::key_ = true;
                 if (focus_) focus_->OnEnter();
                 break;
             case InputKind::Quit:

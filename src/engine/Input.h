@@ -14,10 +14,12 @@ class Input {
     static Vec2 PointerPosition() { return pos_; }
     static bool BackPressed() { return back_; }  // the device back key, this frame
     static const std::string& TypedText() { return typed_; }
+    // A key of the physical keyboard was pressed this frame (text, backspace, enter, back).
+    static bool AnyKeyDown() { return key_; }
 
     // Called by the engine only.
     static void BeginFrame() {
-        down_ = up_ = back_ = false;
+        down_ = up_ = back_ = key_ = false;
         typed_.clear();
     }
     static void Reset() {
@@ -25,7 +27,7 @@ class Input {
         held_ = false;
         pos_ = {};
     }
-    static inline bool down_ = false, held_ = false, up_ = false, back_ = false;
+    static inline bool down_ = false, held_ = false, up_ = false, back_ = false, key_ = false;
     static inline Vec2 pos_{};
     static inline std::string typed_;
 };

@@ -25,7 +25,9 @@ void AutoDisconnect::OnDestroy() {
 void AutoDisconnect::Update() {
     if (actived || Client::ConnectingStat() != ConnectingStatus::Connected) return;
     const Tools::DateTime now = Tools::DateTime::Now();
-    if (engine::Input::PointerHeld() || engine::Input::PointerDown()) LastActiveTime = now;
+    // A player typing on a physical keyboard is as active as one tapping the screen.
+    if (engine::Input::PointerHeld() || engine::Input::PointerDown() || engine::Input::AnyKeyDown())
+        LastActiveTime = now;
     const Tools::TimeSpan idle = Tools::TimeSpan::FromSeconds(disconnectAfterSecond);
     if (now < LastActiveTime.Add(idle)) return;
     actived = true;

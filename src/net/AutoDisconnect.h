@@ -1,6 +1,6 @@
 #pragma once
-// Closes the connection after a spell without touch input, and offers the
-// full restart.
+// Closes the connection after a spell without touch or key input, and offers
+// the full restart.
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "net/TimeSpan.h"

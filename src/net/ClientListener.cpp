@@ -1,5 +1,7 @@
 #include "net/ClientListener.h"
 
+#include "net/DisConnected.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 
@@ -40,6 +42,7 @@ void ClientListener::OnApplicationQuit() {
 
 void ClientListener::Init() {
     Client::SuccessInvoke.store(false);
+    DisConnected::connectionLost = false;
     Client::ServerIp = ip;
     Client::Port = port;
     if (pump) StopRoutine(pump);

@@ -144,6 +144,7 @@ void Console22::BuildWindow() {
 
     MakeButton(window, "CloseButton", closeLable, fontSize, nullptr)->onClick.Add([this] {
         ShowConsole();
+        if (onClose) onClose();
     });
 
     engine::Object* view = window->AddChild("Scroll View");

@@ -3,6 +3,7 @@
 // severity, in a draggable window with close, clear and collapse controls.
 // Lines arrive from any thread; the list is guarded by one lock.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class Console22 : public engine::Component {
     std::string closeTooltip = "Close the console.";
     std::string collapseLabel = "Collapse";
     std::string collapseTooltip = "Hide repeated messages.";
+    // Called after the close button has activated the activate list; the scene sets it
+    // to hide the console (a close button that left it open would trap the player).
+    std::function<void()> onClose;
 
     static engine::Color LogTypeColor(engine::LogType type);
 

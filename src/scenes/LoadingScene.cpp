@@ -166,7 +166,6 @@ void BuildLoading(Scene& s) {
 
     auto* panels = canvas->AddComponent<Tools::PanelManager>();
     (void)panels;
-    ConnectionPanels(s);
 
     s.CreateRoot("Permissions")->AddComponent<CheckAndroidPermissions>();
     s.CreateRoot("Account")->AddComponent<Server::Account>();

@@ -335,7 +335,6 @@ void BuildMenu(Scene& s) {
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});
 
-    ConnectionPanels(s);
     UI::BuildMessageBox(s.CreateRoot("Message Box"));
     UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
     UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));

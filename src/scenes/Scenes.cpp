@@ -1,11 +1,20 @@
 #include "scenes/Scenes.h"
 
+#include "scenes/StartupShared.h"
 #include "ui/SpriteManager.h"
 
 namespace scenes {
 namespace {
 Config current;
+
+// A scene a player can be in: its own objects, then what every such scene shares.
+engine::Engine::SceneBuilder PlayerScene(void (*build)(engine::Scene&)) {
+    return [build](engine::Scene& s) {
+        build(s);
+        SharedOverlays(s);
+    };
 }
+}  // namespace
 
 const Config& CurrentConfig() {
     return current;
@@ -17,11 +26,11 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     Manager::SpriteManager::Install(config.assetsDir);
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
-    e.RegisterScene("Start", 0, BuildStart);
-    e.RegisterScene("Loading", 1, BuildLoading);
-    e.RegisterScene("Menu", 2, BuildMenu);
-    e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
-    e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
+    e.RegisterScene("Start", 0, PlayerScene(BuildStart));
+    e.RegisterScene("Loading", 1, PlayerScene(BuildLoading));
+    e.RegisterScene("Menu", 2, PlayerScene(BuildMenu));
+    e.RegisterScene("EsmFamilMode", 3, PlayerScene(BuildEsmFamil));
+    e.RegisterScene("EsmFamil32Mode", 4, PlayerScene(BuildEsmFamil32));
 }
 
 std::string DefaultScene() {

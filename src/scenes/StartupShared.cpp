@@ -6,6 +6,8 @@
 #include "engine/Graphic.h"
 #include "engine/Log.h"
 #include "net/AutoDisconnect.h"
+#include "net/Console22.h"
+#include "net/ControlConsoleFromServer.h"
 #include "ui/Kit.h"
 #include "ui/SoundManager.h"
 
@@ -87,6 +89,26 @@ TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
                      "به سرور بازی وصل نشدیم. اینترنتت را بررسی کن و دوباره امتحان کن.",
                      [] { Server::Account::ReOpen(); });
     return d;
+}
+
+void SharedOverlays(Scene& s) {
+    ConnectionPanels(s);
+    Engine* e = Engine::Current();
+    if (e && e->Find("Debug Console")) return;
+    // Lives across scenes so that it keeps the lines it gathered; a full restart
+    // destroys it with the other survivors and the next scene makes it again.
+    auto* root = s.CreateRoot("Debug Console");
+    root->SetTag("Undestroyable");
+    root->SetDontDestroyOnLoad(true);
+    root->Stretch();
+    root->SetSortingOrder(100);
+    auto* control = root->AddComponent<TcpClientKit::ControlConsoleFromServer>();
+    auto* console = root->AddChild("Console");
+    console->AddComponent<TcpClientKit::Console22>()->onClose = [console] {
+        console->SetActive(false);
+    };
+    console->SetActive(false);
+    control->console = console;
 }
 
 void TapSound(Object* o) {

@@ -13,6 +13,9 @@ namespace scenes {
 engine::Object* Backdrop(engine::Scene& s, const std::string& name);
 // The two panels (both hidden) on their own root, above the screen.
 TcpClientKit::DisConnected* ConnectionPanels(engine::Scene& s);
+// What every scene a player can be in has: the connection panels, and the debug
+// console that the server may open (one for the process, made by the first scene).
+void SharedOverlays(engine::Scene& s);
 // Plays "Blob" for every button tap of the screen while the object lives.
 void TapSound(engine::Object* o);
 

@@ -30,6 +30,7 @@ void MessageBox::CloseMessage() {
     // A second tap while the box is already closing must not free it twice.
     if (shown || closing_) return;
     closing_ = true;
+    showing_.reset();
     if (animator) animator->SetTrigger("Hide");
     StartRoutine(Release());
 }
@@ -49,6 +50,7 @@ engine::Routine MessageBox::DisplayLoop() {
         shown = false;
         MessageBody m = std::move(messagesList.front());
         messagesList.pop_front();
+        showing_ = m;
 
         if (buttonClose) {
             if (actionListener_) buttonClose->onClick.Remove(actionListener_);
@@ -82,6 +84,9 @@ engine::Routine MessageBox::DisplayLoop() {
 
 void MessageBox::Awake() {
     Instance = this;
+    for (auto it = carried.rbegin(); it != carried.rend(); ++it)
+        messagesList.push_front(std::move(*it));
+    carried.clear();
     RegisterAction("CloseMessage", std::function<void()>([this] { CloseMessage(); }));
     RegisterAction("ShowMessage",
                    std::function<void(const std::string&)>(
@@ -96,6 +101,21 @@ void MessageBox::Start() {
 
 void MessageBox::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    // The next scene's box may already be awake (it is built before this one goes).
+    auto& next = Instance ? Instance->messagesList : carried;
+    // A message on the box but never closed was not read: it goes first.
+    if (showing_) messagesList.push_front(std::move(*showing_));
+    showing_.reset();
+    for (auto& m : messagesList) {
+        // An action belongs to the scene that is going; the text still matters.
+        if (m.Action) {
+            engine::Log::Info("message box: an action was dropped with its scene");
+            m.Action = nullptr;
+            m.ButtonText = "باشه";
+        }
+        next.push_back(std::move(m));
+    }
+    messagesList.clear();
 }
 
 }  // namespace Tools

@@ -1,8 +1,11 @@
 #pragma once
 // The modal message box: text, an icon, one close button and an optional action.
 // Messages queue and show one at a time; the box is free again 1.2 s after a close.
+// Messages still waiting when the box's scene goes pass to the next scene's box
+// (a match that gives up queues its message and loads the menu in one frame).
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Animator.h"
@@ -26,6 +29,8 @@ class MessageBox : public engine::Component {
     };
 
     static inline MessageBox* Instance = nullptr;
+    // Left by a box destroyed with its scene, for the next box to show.
+    static inline std::deque<MessageBody> carried;
     static constexpr double kReleaseSeconds = 1.2;
 
     engine::Animator* animator = nullptr;  // triggers "Show" and "Hide"
@@ -58,6 +63,8 @@ class MessageBox : public engine::Component {
     engine::Routine Release();
     engine::Event<>::Token actionListener_ = 0;
     bool closing_ = false;
+    // The message on the box until the player closes it.
+    std::optional<MessageBody> showing_;
 };
 
 }  // namespace Tools

@@ -69,6 +69,19 @@ struct MenuSceneTest : UiFixture {
         auto* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->GetText() : "<none>";
     }
+    bool Shown(const std::string& path) {
+        auto* o = engine.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    // The classic match scene, waiting for opponents (the room gives up after `wait` x 3 s).
+    void EnterClassic(int wait) {
+        auto g = *Data::DataManager::GameSetting();
+        g.WaitForEachUserInMatchMaking = wait;
+        Data::DataManager::SetGameSetting(g);
+        engine.LoadScene("EsmFamilMode");
+        Frames(3);
+        ASSERT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
+    }
 };
 
 TEST_F(MenuSceneTest, TheProfileTheServerSentIsOnTheMenu) {
@@ -102,6 +115,49 @@ TEST_F(MenuSceneTest, AnIdleMenuDrawsNothing) {
     const auto before = engine.PresentedFrames();
     RunFor(10);
     EXPECT_EQ(engine.PresentedFrames(), before);
+}
+
+// Every scene a player can be in shows a lost connection with its restart.
+TEST_F(MenuSceneTest, ALostConnectionInAMatchShowsThePanelAndRestartReachesTheStart) {
+    EnterClassic(100);
+    ASSERT_TRUE(engine.Find("Connection/Panel Disconnected"));
+    EXPECT_FALSE(Shown("Connection/Panel Disconnected"));
+    peer.CloseClient();
+    for (int i = 0; i < 200 && !Shown("Connection/Panel Disconnected"); ++i) Frames(1);
+    EXPECT_TRUE(Shown("Connection/Panel Disconnected"));
+    auto* restart = engine.Find("Connection/Panel Disconnected/Card/Restart");
+    ASSERT_TRUE(restart);
+    restart->GetComponent<Button>()->Click();
+    Frames(3);
+    EXPECT_TRUE(engine.ActiveSceneName() == "Start" || engine.ActiveSceneName() == "Loading")
+        << engine.ActiveSceneName();
+    EXPECT_FALSE(Shown("Connection/Panel Disconnected")) << "a new attempt forgets the loss";
+}
+
+TEST_F(MenuSceneTest, TheServerOpensTheConsoleInTheMenuAndInAMatch) {
+    ASSERT_TRUE(engine.Find("Debug Console/Console"));
+    EXPECT_FALSE(Shown("Debug Console/Console"));
+    peer.Send("ShowConsole:<eof>");
+    for (int i = 0; i < 200 && !Shown("Debug Console/Console"); ++i) Frames(1);
+    EXPECT_TRUE(Shown("Debug Console/Console"));
+    engine.Find("Debug Console/Console/Window/CloseButton")->GetComponent<Button>()->Click();
+    Frames(1);
+    EXPECT_FALSE(Shown("Debug Console/Console")) << "its close button closes it";
+    EnterClassic(100);
+    peer.Send("ShowConsole:<eof>");
+    for (int i = 0; i < 200 && !Shown("Debug Console/Console"); ++i) Frames(1);
+    EXPECT_TRUE(Shown("Debug Console/Console"));
+}
+
+// The room gives up and loads the menu in the same frame: the message must survive it.
+TEST_F(MenuSceneTest, NoOpponentFoundIsShownInTheMenu) {
+    EnterClassic(1);
+    RunFor(4);
+    ASSERT_EQ(engine.ActiveSceneName(), "Menu");
+    RunFor(1);
+    EXPECT_TRUE(Shown("Message Box/Box"));
+    EXPECT_EQ(TextAt("Message Box/Box/Card/Message"),
+              "متاسفانه حریفی پیدا نشد، لطفا مجددا تلاش کنید");
 }
 
 }  // namespace

@@ -217,6 +217,45 @@ TEST_F(IdleTest, ClosesOnceAfterIdleTimeAndShowsTheLostPanel) {
     EXPECT_EQ(log.Count("Auto disconnected after"), 1);
 }
 
+// Typing on the physical keyboard counts as activity, as a touch does.
+TEST_F(IdleTest, PhysicalKeysKeepTheConnection) {
+    Connect();
+    const engine::InputEvent keys[] = {{engine::InputKind::Text, 0, 0, "س"},
+                                       {engine::InputKind::Backspace},
+                                       {engine::InputKind::Enter}};
+    for (int round = 0; round < 3; ++round)
+        for (const auto& k : keys) {
+            RunFor(8);
+            backend.Inject(k);
+            Frames(1);
+        }
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Connected) << "72 s of typing";
+    RunFor(13);
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Noun) << "then 13 s of nothing";
+}
+
+// A loss shown in one scene shows again in the next until a new attempt starts.
+TEST_F(IdleTest, TheLostPanelFollowsIntoTheNextSceneUntilTheNextAttempt) {
+    Connect();
+    RunFor(13);
+    ASSERT_TRUE(lostPanel->ActiveSelf());
+    engine::Object* nextPanel = nullptr;
+    engine.RegisterScene("next", 7, [&](engine::Scene& s) {
+        auto* ui = s.CreateRoot("Disconnected");
+        nextPanel = ui->AddChild("panel");
+        nextPanel->SetActive(false);
+        ui->AddComponent<DisConnected>()->panel = nextPanel;
+    });
+    engine.LoadScene("next");
+    Frames(2);
+    ASSERT_NE(nextPanel, nullptr);
+    EXPECT_TRUE(nextPanel->ActiveSelf());
+    Connect();
+    engine.LoadScene("next");
+    Frames(2);
+    EXPECT_FALSE(nextPanel->ActiveSelf()) << "a new attempt forgets the loss";
+}
+
 TEST_F(IdleTest, ReconnectKeepsOnlyProcessHandlersAndRestartsFromSceneZero) {
     int built = 0;
     engine.RegisterScene("Start", 0, [&](engine::Scene&) { ++built; });
