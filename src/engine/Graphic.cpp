@@ -1,6 +1,7 @@
 #include "engine/Graphic.h"
 
 #include "engine/Engine.h"
+#include "engine/Rtl.h"
 
 namespace engine {
 namespace {
@@ -62,10 +63,16 @@ void Text::SetRtl(bool r) {
     Dirty();
 }
 
+void Text::SetPersianDigits(bool on) {
+    if (persianDigits_ == on) return;
+    persianDigits_ = on;
+    Dirty();
+}
+
 void Text::Draw(const DrawContext& ctx, DrawList& out) const {
     if (text_.empty() || color_.a * ctx.alpha <= 0) return;
     DrawItem d = Base(ctx, DrawKind::Text);
-    d.text = text_;
+    d.text = persianDigits_ ? Rtl::PersianDigits(text_) : text_;
     d.rtl = rtl_;
     d.fontSize = fontSize_;
     d.bold = bold_;

@@ -40,6 +40,9 @@ class Text : public Graphic {
     void SetWrap(bool w);
     void SetRtl(bool r);
     bool Rtl() const { return rtl_; }
+    // Digits drawn as Persian digits; the logical text keeps what was set.
+    void SetPersianDigits(bool on);
+    bool PersianDigits() const { return persianDigits_; }
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
   protected:
@@ -47,6 +50,7 @@ class Text : public Graphic {
     float fontSize_ = 44;
     bool bold_ = false;
     bool rtl_ = false;
+    bool persianDigits_ = false;
     bool wrap_ = false;
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Middle;
@@ -57,6 +61,7 @@ class RtlText : public Text {
   public:
     RtlText() {
         rtl_ = true;
+        persianDigits_ = true;
         hAlign_ = HAlign::Right;
     }
 };

@@ -203,4 +203,19 @@ std::vector<Rtl::Run> Rtl::VisualRuns(std::u32string_view line, bool rtlBase) {
     return runs;
 }
 
+std::string Rtl::PersianDigits(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (char c : utf8) {
+        if (c >= '0' && c <= '9') {
+            // U+06F0..U+06F9 encode as DB B0..DB B9.
+            out += '\xDB';
+            out += static_cast<char>(0xB0 + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace engine

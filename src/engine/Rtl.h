@@ -26,6 +26,10 @@ class Rtl {
     // The runs of one line (no line breaks) in visual order, left to right.
     static std::vector<Run> VisualRuns(std::u32string_view line, bool rtlBase);
 
+    // ASCII digits 0-9 as Persian digits (U+06F0-U+06F9); everything else as it is.
+    // The game shows numbers in one form; what it stores and sends keeps ASCII.
+    static std::string PersianDigits(std::string_view utf8);
+
     // UTF-8 decoding that never reads past the end; malformed bytes become U+FFFD.
     static std::u32string ToUtf32(std::string_view utf8);
     static std::string ToUtf8(std::u32string_view text);

@@ -408,7 +408,7 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
         t->SetFontSize(52);
         t->SetBold(true);
         t->SetColor(Palette::Ink);
-        t->SetText("0");
+        t->SetPersianDigits(true);
         digits[i] = t;
     }
     clock->time0 = digits[0];

@@ -86,7 +86,8 @@ engine::Button* MakeButton(Object* parent, const std::string& name, const std::s
         img->SetPicture(face);
     }
     auto* b = o->AddComponent<engine::Button>();
-    auto* t = Label(o, "Text", caption, size.y * 0.32f, Palette::White);
+    auto* t = Label(o, "Text", caption, size.y * 0.32f,
+                    style == ButtonStyle::Gold ? Palette::OnGold : Palette::White);
     t->SetBold(true);
     // The face has a darker lip at the bottom; the caption sits a little above centre.
     t->gameObject().Stretch(12, 0, 12, size.y * 0.08f);

@@ -26,6 +26,8 @@ inline constexpr engine::Color Primary{0.20f, 0.66f, 0.42f, 1};
 inline constexpr engine::Color Secondary{0.22f, 0.50f, 0.90f, 1};
 inline constexpr engine::Color Danger{0.88f, 0.30f, 0.28f, 1};
 inline constexpr engine::Color Gold{0.96f, 0.72f, 0.20f, 1};
+// Captions on the light gold face (11:1 there; white would be 1.8:1).
+inline constexpr engine::Color OnGold{0.23f, 0.15f, 0.0f, 1};
 }  // namespace Palette
 
 enum class ButtonStyle { Primary, Secondary, Danger, Gold };

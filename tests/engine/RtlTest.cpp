@@ -136,3 +136,48 @@ TEST(RtlUtf16, PairsJoinAndLoneSurrogatesBecomeReplacement) {
              {u"", ""}})
         EXPECT_EQ(engine::Rtl::ToUtf8(std::u16string_view(c.in)), c.out);
 }
+
+namespace {
+
+TEST(RtlDigits, AsciiDigitsBecomePersianAndNothingElseChanges) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"0123456789", "۰۱۲۳۴۵۶۷۸۹"},
+        {"مهمان12", "مهمان۱۲"},
+        {"حریف 7 ثانیه", "حریف ۷ ثانیه"},
+        {"۳۲ و 32", "۳۲ و ۳۲"},  // already Persian stays
+        {"abc-x", "abc-x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rtl::PersianDigits(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+#include "EngineFixture.h"
+#include "engine/Graphic.h"
+
+namespace {
+
+struct DigitsOnScreen : EngineFixture {};
+
+TEST_F(DigitsOnScreen, PersianLabelsDrawPersianDigitsAndKeepTheirText) {
+    StartEmptyScene();
+    auto* label = engine.CreateObject("Coins")->AddComponent<engine::RtlText>();
+    label->SetText("1250 سکه");
+    auto* latin = engine.CreateObject("Log")->AddComponent<engine::Text>();
+    latin->SetText("pong 12 ms");
+    Frames(1);
+    std::vector<std::string> drawn;
+    for (const auto& d : backend.LastFrame())
+        if (d.kind == engine::DrawKind::Text) drawn.push_back(d.text);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "۱۲۵۰ سکه"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "pong 12 ms"), drawn.end())
+        << "plain texts keep their digits";
+    EXPECT_EQ(label->GetText(), "1250 سکه") << "what the game reads and sends stays ASCII";
+}
+
+}  // namespace

@@ -464,10 +464,12 @@ def panel(kind):
     return doc(256, 256, body, defs)
 
 
+# Top, bottom and lip colours. White captions need at least 4.5:1 against the face, so
+# the coloured faces are deep; the gold face is light and takes a dark caption.
 BUTTONS = {
-    "primary": ("#6fe07f", "#2fb34a", "#1f8a36"),
-    "secondary": ("#7cc3ff", "#3f8ef0", "#2a66b8"),
-    "danger": ("#ff8a80", "#f0473f", "#b52a24"),
+    "primary": ("#1a8540", "#126b31", "#0b4d22"),
+    "secondary": ("#2a6fd6", "#1f56b0", "#153d80"),
+    "danger": ("#d0352e", "#b32a24", "#82201b"),
     "gold": ("#ffe27a", "#ffb020", "#c77e0a"),
 }
 
