@@ -17,7 +17,9 @@ void ShowUserId::OnDestroy() {
 }
 
 void ShowUserId::Show() {
-    if (textUserId) textUserId->SetText(engine::Prefs::GetString("UserId", "Not Set"));
+    // No id yet shows nothing: a Latin "Not Set" has no place on a Persian screen.
+    const std::string id = engine::Prefs::GetString("UserId", "");
+    if (textUserId) textUserId->SetText(id.empty() ? std::string() : prefix + id);
 }
 
 void ShowUserId::OnUpdateUserId(const std::string& data) {

@@ -11,6 +11,8 @@ class ShowUserId : public engine::Component {
   public:
     static inline ShowUserId* Instance = nullptr;
     engine::Text* textUserId = nullptr;
+    // Shown before the id (the loading screen has no caption of its own).
+    std::string prefix;
 
     // Stores the id and shows it on the label of the screen that is up.
     static void OnUpdateUserId(const std::string& data);

@@ -16,6 +16,13 @@ void ClockTimerNosalojiMode::StartTimer(double time) {
     roundTime = static_cast<float>(time);
 }
 
+void ClockTimerNosalojiMode::Clear() {
+    roundTime = 0;
+    lastShown = -1;
+    for (auto* t : {time0, time1, time2})
+        if (t) t->SetText("");
+}
+
 void ClockTimerNosalojiMode::Update() {
     if (roundTime == 0) return;
     spendTime = std::chrono::duration<double>(engine::Time::Now() - startTime).count();

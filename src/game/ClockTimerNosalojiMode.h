@@ -1,5 +1,6 @@
 #pragma once
-// The round clock: three digits counting down from the round's time to 000.
+// The round clock: three digits counting down from the round's time to 000, blank
+// while no round's time is known.
 #include <chrono>
 
 #include "engine/Component.h"
@@ -21,6 +22,8 @@ class ClockTimerNosalojiMode : public engine::Component {
     std::string TypeName() const override { return "ClockTimerNosalojiMode"; }
     void PrepaireTimer(double time);
     void StartTimer(double time);
+    // Stops and blanks the digits until the next round's time is known.
+    void Clear();
     // What the three digits show.
     std::string Shown() const;
 

@@ -51,6 +51,7 @@ void ClassicModeManager::Start() {
     On("CanNotStopRound", [this](const std::string& s) { CanNotStopRound(s); });
     RegisterModeEvents();
     SetInstance();
+    ShowRoundBoard(false);
     if (selectLetterManager)
         selectLetterManager->SetOpponentAvatar(0, GameUi::SelectedAvatarId(), GameUi::NickName());
     // The player's own badge.
@@ -59,6 +60,14 @@ void ClassicModeManager::Start() {
         userDetails[0]->SetNickName(GameUi::NickName());
         userDetails[0]->SetAvatarId(GameUi::SelectedAvatarId());
         userDetails[0]->SetScore(user ? user->Score : 0);
+    }
+}
+
+void ClassicModeManager::ShowRoundBoard(bool on) {
+    for (auto* g : roundBoard) {
+        g->SetAlpha(on ? 1 : 0);
+        g->interactable = on;
+        g->blocksRaycasts = on;
     }
 }
 
@@ -85,6 +94,8 @@ void ClassicModeManager::ShowPanelSelectLetter(const std::string&) {
     // The result panel of the round before gives way to the new round.
     if (!ScoreboardManager::MatchComplete) GameUi::HidePanel("Panel End Level");
     if (selectLetterManager) selectLetterManager->SetLettersAndOpenPanel();
+    // The clock waits for the next round's time; the last round's zero would mislead.
+    if (auto* clock = ClockTimerNosalojiMode::Instance) clock->Clear();
     if (auto* a = EsmFamilAnimationController::Instance) {
         a->ChangeAnimation(firstRound ? "Nostalgia Enter" : "Nostalgia Enter 2nd");
     }
@@ -120,6 +131,7 @@ void ClassicModeManager::GameData(const std::string& s) {
 
     GameUi::HidePanel("PopUp Menu 0");
     GameUi::HidePanel("PopUp Menu 1");
+    ShowRoundBoard(true);
     if (inputsManager) inputsManager->ResetValues();
     CategoryData = std::move(round);
     haveRound = true;

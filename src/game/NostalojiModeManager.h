@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Graphic.h"
+#include "engine/Layout.h"
 #include "game/CategoryDataNostalojiMode.h"
 #include "game/ModeManager.h"
 
@@ -24,6 +25,9 @@ class ClassicModeManager : public ModeManager {
     bool hintTaskCompleted = true;
     engine::Text* textScore = nullptr;
     engine::Object* settingsPopUp = nullptr;
+    // The answer list, action bar and keyboard: invisible until the first round's data,
+    // so the board never shows empty captions and blank keys.
+    std::vector<engine::CanvasGroup*> roundBoard;
     bool firstRound = true;
     bool backButtonEnable = false;
     std::array<int, 4> userTotalScores{};  // user0TotalScores … user3TotalScores
@@ -50,6 +54,7 @@ class ClassicModeManager : public ModeManager {
     void GameComplete(const std::string& s);
 
   protected:
+    void ShowRoundBoard(bool on);
     void Awake() override;
     void Start() override;
     void StartGame(const std::string& data) override;

@@ -484,6 +484,8 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     }
     auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
     physical->backspace = backspace;
+    for (Object* o : {view, bar2, kbArea})
+        mode->roundBoard.push_back(o->AddComponent<CanvasGroup>());
 }
 
 // --- Score table -----------------------------------------------------------------------
@@ -539,8 +541,9 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
         hlImg->SetPicture(UI::Sprite("panel_light"));
         hlImg->SetRaycastTarget(false);
         item->highlightImage = hlImg;
-        auto* cap = UI::PlacedLabel(row, "Caption", "", 34, {0.36f, 0.28f, 0.62f, 1}, {1, 0.5f},
-                                    {220, 120}, {captionX, 0});
+        // Kept clear of the card's rounded right edge, which clips ("اعضای بدن").
+        auto* cap = UI::PlacedLabel(row, "Caption", "", 32, {0.36f, 0.28f, 0.62f, 1}, {1, 0.5f},
+                                    {200, 120}, {captionX - 14, 0});
         cap->SetBold(true);
         cap->SetWrap(true);
         item->caption = cap;
@@ -605,8 +608,10 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
     auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
     thumb->SetColor(Palette::Gold);
     end->thumb = thumb;
-    UI::PlacedLabel(c, "Title", "بازی تموم شد!", 64, Palette::Ink, {0.5f, 0}, {860, 110}, {0, 350})
-        ->SetBold(true);
+    auto* title = UI::PlacedLabel(c, "Title", "بازی تموم شد!", 64, Palette::Ink, {0.5f, 0},
+                                  {860, 110}, {0, 350});
+    title->SetBold(true);
+    end->title = title;
     UI::PlacedLabel(c, "Rank Caption", "رتبه‌ی تو", 40, Palette::SoftInk, {0.5f, 0},
                     {400, 70}, {0, 450});
     auto* rank =

@@ -112,8 +112,7 @@ void BuildLoading(Scene& s) {
     lc->pens[0] = pens;
     auto* zz = controls->AddChild("Zz");
     zz->Stretch();
-    auto* zzText = UI::Label(zz, "Text", "Z z z", 80, Palette::White);
-    zzText->SetRtl(false);
+    UI::Label(zz, "Text", "خُرّ و پُف…", 80, Palette::White);
     auto* zza = zz->AddComponent<Animator>();
     zza->AddState("ZzAnimation", [zz](Object&) { Bob(zz, -24, 0.9); });
     lc->animators[1] = zza;
@@ -157,8 +156,9 @@ void BuildLoading(Scene& s) {
     auto* idObj = canvas->AddChild("User Id");
     idObj->Place({0.5f, 1}, {600, 50}, {0, -20});
     auto* idText = UI::Label(idObj, "Text", "", 28, {1, 1, 1, 0.45f});
-    idText->SetRtl(false);
-    idObj->AddComponent<ShowUserId>()->textUserId = idText;
+    auto* showId = idObj->AddComponent<ShowUserId>();
+    showId->textUserId = idText;
+    showId->prefix = "شناسه بازیکن: ";
 
     auto* shot = s.CreateRoot("Take ScreenShot")->AddComponent<Initialize::TakeScreenShot>();
     shot->directory = config.dataDir;

@@ -331,6 +331,8 @@ void BuildMenu(Scene& s) {
         UI::Card(panelsRoot, "BuyCoinMarket", {0.5f, 1}, {960, 120}, {0, -330}, Palette::Gold, 40);
     UI::Label(&market->gameObject(), "Text", "خرید سکه از بازار فعال است", 44, Palette::Ink)
         ->SetBold(true);
+    // The strip looks like a button, so it is one: it opens the shop, where coins are sold.
+    market->gameObject().AddComponent<Button>()->Bind(menu, "OpenTab", 1);
     market->gameObject().SetActive(false);
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});

@@ -509,7 +509,7 @@ TEST_F(StartupTest, UserIdAndWelcomeListenForTheWholeProcess) {
     welcome->panelWelcome = welcomeObj->AddChild("Panel");
     welcome->panelWelcome->SetActive(false);
     Frames(1);
-    EXPECT_EQ(show->textUserId->GetText(), "Not Set");
+    EXPECT_EQ(show->textUserId->GetText(), "") << "no id yet: nothing, not a Latin placeholder";
     Client::Dispatch("UpdateUserId:4711");
     EXPECT_EQ(show->textUserId->GetText(), "4711");
     EXPECT_EQ(engine::Prefs::GetString("UserId"), "4711");

@@ -6,6 +6,7 @@
 #include "economy/Currency.h"
 #include "engine/Time.h"
 #include "game/ClockTimerNosalojiMode.h"
+#include "game/EndLevel.h"
 #include "game/LerpScroll.h"
 #include "input/InputNostaloji32Mode.h"
 
@@ -180,6 +181,32 @@ TEST_F(Classic, RoundSetUpFillsFieldsKeyboardAndClock) {
     EXPECT_EQ(Answer(0), "سا");
 }
 
+// Before a round's data the board has no captions or key labels to show, and between
+// rounds the clock has no time: both stay blank rather than show stale values.
+TEST_F(Classic, BoardAndClockStayBlankUntilTheRoundsData) {
+    auto* clock = Manager::Game::ClockTimerNosalojiMode::Instance;
+    auto alpha = [&](const std::string& path) {
+        return engine.Find(path)->GetComponent<engine::CanvasGroup>()->alpha;
+    };
+    Server("NewUserJoin", Opponents(3));
+    Server("StartGame");
+    EXPECT_EQ(clock->Shown(), "");
+    for (auto* p :
+         {"Canvas/Panel Game/Answers", "Canvas/Panel Game/Keyboard", "Canvas/Panel Game/Actions"})
+        EXPECT_EQ(alpha(p), 0) << p;
+    Server("ShowPanelSelectLetter");
+    Server("ChosenUser", R"({"M":false,"T":"00:00:10","S":2,"L":"سبمت"})");
+    Server("SelectedLetter", "0");
+    Server("GameData", Round());
+    EXPECT_EQ(alpha("Canvas/Panel Game/Keyboard"), 1);
+    EXPECT_EQ(clock->Shown(), "090");
+    Server("StartTimer");
+    RunFor(3);
+    Server("Scoreboard", "[]");
+    Server("ShowPanelSelectLetter");
+    EXPECT_EQ(clock->Shown(), "") << "not the last round's value";
+}
+
 // Answers with a repeated letter: every press of a classic key writes.
 TEST_F(Classic, WordsWithRepeatedLettersTypeOnTheScreenKeys) {
     StartRound();
@@ -307,6 +334,24 @@ TEST_F(Classic, RevealWalksDownTheRowsThenShowsTheResult) {
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Score Box/Value"), "+0");
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Coin Box/Value"), "+0");
     EXPECT_EQ(Sent("ExitRoom").size(), 1u) << "the result screen tells the server";
+}
+
+struct EndLevelPlace : EngineFixture {};
+
+TEST_F(EndLevelPlace, TheLookFollowsTheServersPlaceWord) {
+    StartEmptyScene();
+    auto* o = engine.CreateObject("End");
+    auto* end = o->AddComponent<Manager::Game::EndLevel>();
+    end->title = o->AddChild("Title")->AddComponent<engine::RtlText>();
+    end->thumb = o->AddChild("Thumb")->AddComponent<engine::Image>();
+    end->SetRank("اول");
+    const std::string first = end->title->GetText();
+    const engine::Color gold = end->thumb->GetColor();
+    end->SetRank("چهارم");
+    EXPECT_NE(end->title->GetText(), first);
+    EXPECT_NE(end->thumb->GetColor().r, gold.r) << "last place is not dressed as a win";
+    EXPECT_EQ(Manager::Game::EndLevel::Place("دوم"), 2);
+    EXPECT_EQ(Manager::Game::EndLevel::Place("?"), 0);
 }
 
 TEST_F(Classic, BadPayloadsChangeNothing) {
