@@ -1,6 +1,7 @@
 // The client binary, headless and driven line by line, against the reference
 // server on a free loopback port: start to the menu with the profile the server
-// sent, and the restart after the server went away.
+// sent, the restart after the server went away (at the menu and in a match), and a
+// classic match typed with words of the server's lists that repeat letters.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,8 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +65,7 @@ struct StartupE2E : ::testing::Test {
     int toClient = -1, fromClient = -1;
     std::string output;
     fs::path dataDir;
+    std::string serverData = SOURCE_ROOT "/devserver/data";
 
     void SetUp() override {
         dataDir = fs::temp_directory_path() / ("e2e-startup-" + std::to_string(::getpid()));
@@ -78,7 +85,7 @@ struct StartupE2E : ::testing::Test {
     void StartServer() {
         server = Spawn({(BuildDir() / "devserver" / "devserver").string(), "--listen",
                         "127.0.0.1:" + std::to_string(port), "--db", ":memory:", "--fast", "--seed",
-                        "7", "--data", SOURCE_ROOT "/devserver/data"},
+                        "7", "--data", serverData},
                        nullptr, nullptr);
         ASSERT_GT(server, 0);
         ASSERT_TRUE(testing_support::WaitUntil(
@@ -100,11 +107,15 @@ struct StartupE2E : ::testing::Test {
         ::waitpid(server, nullptr, 0);
         server = -1;
     }
-    void StartClient() {
-        client = Spawn(
-            {(BuildDir() / "client").string(), "--headless", "--fast", "--server",
-             "127.0.0.1:" + std::to_string(port), "--data-dir", dataDir.string(), "--drive", "-"},
-            &toClient, &fromClient);
+    // A match waits on the server's real clock, so it runs the client on the real clock too.
+    void StartClient(bool fast = true) {
+        std::vector<std::string> args = {(BuildDir() / "client").string(), "--headless"};
+        if (fast) args.push_back("--fast");
+        for (std::string a : {std::string("--server"), "127.0.0.1:" + std::to_string(port),
+                              std::string("--data-dir"), dataDir.string(), std::string("--drive"),
+                              std::string("-")})
+            args.push_back(a);
+        client = Spawn(args, &toClient, &fromClient);
         ASSERT_GT(client, 0);
     }
     // Sends one driver line and returns what it answered (the lines before "ok"/"error").
@@ -165,6 +176,204 @@ TEST_F(StartupE2E, NoServerAtStartShowsNoInternetAndItsRestartWorksOnceItIsUp) {
     StartServer();
     EXPECT_EQ(Ask("tap Connection/Panel No Internet/Card/Restart"), "");
     EXPECT_EQ(Ask("until Canvas/Tabs 30"), "");
+    Ask("quit");
+}
+
+TEST_F(StartupE2E, ServerGoingAwayInAMatchShowsThePanelAndRestartReachesTheMenu) {
+    StartClient(false);
+    ASSERT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
+    ASSERT_EQ(Ask("tap \"Canvas/Tabs/Panel Home/Mode Classic/Play\""), "");
+    ASSERT_EQ(Ask("until \"Canvas/Panel Select Letter\" 30"), "");
+    EXPECT_EQ(Ask("scene"), "EsmFamilMode 3");
+    StopServer();
+    EXPECT_EQ(Ask("until \"Connection/Panel Disconnected\" 30"), "");
+    StartServer();
+    EXPECT_EQ(Ask("tap Connection/Panel Disconnected/Card/Restart"), "");
+    EXPECT_EQ(Ask("until Canvas/Tabs 30"), "");
+    EXPECT_EQ(Ask("scene"), "Menu 2");
+    Ask("quit");
+}
+
+// Every answer of a whole classic match is a word of the server's own lists in which a
+// letter repeats ("مهرداد", "ایران"): each field takes it from the on-screen keys and
+// the server scores it. The server's data is copied with the letters offered narrowed to
+// those whose every category has such a word, and with rounds long enough to type seven.
+struct RepeatedLetters : StartupE2E {
+    std::map<std::string, std::vector<std::u32string>> lists;  // caption -> words
+    fs::path copy;
+
+    static std::u32string U32(const std::string& s) {
+        std::u32string out;
+        for (std::size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+            for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+            out.push_back(cp);
+            i += static_cast<std::size_t>(n);
+        }
+        return out;
+    }
+    static std::string U8(const std::u32string& s) {
+        std::string out;
+        for (char32_t c : s) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+    static bool Repeats(const std::u32string& w) {
+        return std::set<char32_t>(w.begin(), w.end()).size() < w.size();
+    }
+
+    void SetUp() override {
+        copy = fs::temp_directory_path() / ("e2e-repeat-data-" + std::to_string(::getpid()));
+        fs::remove_all(copy);
+        fs::copy(SOURCE_ROOT "/devserver/data", copy, fs::copy_options::recursive);
+        nlohmann::json m = nlohmann::json::parse(std::ifstream(copy / "matches.json"));
+        for (auto& c : m["categories"]) {
+            std::ifstream in(copy / "words" / c["file"].get<std::string>());
+            std::string line;
+            while (std::getline(in, line)) {
+                const std::u32string w = U32(line);
+                if (w.empty() || line[0] == '#') continue;
+                if (w.find(U' ') != std::u32string::npos || w.find(U'\u200c') != w.npos) continue;
+                if (Repeats(w) && w.size() <= 15) lists[c["caption"]].push_back(w);
+            }
+        }
+        auto has = [&](const std::string& caption, char32_t l) {
+            for (auto& w : lists[caption])
+                if (w[0] == l) return true;
+            return false;
+        };
+        // A category drawn now and then (not asked for every letter) that lacks such a word
+        // for an offered letter is left out, while seven categories remain for a round.
+        const std::u32string offered = U32(m["letters"].get<std::string>());
+        for (char32_t l : offered) {
+            std::vector<std::string> blockers;
+            bool fixable = true;
+            for (auto& c : m["categories"])
+                if (!has(c["caption"], l)) {
+                    blockers.push_back(c["caption"]);
+                    fixable &= !c.value("everyLetter", false);
+                }
+            if (blockers.empty() || !fixable || m["categories"].size() - blockers.size() < 7)
+                continue;
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& c : m["categories"])
+                if (std::find(blockers.begin(), blockers.end(), c["caption"]) == blockers.end())
+                    kept.push_back(c);
+            m["categories"] = kept;
+        }
+        std::u32string letters;
+        for (char32_t l : offered) {
+            bool everywhere = true;
+            for (auto& c : m["categories"]) everywhere &= has(c["caption"], l);
+            if (everywhere) letters.push_back(l);
+        }
+        // Four rounds of four offered letters, none offered twice: seven letters at least.
+        ASSERT_GE(letters.size(), 7u) << "the lists give too few letters for four rounds";
+        m["letters"] = U8(letters);
+        m["fastTiming"]["roundSeconds"] = 60;
+        m["fastTiming"]["chooseSeconds"] = 3;
+        m["fastTiming"]["scoreboardPauseMs"] = 3000;  // time to read the table
+        std::ofstream(copy / "matches.json") << m.dump(1);
+        serverData = copy.string();
+        StartupE2E::SetUp();
+    }
+    void TearDown() override {
+        StartupE2E::TearDown();
+        fs::remove_all(copy);
+    }
+};
+
+TEST_F(RepeatedLetters, AWholeClassicMatchOfRepeatedLetterWordsIsTypedAndScored) {
+    StartClient(false);
+    const std::string kb = "Canvas/Panel Game/Keyboard/Keyboard 30/Key ";
+    const std::string rows = "Canvas/Panel Game/Answers/Inputs/Row ";
+    ASSERT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
+    ASSERT_EQ(Ask("tap \"Canvas/Tabs/Panel Home/Mode Classic/Play\""), "");
+    int typed = 0;
+    std::string lastLetter;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // A new round: its data has set the clock and a letter never offered before. The
+        // letter choice itself may come and go between two polls when a bot chooses.
+        const std::string firstCell = rows + "0/Input 0/Cells/Cell 0/Text";
+        std::string digit, letter;
+        for (int i = 0; i < 600 && (digit.empty() || letter == lastLetter); ++i) {
+            Ask("call @NostalojiModeManager SpecifyLetter 0");  // heard only on the player's turn
+            Ask("wait 0.05");
+            digit = Ask("text \"Canvas/Panel Game/Header/Clock/Digit 0\"");
+            letter = Ask("text \"" + firstCell + "\"");
+        }
+        ASSERT_FALSE(digit.empty());
+        ASSERT_NE(letter, lastLetter);
+        lastLetter = letter;
+        std::map<std::u32string, int> keyOf;
+        for (int k = 31; k >= 0; --k) {
+            const std::u32string label = U32(Ask("text \"" + kb + std::to_string(k) + "/Text\""));
+            if (label.size() == 1) keyOf[label] = k;
+        }
+        std::vector<std::u32string> words;
+        for (int f = 0; f < 7; ++f) {
+            const std::string row = rows + std::to_string(f) + "/Input " + std::to_string(f);
+            const std::string caption = Ask("text \"" + row + "/Tag/Caption\"");
+            const std::u32string first = U32(Ask("text \"" + row + "/Cells/Cell 0/Text\""));
+            ASSERT_EQ(first.size(), 1u) << caption;
+            std::u32string pick;
+            for (auto& w : lists[caption]) {
+                if (w[0] != first[0]) continue;
+                bool keys = true;
+                for (std::size_t i = 1; i < w.size(); ++i) keys &= keyOf.count(w.substr(i, 1)) > 0;
+                if (keys) {
+                    pick = w;
+                    break;
+                }
+            }
+            if (pick.empty()) {
+                std::string dump;
+                for (int g = 0; g < 7; ++g)
+                    dump += Ask("text \"" + rows + std::to_string(g) + "/Input " +
+                                std::to_string(g) + "/Cells/Cell 0/Text\"") +
+                            "|";
+                dump += Ask("text \"Canvas/Panel Game/Header/Clock/Digit 0\"") +
+                        Ask("text \"Canvas/Panel Game/Header/Clock/Digit 1\"");
+                ADD_FAILURE() << dump << "\n" << output;
+            }
+            ASSERT_FALSE(pick.empty()) << caption << " [" << U8(first) << "] U+" << std::hex
+                                       << static_cast<unsigned>(first[0]);
+            if (f > 0) Ask("tap \"Canvas/Panel Game/Actions/Down\"");
+            for (std::size_t i = 1; i < pick.size(); ++i)
+                ASSERT_EQ(Ask("tap \"" + kb + std::to_string(keyOf[pick.substr(i, 1)]) + "\""), "");
+            words.push_back(pick);
+        }
+        Ask("call @NostalojiModeManager RequestStop");
+        ASSERT_EQ(Ask("until \"Canvas/Panel Scores\" 70"), "");
+        for (int f = 0; f < 7; ++f) {
+            const std::string cell = Ask("text \"Canvas/Panel Scores/Card/Table/Rows/Row " +
+                                         std::to_string(f) + "/Cell 1\"");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(cell, m, std::regex("(.*) ([0-9]+)"))) << cell;
+            EXPECT_EQ(m[1].str(), U8(words[f])) << "the field held the whole word";
+            EXPECT_GE(std::stoi(m[2].str()), 5) << U8(words[f]) << " is on the server's list";
+            std::printf("round %d field %d: %s %s\n", round, f, U8(words[f]).c_str(),
+                        m[2].str().c_str());
+            ++typed;
+        }
+    }
+    EXPECT_EQ(typed, 28);
+    ASSERT_EQ(Ask("until \"Canvas/Panel End Level\" 30"), "");
+    ASSERT_EQ(Ask("tap \"Canvas/Panel End Level/Card/Back\""), "");
+    EXPECT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
     Ask("quit");
 }
 
