@@ -107,15 +107,13 @@ struct StartupE2E : ::testing::Test {
         ::waitpid(server, nullptr, 0);
         server = -1;
     }
-    // A match waits on the server's real clock, so it runs the client on the real clock too.
-    void StartClient(bool fast = true) {
-        std::vector<std::string> args = {(BuildDir() / "client").string(), "--headless"};
-        if (fast) args.push_back("--fast");
-        for (std::string a : {std::string("--server"), "127.0.0.1:" + std::to_string(port),
-                              std::string("--data-dir"), dataDir.string(), std::string("--drive"),
-                              std::string("-")})
-            args.push_back(a);
-        client = Spawn(args, &toClient, &fromClient);
+    // The server runs on the real clock; so does the client: with --fast a wait of 30 s of
+    // game time can pass before a loaded machine has answered the sign-in.
+    void StartClient() {
+        client = Spawn(
+            {(BuildDir() / "client").string(), "--headless", "--server",
+             "127.0.0.1:" + std::to_string(port), "--data-dir", dataDir.string(), "--drive", "-"},
+            &toClient, &fromClient);
         ASSERT_GT(client, 0);
     }
     // Sends one driver line and returns what it answered (the lines before "ok"/"error").
@@ -180,7 +178,7 @@ TEST_F(StartupE2E, NoServerAtStartShowsNoInternetAndItsRestartWorksOnceItIsUp) {
 }
 
 TEST_F(StartupE2E, ServerGoingAwayInAMatchShowsThePanelAndRestartReachesTheMenu) {
-    StartClient(false);
+    StartClient();
     ASSERT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
     ASSERT_EQ(Ask("tap \"Canvas/Tabs/Panel Home/Mode Classic/Play\""), "");
     ASSERT_EQ(Ask("until \"Canvas/Panel Select Letter\" 30"), "");
@@ -296,7 +294,7 @@ struct RepeatedLetters : StartupE2E {
 };
 
 TEST_F(RepeatedLetters, AWholeClassicMatchOfRepeatedLetterWordsIsTypedAndScored) {
-    StartClient(false);
+    StartClient();
     const std::string kb = "Canvas/Panel Game/Keyboard/Keyboard 30/Key ";
     const std::string rows = "Canvas/Panel Game/Answers/Inputs/Row ";
     ASSERT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
