@@ -592,6 +592,7 @@ Text* Number(Object* parent, float size, Color color) {
     o->Place({0.5f, 0}, {360, 100}, {0, 130});
     auto* t = o->AddComponent<Text>();
     t->SetText("+0");
+    t->SetPersianDigits(true);
     t->SetFontSize(size);
     t->SetBold(true);
     t->SetColor(color);
