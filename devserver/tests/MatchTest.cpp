@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <future>
 #include <regex>
 #include <set>
 
@@ -364,8 +365,12 @@ TEST(Matches, PeopleAreSeatedTogetherAndALeaverIsReplacedByABot) {
     EXPECT_EQ(aList[0]["N"], b.user["nickName"]);
     EXPECT_EQ(bList[0]["I"], 3);
     EXPECT_EQ(bList[0]["N"], a.user["nickName"]);
+    // b plays a little of the first round, then leaves; a plays the match meanwhile.
+    auto played = std::async(std::launch::async, [&] { return PlayClassic(a, "", {{}, false}); });
+    b.Await("StartTimer");
+    b.c.Send("UpdateAnswer", R"({"R":0,"A":"سیب"})");
     b.c.Send("ExitRoom");
-    EXPECT_GT(PlayClassic(a, "", {{}, false})["Score"].get<int>(), 0);
+    EXPECT_GT(played.get()["Score"].get<int>(), 0);
     EXPECT_EQ(log.Count("left (ExitRoom); a bot takes the seat"), 1u);
     auto stats = server.Run([&] {
         auto& ctx = server.game->GetContext();
