@@ -53,8 +53,8 @@ class ClassicRoom : public Room {
 
     int ScoreSoFar(int seat) const override { return totals_.empty() ? 0 : totals_[size_t(seat)]; }
 
-    // The client offers no way out before the first round's clock runs except its own
-    // give-up timer, which sends nothing: such a seat must not cost a pen.
+    // A seat that never sent a room event was not played: mostly the client's give-up
+    // timer fired just after the pen was taken, and it sends the room nothing then.
     bool RefundsAbsentPlayers() const override { return true; }
 
     void BotTookOver(int seat) override {
