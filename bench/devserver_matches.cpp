@@ -33,6 +33,7 @@ using Json = nlohmann::json;
 struct Figures {
     std::vector<double> stopMs, timeoutMs;  // round end → "Scoreboard"
     int done = 0, failed = 0, active = 0, maxActive = 0, rounds = 0;
+    int botStops = 0;  // clock rounds a bot ended first by filling its sheet
 };
 
 double Ms(Clock::duration d) {
@@ -132,6 +133,8 @@ asio::awaitable<void> Play(tcp::endpoint ep, int index, Clock::time_point joinAt
                 ++f.rounds;
                 if (stopped) {
                     f.stopMs.push_back(Ms(now - stopAt));
+                } else if (now < timerAt + std::chrono::seconds(2)) {
+                    ++f.botStops;  // not a round end on the clock
                 } else {
                     // The fast round lasts 2 s and has no grace time.
                     f.timeoutMs.push_back(Ms(now - (timerAt + std::chrono::seconds(2))));
@@ -281,6 +284,7 @@ int main(int argc, char** argv) {
     std::printf("round end -> Scoreboard, clock (%zu): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 f.timeoutMs.size(), Pct(f.timeoutMs, 50), Pct(f.timeoutMs, 99),
                 Pct(f.timeoutMs, 100));
+    std::printf("clock rounds a bot stopped first (not counted above): %d\n", f.botStops);
     std::printf("all rounds: p99 %.2f ms\n", Pct(all, 99));
     for (auto [people, rooms] : roomsByPeople)
         std::printf("rooms started with %d person(s) and %d bot(s): %d\n", people, 4 - people,

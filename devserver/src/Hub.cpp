@@ -17,6 +17,10 @@ void Hub::On(std::string name, Access access, Handler handler) {
     handlers_[std::move(name)] = Entry{access, std::move(handler)};
 }
 
+void Hub::Watch(std::string name, std::function<void(Peer&)> watcher) {
+    watchers_[std::move(name)].push_back(std::move(watcher));
+}
+
 void Hub::Dispatch(Peer& peer, std::string_view message) {
     Message m = SplitMessage(message);
     std::string prefix = "conn " + std::to_string(peer.id) + " ";
@@ -43,6 +47,8 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
         return;
     }
     try {
+        if (auto w = watchers_.find(it->first); w != watchers_.end())
+            for (const auto& watcher : w->second) watcher(peer);
         it->second.handler(peer, m.payload);
     } catch (const std::exception& e) {
         Log(prefix + std::string(m.name) + " failed: " + ForLog(e.what(), 200));

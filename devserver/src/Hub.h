@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace devserver {
 
@@ -43,6 +44,9 @@ class Hub {
     using Handler = std::function<void(Peer&, std::string_view payload)>;
 
     void On(std::string name, Access access, Handler handler);
+    // Another module's look at an event: runs just before its handler, whenever that
+    // handler runs.
+    void Watch(std::string name, std::function<void(Peer&)> watcher);
     bool Has(std::string_view name) const { return handlers_.count(std::string(name)) > 0; }
     // Splits the message at its first colon and runs the handler. Unknown events are
     // logged once per connection; a failing handler is logged and the peer goes on.
@@ -61,6 +65,7 @@ class Hub {
         Handler handler;
     };
     std::unordered_map<std::string, Entry> handlers_;
+    std::unordered_map<std::string, std::vector<std::function<void(Peer&)>>> watchers_;
     std::map<uint64_t, Peer*> peers_;
 };
 

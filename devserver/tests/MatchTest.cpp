@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 #include <set>
 
@@ -154,6 +159,14 @@ Json PlayClassic(Player& p, const std::string& join, const ClassicPlay& how) {
             EXPECT_EQ(seat["ScoreBoardAnswer"].size(), 7u);
             for (const auto& a : seat["ScoreBoardAnswer"])
                 EXPECT_EQ(Keys(a), (std::vector<std::string>{"S", "A"}));
+        }
+        if (how.timeOutRounds.count(round)) {
+            // The bots keep their pace relative to the fast round: they write in it.
+            int botWords = 0;
+            for (int seat = 1; seat < 4; ++seat)
+                for (const auto& a : board[size_t(seat)]["ScoreBoardAnswer"])
+                    botWords += !a["A"].is_null();
+            EXPECT_GT(botWords, 0) << "round " << round;
         }
         for (size_t row = 0; row < words.size(); ++row) {
             const auto& mine = board[0]["ScoreBoardAnswer"][row];
@@ -364,8 +377,12 @@ TEST(Matches, PeopleAreSeatedTogetherAndALeaverIsReplacedByABot) {
     EXPECT_EQ(aList[0]["N"], b.user["nickName"]);
     EXPECT_EQ(bList[0]["I"], 3);
     EXPECT_EQ(bList[0]["N"], a.user["nickName"]);
+    // b plays a little of the first round, then leaves; a plays the match meanwhile.
+    auto played = std::async(std::launch::async, [&] { return PlayClassic(a, "", {{}, false}); });
+    b.Await("StartTimer");
+    b.c.Send("UpdateAnswer", R"({"R":0,"A":"سیب"})");
     b.c.Send("ExitRoom");
-    EXPECT_GT(PlayClassic(a, "", {{}, false})["Score"].get<int>(), 0);
+    EXPECT_GT(played.get()["Score"].get<int>(), 0);
     EXPECT_EQ(log.Count("left (ExitRoom); a bot takes the seat"), 1u);
     auto stats = server.Run([&] {
         auto& ctx = server.game->GetContext();
@@ -507,6 +524,10 @@ struct ClockedGame {
     explicit ClockedGame(int wfeuim) {
         Settings s = test::ShippedSettings();
         s.gameSettings["WFEUIM"] = wfeuim;
+        Start(std::move(s));
+    }
+    explicit ClockedGame(Settings s) { Start(std::move(s)); }
+    void Start(Settings s) {
         g = std::make_unique<test::TestGame>(std::move(s));
         g->Guest(p, "clocked");
         start = g->now;
@@ -549,6 +570,7 @@ TEST(MatchTimersNormal, RoomsStartWellInsideTheClientsWait) {
 
 TEST(MatchTimersNormal, AClassicMatchLeftAloneEndsOnTheClock) {
     ClockedGame cg(10);
+    int64_t pens = cg.g->Acc(cg.p).pen;
     cg.g->Send(cg.p, "JoinNostaloji");
     // No letter chosen, no answer, no stop: time-outs carry the match to its end.
     ASSERT_TRUE(cg.Until("GameComplete", 15 * 60 * 1000).has_value());
@@ -558,7 +580,13 @@ TEST(MatchTimersNormal, AClassicMatchLeftAloneEndsOnTheClock) {
     auto done = cg.p.Last("GameComplete").Json();
     EXPECT_EQ(done["Score"], 0);
     EXPECT_EQ(done["Rank"], "چهارم") << "the bots answered something in four rounds";
+    EXPECT_EQ(done["Coin"], 0);
     EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 1);
+    // A player who never took part (the client gave up waiting and stayed connected)
+    // gets the pen back, and the match does not count.
+    EXPECT_EQ(cg.g->Acc(cg.p).pen, pens);
+    EXPECT_EQ(cg.p.Last("UpdateValues").Json()["pen"], pens);
+    EXPECT_EQ(cg.g->game.GetStore().Stats(cg.p.userId)[1].started, 0);
 }
 
 TEST(MatchTimersNormal, LeavingTheWaitingScreenCostsNothing) {
@@ -573,6 +601,267 @@ TEST(MatchTimersNormal, LeavingTheWaitingScreenCostsNothing) {
     EXPECT_TRUE(cg.p.Named("StartGame").empty());
     EXPECT_EQ(cg.g->Acc(cg.p).pen, pens);
     EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 0);
+}
+
+// The shipped data with the classic bots' levels and habits replaced, in a scratch
+// directory that lives as long as the value.
+struct BotData {
+    explicit BotData(const Json& levels, const Json& stopSeconds = Json::array({2, 2})) {
+        namespace fs = std::filesystem;
+        dir = fs::temp_directory_path() /
+              ("devserver_bots_" + std::to_string(getpid()) + "_" + std::to_string(++made));
+        fs::remove_all(dir);
+        fs::copy(test::DataDir(), dir, fs::copy_options::recursive);
+        fs::remove(dir + "/devserver.db");
+        Json rules = Json::parse(std::ifstream(dir + "/matches.json"));
+        rules["bots"]["levels"] = levels;
+        rules["bots"]["stopSeconds"] = stopSeconds;
+        std::ofstream(dir + "/matches.json") << rules.dump(1);
+    }
+    ~BotData() { std::filesystem::remove_all(dir); }
+    Settings Load() const { return Settings::Load(dir + "/settings.json"); }
+    std::string dir;
+    static inline int made = 0;
+};
+
+// Seven answers of a scoreboard seat, as texts ("" for none) and points.
+struct SeatSheet {
+    std::vector<std::string> answers;
+    std::vector<int> points;
+    size_t Written() const {
+        return size_t(std::count_if(answers.begin(), answers.end(),
+                                    [](const std::string& a) { return !a.empty(); }));
+    }
+};
+SeatSheet SheetOf(const Json& seat) {
+    SeatSheet s;
+    for (const auto& a : seat["ScoreBoardAnswer"]) {
+        s.answers.push_back(a["A"].is_null() ? std::string() : a["A"].get<std::string>());
+        s.points.push_back(a["S"].get<int>());
+    }
+    return s;
+}
+
+TEST(ClassicBots, BotsWriteWordByWordThroughTheRoundAndAFullSheetStopsIt) {
+    // Every bot reads for 5 s and needs 5 s a word: rows at 10, 15, … 40 s, then a stop
+    // request 2 s after the last word.
+    auto level = [](double share, double wrong) {
+        return Json::array({{{"name", "steady"},
+                             {"weight", 1},
+                             {"share", share},
+                             {"firstSeconds", {5, 5}},
+                             {"wordSeconds", {5, 5}},
+                             {"wrongShare", wrong},
+                             {"commonShare", 0.5}}});
+    };
+    struct Case {
+        const char* what;
+        Json levels;
+        int64_t playerStopsAtMs;  // 0: the player writes nothing
+        int64_t roundMs;          // from "StartTimer" to "Scoreboard"
+        size_t botWords;
+        bool botWordsScore;
+    } cases[] = {
+        {"bots that know every word", level(1, 0), 0, 42000, 7, true},
+        {"bots that write only wrong words", level(1, 1), 0, 42000, 7, false},
+        {"bots that know nothing", level(0, 0), 0, 91000, 0, false},
+        {"a player who stops after 12 s", level(1, 0), 12000, 12000, 1, true},
+    };
+    for (const auto& c : cases) {
+        BotData data(c.levels);
+        ClockedGame cg(data.Load());
+        cg.g->Send(cg.p, "JoinNostaloji");
+        ASSERT_TRUE(cg.Until("GameData", 60000).has_value()) << c.what;
+        Json round = cg.p.Last("GameData").Json();
+        ASSERT_TRUE(cg.Until("StartTimer", 5000).has_value()) << c.what;
+        std::optional<int64_t> took;
+        if (c.playerStopsAtMs > 0) {
+            ASSERT_FALSE(cg.Until("Scoreboard", c.playerStopsAtMs - 50).has_value()) << c.what;
+            for (size_t row = 0; row < round["W"].size(); ++row) {
+                Json a;
+                a["R"] = row;
+                a["A"] = round["W"][row];
+                cg.g->Send(cg.p, "UpdateAnswer", a.dump());
+            }
+            cg.g->Send(cg.p, "RequestStop");
+            ASSERT_FALSE(cg.p.Named("Scoreboard").empty()) << c.what << ": a full sheet stops";
+            took = c.playerStopsAtMs;
+        } else {
+            took = cg.Until("Scoreboard", 100000);
+        }
+        ASSERT_TRUE(took.has_value()) << c.what;
+        EXPECT_NEAR(double(*took), double(c.roundMs), 50) << c.what;
+        Json board = cg.p.Last("Scoreboard").Json();
+        for (int seat = 1; seat < 4; ++seat) {
+            SeatSheet bot = SheetOf(board[size_t(seat)]);
+            EXPECT_EQ(bot.Written(), c.botWords) << c.what << ", seat " << seat;
+            for (size_t row = 0; row < bot.answers.size(); ++row) {
+                if (bot.answers[row].empty()) continue;
+                EXPECT_EQ(row < c.botWords, true) << c.what << ": rows in sheet order";
+                EXPECT_EQ(bot.points[row] > 0, c.botWordsScore)
+                    << c.what << " " << bot.answers[row];
+            }
+        }
+    }
+}
+
+TEST(ClassicBots, TheSameSeedGivesTheSameBotAnswersAtTheSameTimes) {
+    auto play = [] {
+        ClockedGame cg(10);
+        cg.g->Send(cg.p, "JoinNostaloji");
+        std::vector<std::string> seen;
+        size_t read = 0;
+        for (int64_t t = 0; t < 15 * 60 * 1000 && cg.p.Named("GameComplete").empty(); t += 50) {
+            cg.g->now += 50;
+            cg.g->game.GetMatchTimers().RunDue();
+            for (; read < cg.p.sent.size(); ++read)
+                seen.push_back(std::to_string(cg.g->now - cg.start) + " " + cg.p.sent[read].name +
+                               " " + cg.p.sent[read].payload);
+        }
+        return seen;
+    };
+    auto first = play();
+    EXPECT_EQ(first, play());
+    size_t botWords = 0;
+    for (const auto& line : first) {
+        auto at = line.find(" Scoreboard ");
+        if (at == std::string::npos) continue;
+        Json board = Json::parse(line.substr(at + 12));
+        for (int seat = 1; seat < 4; ++seat) botWords += SheetOf(board[size_t(seat)]).Written();
+    }
+    EXPECT_GT(botWords, 12u) << "the bots wrote in the rounds";
+}
+
+// What the client does when its give-up timer fires after the server took the pen: it
+// sends nothing, loads the menu (which asks for "UpdateUserScoreData" among others) and
+// stays connected, or the connection drops, or the player starts another match.
+TEST(MatchTimersNormal, ASeatLeftBeforeTakingPartGivesThePenBack) {
+    struct Case {
+        const char* what;
+        bool takesPart;
+        std::function<void(ClockedGame&)> leave;
+        bool told;  // the connection hears the new balance
+    } cases[] = {
+        {"the menu opens", false, [](ClockedGame& cg) { cg.g->Send(cg.p, "UpdateUserScoreData"); },
+         true},
+        {"the connection drops", false, [](ClockedGame& cg) { cg.g->game.Disconnected(cg.p); },
+         false},
+        {"another match is joined", false,
+         [](ClockedGame& cg) { cg.g->Send(cg.p, "JoinNostaloji"); }, true},
+        {"the menu opens after an answer", true,
+         [](ClockedGame& cg) { cg.g->Send(cg.p, "UpdateUserScoreData"); }, false},
+    };
+    for (const auto& c : cases) {
+        ClockedGame cg(10);
+        int64_t pens = cg.g->Acc(cg.p).pen;
+        cg.g->Send(cg.p, "JoinNostaloji");
+        ASSERT_TRUE(cg.Until("StartGame", 30000).has_value()) << c.what;
+        EXPECT_EQ(cg.g->Acc(cg.p).pen, pens - 1) << c.what << ": the pen was taken";
+        if (c.takesPart) {
+            ASSERT_TRUE(cg.Until("StartTimer", 30000).has_value()) << c.what;
+            cg.g->Send(cg.p, "UpdateAnswer", R"({"R":0,"A":"سیب"})");
+        }
+        size_t values = cg.p.Named("UpdateValues").size();
+        c.leave(cg);
+        cg.Until("NoSuchEvent", 2000);
+        auto stats = cg.g->game.GetStore().Stats(cg.p.userId)[1];
+        if (c.takesPart) {
+            EXPECT_EQ(cg.g->Acc(cg.p).pen, pens - 1) << c.what;
+            EXPECT_EQ(stats.lose, 1) << c.what << ": a leaver who played loses";
+            continue;
+        }
+        EXPECT_EQ(cg.g->Acc(cg.p).pen, pens) << c.what;
+        EXPECT_EQ(stats.started, 0) << c.what << ": the match does not count";
+        if (c.told) {
+            ASSERT_GT(cg.p.Named("UpdateValues").size(), values) << c.what;
+            EXPECT_EQ(cg.p.Last("UpdateValues").Json()["pen"], pens) << c.what;
+        }
+    }
+}
+
+TEST(MatchTimersNormal, TheMenuOpeningWhileTheRoomFillsLeavesItWithoutCharge) {
+    ClockedGame cg(10);
+    int64_t pens = cg.g->Acc(cg.p).pen;
+    cg.g->Send(cg.p, "JoinNostaloji");
+    cg.Until("NoSuchEvent", 5000);
+    cg.g->Send(cg.p, "UpdateUserScoreData");
+    cg.Until("NoSuchEvent", 60000);
+    EXPECT_TRUE(cg.p.Named("StartGame").empty());
+    EXPECT_EQ(cg.g->game.GetMatches().RoomCount(), 0u);
+    EXPECT_EQ(cg.g->Acc(cg.p).pen, pens);
+    EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 0);
+    EXPECT_FALSE(cg.p.Named("UpdateUserScoreData").empty()) << "the menu still gets its data";
+}
+
+// Four people in one classic room, each writing the same answers every round.
+TEST(ClassicResults, ASheetWithoutPointsEarnsNothingWhateverItsPlace) {
+    struct Case {
+        const char* what;
+        std::array<bool, 4> right;  // writes the round's hint word in row 0, else a wrong word
+        std::array<const char*, 4> rank;
+        std::array<int, 4> coins;
+        std::array<int, 4> win, equal, lose;
+    } cases[] = {
+        {"four sheets of wrong words",
+         {false, false, false, false},
+         {"اول", "اول", "اول", "اول"},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {1, 1, 1, 1}},
+        {"two equal sheets with points",
+         {true, true, false, false},
+         {"اول", "اول", "سوم", "سوم"},
+         {40, 40, 0, 0},
+         {0, 0, 0, 0},
+         {1, 1, 0, 0},
+         {0, 0, 1, 1}},
+        {"one sheet with points",
+         {false, false, true, false},
+         {"دوم", "دوم", "اول", "دوم"},
+         {0, 0, 40, 0},
+         {0, 0, 1, 0},
+         {0, 0, 0, 0},
+         {1, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        test::TestGame g;
+        std::array<test::FakePeer, 4> p{test::FakePeer(1), test::FakePeer(2), test::FakePeer(3),
+                                        test::FakePeer(4)};
+        std::array<int64_t, 4> coins{};
+        for (size_t i = 0; i < 4; ++i) {
+            g.Guest(p[i], "four-" + std::to_string(i));
+            coins[i] = g.Acc(p[i]).coin;
+        }
+        for (auto& peer : p) g.Send(peer, "JoinNostaloji");
+        std::array<size_t, 4> read{};
+        for (int64_t t = 0; t < 15 * 60 * 1000 && p[0].Named("GameComplete").empty(); t += 50) {
+            g.now += 50;
+            g.game.GetMatchTimers().RunDue();
+            for (size_t i = 0; i < 4; ++i)
+                for (; read[i] < p[i].sent.size(); ++read[i]) {
+                    const Msg m = p[i].sent[read[i]];
+                    if (m.name == "ChosenUser" && m.Json()["M"].get<bool>())
+                        g.Send(p[i], "UserChooseALetter", "0");
+                    if (m.name != "GameData") continue;
+                    Json a;
+                    a["R"] = 0;
+                    a["A"] = c.right[i] ? m.Json()["W"][0] : Json("ززز");
+                    g.Send(p[i], "UpdateAnswer", a.dump());
+                }
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_FALSE(p[i].Named("GameComplete").empty()) << c.what;
+            Json done = p[i].Last("GameComplete").Json();
+            EXPECT_EQ(done["Rank"], c.rank[i]) << c.what << ", seat " << i;
+            EXPECT_EQ(done["Coin"], c.coins[i]) << c.what << ", seat " << i;
+            EXPECT_EQ(g.Acc(p[i]).coin, coins[i] + c.coins[i]) << c.what << ", seat " << i;
+            auto stats = g.game.GetStore().Stats(p[i].userId)[1];
+            EXPECT_EQ(stats.win, c.win[i]) << c.what << ", seat " << i;
+            EXPECT_EQ(stats.equal, c.equal[i]) << c.what << ", seat " << i;
+            EXPECT_EQ(stats.lose, c.lose[i]) << c.what << ", seat " << i;
+        }
+    }
 }
 
 // The program itself with --fast --seed: the command line reaches the match rules and

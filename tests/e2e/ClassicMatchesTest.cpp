@@ -207,7 +207,13 @@ void PlayWholeMatch(const Match& m, int seed) {
     const int won = Digits(a[e + 3]);
     EXPECT_EQ(a[e + 7], "Menu 2");
     const int coinsAfter = Digits(a[e + 8]);
-    EXPECT_GT(won, 0) << "every place wins coins on the reference server";
+    // The reference server pays every place of a sheet with points, and nothing for a
+    // sheet without any; the bots' answers decide the place.
+    if (totals[3] > 0) {
+        EXPECT_GT(won, 0) << "every place with points wins coins on the reference server";
+    } else {
+        EXPECT_EQ(won, 0) << "a sheet without points earns nothing";
+    }
     // One hint a round at the server's price (20 in devserver/data/settings.json), paid
     // when there was a letter to reveal; the match's coins on top.
     bool explained = false;

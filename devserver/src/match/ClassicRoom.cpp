@@ -42,11 +42,6 @@ class ClassicRoom : public Room {
   protected:
     enum class Phase { Waiting, Choosing, Chosen, Ready, Answering, Scored, Done };
 
-    struct BotAnswer {
-        int64_t at = 0;  // ms after the round clock started
-        std::string text;
-    };
-
     void Begin() override {
         SendAll("StartGame", "");
         // Every seat chooses once, from a random first chooser on.
@@ -58,12 +53,14 @@ class ClassicRoom : public Room {
 
     int ScoreSoFar(int seat) const override { return totals_.empty() ? 0 : totals_[size_t(seat)]; }
 
+    // A seat that never sent a room event was not played: mostly the client's give-up
+    // timer fired just after the pen was taken, and it sends the room nothing then.
+    bool RefundsAbsentPlayers() const override { return true; }
+
     void BotTookOver(int seat) override {
         if (phase_ == Phase::Choosing && seat == chooser_) ScheduleBotChoice();
-        if (phase_ == Phase::Answering || phase_ == Phase::Ready) {
-            int64_t elapsed = phase_ == Phase::Answering ? Now() - roundStart_ : 0;
-            PlanBot(seat, elapsed);
-        }
+        // From "GameData" to "StartTimer" the bots are planned with the clock.
+        if (phase_ == Phase::Answering) PlanBot(seat);
     }
 
     // Seven categories (those asked for every letter first) and four letters not yet
@@ -206,7 +203,6 @@ class ClassicRoom : public Room {
         phase_ = Phase::Ready;
         answers_.assign(kSeats, std::vector<std::string>(cats_.size()));
         hints_.assign(kSeats, 0);
-        bots_.assign(kSeats, std::vector<BotAnswer>(cats_.size()));
         Json j;
         j["C"] = Json::array();
         j["W"] = Json::array();
@@ -217,12 +213,12 @@ class ClassicRoom : public Room {
         j["K"] = EncodeUtf8(matches_.Words().Keyboard());
         j["R"] = TimeSpanText(RoundMs());
         SendAll("GameData", Dump(j));
-        for (int s = 0; s < kSeats; ++s)
-            if (seats_[size_t(s)].Bot()) PlanBot(s, 0);
         Schedule(Rules().timing.dataToTimerMs, [this] {
             phase_ = Phase::Answering;
             roundStart_ = Now();
             SendAll("StartTimer", "");
+            for (int s = 0; s < kSeats; ++s)
+                if (seats_[size_t(s)].Bot()) PlanBot(s);
             endTimer_ = Schedule(RoundMs() + Rules().timing.roundGraceMs, [this] {
                 endTimer_ = 0;
                 EndRound("time is up");
@@ -232,32 +228,33 @@ class ClassicRoom : public Room {
 
     int64_t RoundMs() const { return int64_t(Rules().classicRoundSeconds) * 1000; }
 
-    // A bot answers a share of the rows at moments spread over the round: mostly words
-    // of the list (often the common ones, so answers get shared), sometimes a wrong one.
-    void PlanBot(int seat, int64_t from) {
+    // A bot fills its sheet from now on as a person of its level would: a word every few
+    // seconds through the same path as a client's "UpdateAnswer", rows it does not know
+    // left empty, and a stop request once the sheet is full. A leaver's answers stay.
+    void PlanBot(int seat) {
         const MatchRules& r = Rules();
-        double skill = seats_[size_t(seat)].skill;
-        std::uniform_real_distribution<double> u(0, 1);
-        int64_t span = std::max<int64_t>(1, RoundMs() - from);
-        for (size_t row = 0; row < cats_.size(); ++row) {
-            BotAnswer& a = bots_[size_t(seat)][row];
-            if (!answers_[size_t(seat)][row].empty()) continue;  // a leaver's answer stays
-            a = {};
-            if (u(Rng()) > skill) continue;
-            a.at = from + int64_t(span * (0.15 + 0.75 * u(Rng())));
-            auto words = cats_[row]->For(letter_);
-            if (words.empty()) continue;
-            if (u(Rng()) < r.wrongShare) {
-                // A word of another category, or of this one with another letter.
-                const Category* other = cats_[(row + 1) % cats_.size()];
-                auto w = other->For(letter_);
-                a.text = w.empty() ? *words[0] + "ی" : *w[Rng()() % w.size()];
-                continue;
-            }
-            size_t common = std::min<size_t>(3, words.size());
-            a.text = u(Rng()) < r.commonShare ? *words[Rng()() % common]
-                                              : *words[Rng()() % words.size()];
+        const Seat& who = seats_[size_t(seat)];
+        const BotLevel& level =
+            r.botLevels[who.level < 0 ? r.MiddleLevel()
+                                      : std::min(size_t(who.level), r.botLevels.size() - 1)];
+        std::vector<bool> written;
+        for (const auto& a : answers_[size_t(seat)]) written.push_back(!Normalise(a).empty());
+        BotSheet sheet =
+            PlanBotSheet(level, r.botHabits, cats_, letter_, written, r.botTimeScale, Rng());
+        int round = round_;
+        auto act = [this, seat, round](std::string name, std::string payload) {
+            return [this, seat, round, name = std::move(name), payload = std::move(payload)] {
+                if (round_ == round && phase_ == Phase::Answering && seats_[size_t(seat)].Bot())
+                    OnMessage(seat, name, payload);
+            };
+        };
+        for (const auto& w : sheet.words) {
+            Json a;
+            a["R"] = w.row;
+            a["A"] = w.text;
+            botTimers_.push_back(Schedule(w.atMs, act("UpdateAnswer", Dump(a))));
         }
+        if (sheet.stopAtMs) botTimers_.push_back(Schedule(*sheet.stopAtMs, act("RequestStop", "")));
     }
 
     void Answer(int seat, std::string_view payload) {
@@ -346,16 +343,10 @@ class ClassicRoom : public Room {
     void EndRound(const std::string& why) {
         if (phase_ != Phase::Answering) return;
         CancelTimer(endTimer_);
+        for (auto& t : botTimers_) CancelTimer(t);
+        botTimers_.clear();
         phase_ = Phase::Scored;
-        int64_t elapsed = Now() - roundStart_;
-        std::vector<std::vector<std::string>> shown = answers_;
-        for (int s = 0; s < kSeats; ++s)
-            for (size_t row = 0; row < cats_.size(); ++row) {
-                const BotAnswer& b = bots_[size_t(s)][row];
-                if (seats_[size_t(s)].Bot() && shown[size_t(s)][row].empty() && !b.text.empty() &&
-                    b.at <= elapsed)
-                    shown[size_t(s)][row] = b.text;
-            }
+        const auto& shown = answers_;
         auto points =
             ScoreClassicRound(cats_, letter_, shown, Rules().uniquePoints, Rules().sharedPoints);
         for (int s = 0; s < kSeats; ++s)
@@ -396,10 +387,14 @@ class ClassicRoom : public Room {
         std::vector<Outcome> outcome(kSeats);
         std::vector<int> coins(kSeats);
         for (int s = 0; s < kSeats; ++s) {
-            outcome[size_t(s)] = rank[size_t(s)] != 0 ? Outcome::Lose
-                                 : firsts > 1         ? Outcome::Equal
-                                                      : Outcome::Win;
-            coins[size_t(s)] = Rules().coinsByRank[size_t(rank[size_t(s)])];
+            // Equal totals share the better place, but a sheet without a single point
+            // earns nothing and counts as lost, whatever its place: idle seats would
+            // otherwise all share first place and its coins.
+            bool scored = totals_[size_t(s)] > 0;
+            outcome[size_t(s)] = !scored || rank[size_t(s)] != 0 ? Outcome::Lose
+                                 : firsts > 1                    ? Outcome::Equal
+                                                                 : Outcome::Win;
+            coins[size_t(s)] = scored ? Rules().coinsByRank[size_t(rank[size_t(s)])] : 0;
             Json j;
             j["Rank"] = RankWord(rank[size_t(s)]);
             j["Score"] = totals_[size_t(s)];
@@ -420,7 +415,7 @@ class ClassicRoom : public Room {
     char32_t letter_ = 0;
     std::vector<const Category*> cats_;
     std::vector<std::vector<std::string>> answers_;
-    std::vector<std::vector<BotAnswer>> bots_;
+    std::vector<MatchTimers::Id> botTimers_;
     std::vector<int> hints_;
     std::vector<int> totals_;
     int64_t roundStart_ = 0;

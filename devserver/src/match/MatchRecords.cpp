@@ -17,7 +17,8 @@ CREATE INDEX IF NOT EXISTS match_entries_user ON match_entries(user_id);
 )sql";
 }  // namespace
 
-MatchRecords::MatchRecords(Store& store, int64_t maxCoins) : store_(store), maxCoins_(maxCoins) {
+MatchRecords::MatchRecords(Store& store, int64_t maxCoins, int64_t maxPens)
+    : store_(store), maxCoins_(maxCoins), maxPens_(maxPens) {
     store_.Database().ExecScript(kSchema);
 }
 
@@ -66,6 +67,27 @@ bool MatchRecords::Close(int64_t matchId, int64_t user, int mode, Outcome outcom
     });
     if (closed) store_.RecordResult(user, mode, score, int(outcome), playedMs, now);
     return closed;
+}
+
+bool MatchRecords::Refund(int64_t matchId, int64_t user, int mode, int64_t now) {
+    Db& db = store_.Database();
+    return store_.Update(user, now, "matchRefund", mode, [&](Account& a, Store::Tx&) {
+        auto pens = db.Prepare(
+            "SELECT pens FROM match_entries WHERE match_id = ? AND user_id = ? AND result IS NULL");
+        pens.Bind(1, matchId).Bind(2, user);
+        if (!pens.Step()) return false;
+        int64_t back = pens.Int(0);
+        db.Prepare(
+              "UPDATE match_entries SET result = ?, score = 0, coins = 0, ended = ? "
+              "WHERE match_id = ? AND user_id = ?")
+            .Bind(1, kRefunded)
+            .Bind(2, now)
+            .Bind(3, matchId)
+            .Bind(4, user)
+            .Run();
+        a.pen = std::min(maxPens_, a.pen + back);
+        return true;
+    });
 }
 
 int64_t MatchRecords::Entries(int64_t user) {

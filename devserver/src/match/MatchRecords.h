@@ -9,10 +9,12 @@
 namespace devserver::match {
 
 enum class Outcome { Win = 0, Lose = 1, Equal = 2 };
+// The `result` of an entry whose pens were given back: the match does not count.
+constexpr int kRefunded = 3;
 
 class MatchRecords {
   public:
-    MatchRecords(Store& store, int64_t maxCoins);
+    MatchRecords(Store& store, int64_t maxCoins, int64_t maxPens);
     // A new match id (its row in `matches`).
     int64_t NewMatch(int mode, int64_t now);
     // Charges `pens` and records the entry in one transaction; false (nothing written)
@@ -22,11 +24,14 @@ class MatchRecords {
     // the statistics. An entry already closed (a leaver) is left alone: false.
     bool Close(int64_t matchId, int64_t user, int mode, Outcome outcome, int score, int coins,
                int64_t playedMs, int64_t now);
+    // Gives the entry's pens back and closes it as not played, in one transaction; the
+    // statistics do not see it. False when the entry is already closed.
+    bool Refund(int64_t matchId, int64_t user, int mode, int64_t now);
     int64_t Entries(int64_t user);
 
   private:
     Store& store_;
-    int64_t maxCoins_;
+    int64_t maxCoins_, maxPens_;
 };
 
 }  // namespace devserver::match

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace devserver::match {
 
@@ -54,6 +55,42 @@ double Real(const json& j, const char* key, double def) {
     double v = j[key].get<double>();
     if (v < 0 || v > 1) throw std::runtime_error(std::string(key) + ": not between 0 and 1");
     return v;
+}
+
+// [min, max] seconds.
+std::pair<double, double> Seconds(const json& j, const char* key, std::pair<double, double> def) {
+    if (!j.contains(key)) return def;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        throw std::runtime_error(std::string(key) + ": [min, max] seconds");
+    double lo = v[0].get<double>(), hi = v[1].get<double>();
+    if (lo < 0 || hi < lo || hi > 3600)
+        throw std::runtime_error(std::string(key) + ": 0 <= min <= max <= 3600");
+    return {lo, hi};
+}
+
+std::vector<BotLevel> ReadLevels(const json& bots) {
+    std::vector<BotLevel> levels;
+    const json list = bots.value("levels", json::array());
+    if (!list.is_array() || list.empty()) throw std::runtime_error("bots.levels: at least one");
+    double weights = 0;
+    for (const json& l : list) {
+        if (!l.is_object()) throw std::runtime_error("bots.levels: objects");
+        BotLevel b;
+        b.name = l.value("name", std::string());
+        if (!l.contains("weight") || !l["weight"].is_number() || l["weight"].get<double>() < 0)
+            throw std::runtime_error("bots.levels." + b.name + ".weight: a number from 0");
+        b.weight = l["weight"].get<double>();
+        weights += b.weight;
+        b.share = Real(l, "share", b.share);
+        std::tie(b.firstMinS, b.firstMaxS) = Seconds(l, "firstSeconds", {b.firstMinS, b.firstMaxS});
+        std::tie(b.wordMinS, b.wordMaxS) = Seconds(l, "wordSeconds", {b.wordMinS, b.wordMaxS});
+        b.wrongShare = Real(l, "wrongShare", b.wrongShare);
+        b.commonShare = Real(l, "commonShare", b.commonShare);
+        levels.push_back(std::move(b));
+    }
+    if (weights <= 0) throw std::runtime_error("bots.levels: some weight above 0");
+    return levels;
 }
 
 void ReadTiming(const json& t, Timing& out) {
@@ -124,13 +161,17 @@ MatchRules MatchRules::FromJson(const json& doc, bool fast) {
     r.botAvatarMax = Int(bots, "avatarMax", 23, 0, 255);
     r.skillMin = Real(bots, "skillMin", 0.45);
     r.skillMax = Real(bots, "skillMax", 0.9);
-    r.wrongShare = Real(bots, "wrongShare", 0.12);
-    r.commonShare = Real(bots, "commonShare", 0.5);
     if (r.skillMax < r.skillMin) throw std::runtime_error("bots.skillMax below skillMin");
+    r.botLevels = ReadLevels(bots);
+    r.botHabits.skipShare = Real(bots, "skipShare", r.botHabits.skipShare);
+    std::tie(r.botHabits.stopMinS, r.botHabits.stopMaxS) =
+        Seconds(bots, "stopSeconds", {r.botHabits.stopMinS, r.botHabits.stopMaxS});
     if (fast) {
         const json f = doc.value("fastTiming", json::object());
         ReadTiming(f, r.timing);
         int round = Int(f, "roundSeconds", 2, 1, 3600);
+        // Classic bots keep their pace relative to the round.
+        r.botTimeScale = double(round) / r.classicRoundSeconds;
         r.classicRoundSeconds = r.speedRoundSeconds = r.aRoundSeconds = r.bRoundSeconds = round;
         r.chooseSeconds = Int(f, "chooseSeconds", 1, 1, 600);
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "match/Bots.h"
+
 namespace devserver::match {
 
 enum class Mode { Classic, Classic32, Speed, A, B };
@@ -43,7 +45,14 @@ struct MatchRules {
 
     std::vector<std::string> botNames;
     int botAvatarMax = 23;
-    double skillMin = 0.45, skillMax = 0.9, wrongShare = 0.12, commonShare = 0.5;
+    double skillMin = 0.45, skillMax = 0.9;  // speed, A and B: share of rows or pairs
+    // Classic bots: the levels rooms seat them at, what all levels share, and the factor
+    // on their times (below 1 with the fast timers, in step with the round).
+    std::vector<BotLevel> botLevels;
+    BotHabits botHabits;
+    double botTimeScale = 1;
+    // The level a bot that takes over a leaver's seat plays at.
+    size_t MiddleLevel() const { return botLevels.size() / 2; }
 
     // Throws std::runtime_error naming the bad entry. With `fast` the "fastTiming"
     // block replaces the timers and the round times.

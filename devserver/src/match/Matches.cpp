@@ -11,7 +11,7 @@ Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
       rules_(MatchRules::Load(dataDir + "/matches.json", fast)),
       words_(WordBank::Load(dataDir + "/words", rules_.doc)),
       timers_(ctx.now),
-      records_(ctx.store, ctx.rules().maxCoins),
+      records_(ctx.store, ctx.rules().maxCoins, ctx.rules().maxPens),
       rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {}
 
 Matches::~Matches() {
@@ -53,6 +53,11 @@ void Matches::Register(Hub& hub) {
         } else {
             ctx_.LogPeer(p, "ExitRoom outside a room ignored");
         }
+    });
+    // The main menu asks for the statistics when it opens, and no match screen does: a
+    // person still seated has left the match (the client's give-up timer sends nothing).
+    hub.Watch("UpdateUserScoreData", [this](Peer& p) {
+        if (Room* r = RoomOf(p)) r->Leave(p, "back in the menu");
     });
     for (const char* name :
          {"UserChooseALetter", "UpdateAnswer", "UseHint", "RequestStop", "ValidateAnswer"}) {
@@ -124,6 +129,7 @@ void Matches::InRoom(Peer& p, std::string_view name, std::string_view payload) {
         ctx_.LogPeer(p, std::string(name) + " before the match started ignored");
         return;
     }
+    r->Heard(seat);
     r->OnMessage(seat, name, payload);
 }
 

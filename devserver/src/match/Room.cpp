@@ -165,6 +165,7 @@ Seat Room::NewBotSeat() {
     s.avatar = std::uniform_int_distribution<int>(0, r.botAvatarMax)(Rng());
     s.shownScore = std::uniform_int_distribution<int>(0, 400)(Rng());
     s.skill = std::uniform_real_distribution<double>(r.skillMin, r.skillMax)(Rng());
+    s.level = int(PickBotLevel(r.botLevels, Rng()));
     return s;
 }
 
@@ -229,6 +230,7 @@ void Room::Ready() {
             matches_.Unseated(*s.peer);
             s.peer = nullptr;
             s.skill = Rules().skillMin;
+            s.level = 0;
         }
         if (Humans() == 0) {
             Finish();
@@ -247,7 +249,10 @@ void Room::Leave(Peer& p, const char* why) {
     matches_.Unseated(p);
     s.peer = nullptr;
     Log(seat, std::string("left (") + why + "); a bot takes the seat");
-    if (s.entered && !s.closed) {
+    if (s.entered && !s.closed && RefundAbsent(s)) {
+        Log(seat, "had not taken part; pens given back");
+        matches_.Ctx().SendValues(p, s.userId);
+    } else if (s.entered && !s.closed) {
         // A leaver's match counts as lost, with the points made so far and no coins.
         s.closed = true;
         matches_.Records().Close(matchId_, s.userId, StatsMode(mode_), Outcome::Lose,
@@ -267,6 +272,11 @@ void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& out
     for (size_t i = 0; i < seats_.size(); ++i) {
         Seat& s = seats_[i];
         if (!s.entered || s.closed) continue;
+        if (RefundAbsent(s)) {
+            Log(int(i), "took no part; pens given back");
+            if (s.peer) ctx.SendValues(*s.peer, s.userId);
+            continue;
+        }
         s.closed = true;
         matches_.Records().Close(matchId_, s.userId, StatsMode(mode_), outcome[i], score[i],
                                  coins[i], now - startedAt_, now);
@@ -275,6 +285,12 @@ void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& out
             s.peer->Send("GetUserScores", Dump(ctx.ScoresJson(s.userId)));
         }
     }
+}
+
+bool Room::RefundAbsent(Seat& s) {
+    if (!RefundsAbsentPlayers() || s.tookPart) return false;
+    s.closed = true;
+    return matches_.Records().Refund(matchId_, s.userId, StatsMode(mode_), Now());
 }
 
 void Room::Finish() {

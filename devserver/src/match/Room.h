@@ -28,10 +28,12 @@ struct Seat {
     int64_t userId = 0;    // 0 for a bot that never was a person
     std::string nickname;
     int avatar = 0;
-    int shownScore = 0;    // the badge's score
-    bool entered = false;  // paid and recorded; a result is owed
-    bool closed = false;   // the result is written
-    double skill = 0.7;    // share of rows a bot answers
+    int shownScore = 0;     // the badge's score
+    bool entered = false;   // paid and recorded; a result is owed
+    bool closed = false;    // the result is written
+    double skill = 0.7;     // share of rows a bot answers (speed, A, B)
+    int level = -1;         // classic bot level; -1 (a leaver's seat) plays the middle one
+    bool tookPart = false;  // the person sent a room event after the start
     bool Bot() const { return peer == nullptr; }
 };
 
@@ -57,6 +59,8 @@ class Room {
     void Leave(Peer& p, const char* why);
     // A message for this room from the player at `seat`.
     virtual void OnMessage(int seat, std::string_view name, std::string_view payload) = 0;
+    // The person at `seat` sent a room event of the started match.
+    void Heard(int seat) { seats_[size_t(seat)].tookPart = true; }
 
   protected:
     // The seat of `seat` as the client at `receiver` numbers it (itself at 0).
@@ -79,6 +83,9 @@ class Room {
     virtual int PenCost() const;
     // Points made so far, recorded for a leaver.
     virtual int ScoreSoFar(int seat) const { return 0; }
+    // Whether a person who never took part (left or stayed silent to the end) gets the
+    // pens back instead of a counted match.
+    virtual bool RefundsAbsentPlayers() const { return false; }
     // Pays out and stores every result still owed, sends balances and statistics, and
     // closes the room. `score`, `outcome` and `coins` are per seat.
     void Settle(const std::vector<int>& score, const std::vector<Outcome>& outcome,
@@ -98,6 +105,9 @@ class Room {
     void FillStep();
     void Ready();
     Seat NewBotSeat();
+    // Closes the entry of a person who never took part: the pens come back. False when
+    // the mode does not do that or the person took part.
+    bool RefundAbsent(Seat& s);
 
     Mode mode_;
     int capacity_;
