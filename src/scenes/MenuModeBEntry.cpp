@@ -7,7 +7,8 @@ namespace scenes {
 
 void AddModeBEntry(engine::Object* home, Server::LoadSceneManager* loader) {
     auto* b = UI::MakeButton(home, "Mode B", "تک‌نفره: پنج کلمه با ساعت",
-                             UI::ButtonStyle::Secondary, {0.5f, 0}, {620, 110}, {0, 1240});
+                             UI::ButtonStyle::Secondary, {0.5f, 0}, {560, 66}, {0, 1195});
+    if (auto* t = UI::Caption(b)) t->SetFontSize(36);
     b->Bind(loader, "LoadBMode");
 }
 
