@@ -43,7 +43,7 @@ void BuildGame(Object* canvas, Manager::Game::BModeManager* mode, Object* manage
 
     auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
     Object* h = &header->gameObject();
-    mode->userDetails.push_back(Badge(h, "Seat 1", {-160, 0}, false));
+    mode->userDetails.push_back(Badge(h, "Seat 1", {1, 0.5f}, {-160, 0}, false));
     auto* clockObj = h->AddChild("Clock");
     clockObj->Place({0.5f, 0.5f}, {176, 176}, {0, 0});
     clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));

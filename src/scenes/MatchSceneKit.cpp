@@ -126,9 +126,10 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
             ->SetBold(true);
 }
 
-UI::User::UserDetail* Badge(Object* parent, const std::string& name, Vec2 pos, bool dark) {
+UI::User::UserDetail* Badge(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                            bool dark) {
     auto* badge = parent->AddChild(name);
-    badge->Place({1, 0.5f}, {260, 180}, pos);
+    badge->Place(anchor, {260, 180}, pos);
     auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {104, 104}, {0, 58});
     pic->SetCornerRadius(52);
     const Color ink = dark ? Palette::Ink : Palette::White;

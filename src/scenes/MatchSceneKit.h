@@ -54,8 +54,8 @@ void Dim(engine::Object* panel, float alpha = 0.62f);
 void BuildFind(engine::Object* canvas, Manager::Game::FindOpponent* find, int seats,
                const std::string& title, const std::string& subtitle);
 // A seat badge: avatar, name and score.
-UI::User::UserDetail* Badge(engine::Object* parent, const std::string& name, engine::Vec2 pos,
-                            bool dark);
+UI::User::UserDetail* Badge(engine::Object* parent, const std::string& name, engine::Vec2 anchor,
+                            engine::Vec2 pos, bool dark);
 engine::Button* IconButton(engine::Object* parent, const std::string& name, const std::string& icon,
                            UI::ButtonStyle style, engine::Vec2 anchor, engine::Vec2 size,
                            engine::Vec2 pos);

@@ -46,8 +46,8 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
     // Header: the player on the right, the opponent on the left, the dial between.
     auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
     Object* h = &header->gameObject();
-    mode->userDetails.push_back(Badge(h, "Seat 1", {-160, 0}, false));
-    mode->userDetails.push_back(Badge(h, "Seat 2", {-920, 0}, false));
+    mode->userDetails.push_back(Badge(h, "Seat 1", {1, 0.5f}, {-160, 0}, false));
+    mode->userDetails.push_back(Badge(h, "Seat 2", {1, 0.5f}, {-920, 0}, false));
     auto* dial = h->AddChild("Clock");
     dial->Place({0.5f, 0.5f}, {176, 176}, {0, 0});
     dial->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
@@ -105,7 +105,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
     const float captionX = -150, colW = 330;
     auto colX = [&](int j) { return captionX - 150 - colW / 2 - colW * static_cast<float>(j); };
     for (int j = 0; j < 2; ++j) {
-        auto* d = Badge(c, "Seat " + std::to_string(j + 1), {colX(j) + 35, 240}, true);
+        auto* d = Badge(c, "Seat " + std::to_string(j + 1), {1, 0}, {colX(j), 250}, true);
         sb->userDetails.push_back(d);
     }
     auto* rows = c->AddChild("Rows");

@@ -252,14 +252,14 @@ struct Game {
         return Digits(Cmd("text \"Canvas/Header/Coins/Value\""));
     }
     // Solves every field it can; the number of fields typed.
-    int PlayRound() {
+    int PlayRound(const std::string& shot) {
         Cmd("until \"Canvas/Panel Game/Answers/Input 0/Cells/Cell 0\" 30");
         const auto keys = Keyboard(*client);
         const auto lists = WordLists(data);
         int typed = 0;
         for (int f = 0; f < 5; ++f) {
             typed += Solve(*client, f, keys, lists);
-            if (f == 2) Shot("answers");
+            if (f == 2) Shot(shot);
         }
         return typed;
     }
@@ -271,7 +271,7 @@ TEST(SpeedMatchEndToEnd, WholeSpeedMatchFromMenuBackToMenu) {
     g.Cmd("tap \"Canvas/Tabs/Panel Home/Mode Speed/Play\"");
     g.Cmd("until \"Canvas/Panel Find\" 15");
     EXPECT_EQ(g.Cmd("scene"), "SpeedMode 5");
-    EXPECT_EQ(g.PlayRound(), 5);
+    EXPECT_EQ(g.PlayRound("speed_answers"), 5);
     g.Cmd("until \"Canvas/Panel Scores\" 40");
     g.Shot("speed_scores");
     const int total = Digits(g.Cmd("text \"Canvas/Panel Scores/Card/Rows/Row 5/Cell 1\""));
@@ -297,7 +297,7 @@ TEST(SpeedMatchEndToEnd, WholeModeBMatchFromMenuBackToMenu) {
     g.Cmd("tap \"Canvas/Tabs/Panel Home/Mode B\"");
     g.Cmd("until \"Canvas/Panel Game/Header/Clock\" 15");
     EXPECT_EQ(g.Cmd("scene"), "BMode 6");
-    EXPECT_EQ(g.PlayRound(), 5);
+    EXPECT_EQ(g.PlayRound("b_answers"), 5);
     g.Cmd("until \"Canvas/Panel End Level\" 40");
     g.Cmd("wait 0.5");
     g.Shot("b_end");

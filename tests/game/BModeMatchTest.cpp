@@ -117,6 +117,25 @@ TEST_F(BMode, ClockStartsWithTheGameAndMusicFollowsSixSecondsLater) {
     EXPECT_TRUE(Played("music:efahanab"));
     RunFor(84.0);
     EXPECT_EQ(Digits(), "000");
+    engine::Time::UseSystemNow();
+}
+
+TEST_F(BMode, ClockStopsWhenTheSheetEndsEarly) {
+    engine::Time::UseManualNow(engine::Time::Clock::time_point{} + std::chrono::hours(1000));
+    StartRound(Round("{}", "00:01:30"));
+    RunFor(20);
+    EXPECT_EQ(Digits(), "070");
+    Server("Scoreboard", R"({"score":75,"coin":30})");
+    RunFor(3);
+    EXPECT_EQ(Digits(), "070");
+    engine::Time::UseSystemNow();
+}
+
+TEST_F(BMode, ClockEndsAtZero) {
+    engine::Time::UseManualNow(engine::Time::Clock::time_point{} + std::chrono::hours(1000));
+    StartRound(Round("{}", "00:00:03"));
+    RunFor(3.2);
+    EXPECT_EQ(Digits(), "000");
     RunFor(2);
     EXPECT_EQ(Digits(), "000");
     engine::Time::UseSystemNow();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/ProfileUI.h"
 #include "engine/Prefs.h"
 #include "game/EndLevel.h"
 #include "game/ScoreboardItem.h"
@@ -26,6 +27,10 @@ void BModeManager::Start() {
     Wire::Send("JoinB");
     // Counted at entry: leaving before the start still uses one of the day's plays.
     engine::Prefs::SetInt(kCounterKey, engine::Prefs::GetInt(kCounterKey, 0) + 1);
+    if (!userDetails.empty() && userDetails[0]) {
+        userDetails[0]->SetNickName(GameUi::NickName());
+        userDetails[0]->SetAvatarId(GameUi::SelectedAvatarId());
+    }
 }
 
 void BModeManager::OnDestroy() {
@@ -58,6 +63,7 @@ void BModeManager::Scoreboard(const std::string& s) {
         throw std::runtime_error("a mode-B scoreboard number is out of range");
     SetMatchOver();
     backButtonEnable = false;
+    if (auto* clock = ClockTimerBMode::Instance) clock->Stop();
     GameUi::PlaySfx("Buzz");
     if (auto* a = BModeAnimations::Instance) a->ChangeAnimation("keyboard out");
     if (bModeEndLevel) bModeEndLevel->ChangedAnim("Exit");

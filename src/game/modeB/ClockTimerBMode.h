@@ -20,6 +20,8 @@ class ClockTimerBMode : public engine::Component {
 
     std::string TypeName() const override { return "ClockTimerBMode"; }
     void StartTimer(double seconds);
+    // The sheet is over before its time: the digits stay as they are.
+    void Stop() { roundTime = 0; }
     // The seconds left as the three digits show them: halves to even, "0"-padded.
     static std::string Digits(double secondsLeft);
 

@@ -17,6 +17,8 @@ class ClockTimerSpeedMode : public engine::Component {
 
     std::string TypeName() const override { return "ClockTimerSpeedMode"; }
     void StartTimer(Tools::TimeSpan time);
+    // The round is over before its time: the hand stays where it is.
+    void Stop() { roundTime = {}; }
     // The hand's rotation about the axis out of the screen, in degrees: 0 at the start,
     // -360 after a whole round (negative turns clockwise).
     float HandAngle() const { return angle; }

@@ -75,6 +75,7 @@ void SpeedModeManager::Scoreboard(const std::string& s) {
                                  std::to_string(seats.size()));
     SetMatchOver();
     backButtonEnable = false;
+    if (auto* clock = ClockTimerSpeedMode::Instance) clock->Stop();
     if (scoreboardManager) scoreboardManager->SpeedLayout(s, GetCategoryData());
     GameUi::StopMusic();
     GameUi::PlaySfx("Speed Mode Exit");
