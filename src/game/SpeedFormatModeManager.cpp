@@ -1,8 +1,10 @@
 #include "game/SpeedFormatModeManager.h"
 
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "input/InputKeyboard.h"
 #include "input/InputsManager.h"
+#include "input/KeyInput.h"
 #include "input/KeyboardManager.h"
 #include "input/Utf16.h"
 
@@ -30,6 +32,16 @@ void SpeedFormatModeManager::GameData(const std::string& s) {
     auto round = Categories::CategoryDataSpeedMode::Parse(s);
     CategoryData = std::move(round);
     haveRound = true;
+    // The history is process-wide: a match left through the exit box leaves its pairs
+    // behind, and they would show this round's keys as used.
+    UI::Input::KeyInput::InputHistory.clear();
+    if (auto* km = KeyboardManager::Instance)
+        for (auto& skin : km->keyboards)
+            for (auto* b : skin.Value ? skin.Value->buttons : std::vector<engine::Button*>{})
+                if (auto* key = b->gameObject().GetComponent<UI::Input::KeyInput>()) {
+                    key->writtenLetterIndex = -1;
+                    key->SetState(UI::Input::KeyInput::ButtonState::Up);
+                }
 
     std::vector<int> lengths;
     for (std::size_t i = 0; i < CategoryData.Count(); ++i)

@@ -1,7 +1,7 @@
 #pragma once
 // The accepted words of a round's categories, for the exact check a self-checking
-// field runs after every letter. A hash set per caption: measured against a sorted
-// list and a trie in bench/speed_word_check.cpp.
+// field runs after every letter. A hash set per caption: bench/speed_word_check.cpp
+// measures it with a sorted list and a trie; all three are far inside a frame.
 #include <string>
 #include <string_view>
 #include <unordered_map>

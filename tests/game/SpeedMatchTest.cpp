@@ -88,6 +88,15 @@ TEST_F(Speed, RoundSetUpSizesFieldsAndLocksGivenLetters) {
     EXPECT_EQ(Mode()->CategoryData.FirstLetter, u'س');
 }
 
+TEST_F(Speed, KeysUsedInAnEarlierMatchAreFreeInTheNewRound) {
+    UI::Input::KeyInput::InputHistory[0] = {{1, 0}, {2, 1}};
+    StartRound();
+    Frames(2);
+    EXPECT_EQ(KeyAt(0)->State(), UI::Input::KeyInput::ButtonState::Up);
+    Key(0);
+    EXPECT_EQ(Real(0), "سا");
+}
+
 TEST_F(Speed, RightAnswerLocksSendsOnceAndJumpsToTheNextOpenField) {
     StartRound();
     Key(0);
