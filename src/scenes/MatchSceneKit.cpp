@@ -182,6 +182,7 @@ void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
         });
         field->index = static_cast<std::uint8_t>(f);
         field->modeManager = mode;
+        field->background = bg;
         auto* hl = row->AddChild("Highlight");
         hl->Stretch(-5, -5, -5, -5);
         auto* hlImg = hl->AddComponent<Image>();

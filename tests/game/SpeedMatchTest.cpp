@@ -179,6 +179,16 @@ TEST_F(Speed, ALetterIsTakenBackByItsKeyOrByTappingItsCell) {
     EXPECT_EQ(Sent("UpdateAnswer").size(), 1u);
 }
 
+TEST_F(Speed, DesktopLettersTypeAndUseTheSecondKeyOfALetterHeldTwice) {
+    StartRound();
+    for (const char* c : {"ا", "ر", "ا"}) {
+        backend.Inject({engine::InputKind::Text, 0, 0, c});
+        Frames(2);
+    }
+    EXPECT_TRUE(Field(0)->Locked());
+    EXPECT_EQ(Real(0), "سارا");
+}
+
 TEST_F(Speed, HintRevealsTheNextLetterAndIsChargedOnlyWhenPlaced) {
     Hints(20, 3);
     Open("SpeedMode", 45);

@@ -142,6 +142,7 @@ void SelfCheckingInput::Refresh() {
 void SelfCheckingInput::LockLetter() {
     for (auto* l : letters) l->SetMode(Mode::Lock);
     locked = true;
+    if (background) background->SetColor({0.86f, 0.96f, 0.86f, 1});
 }
 
 }  // namespace UI::Input

@@ -25,6 +25,8 @@ namespace UI::Input {
 class SelfCheckingInput : public Input {
   public:
     std::vector<engine::Image*> plusImages;
+    // The row's background, tinted once the field is solved (may be absent).
+    engine::Image* background = nullptr;
 
     bool Len(int n) const { return n >= 2 && n <= 7 && lens[n - 2]; }
     void SetLen(int n, bool on) {
