@@ -15,6 +15,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     // Pictures by id work in every scene.
     Manager::SpriteManager::Install(config.assetsDir);
+    e.RegisterScene("SpeedMode", 5, BuildSpeed);
+    e.RegisterScene("BMode", 6, BuildBMode);
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
     e.RegisterScene("Start", 0, BuildStart);
@@ -22,8 +24,6 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("Menu", 2, BuildMenu);
     e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
     e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
-    e.RegisterScene("SpeedMode", 5, BuildSpeed);
-    e.RegisterScene("BMode", 6, BuildBMode);
 }
 
 std::string DefaultScene() {
