@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SpeedFormatFixture.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "game/speed/ClockTimerSpeedMode.h"
 #include "game/speed/SpeedModeManager.h"
@@ -95,6 +96,24 @@ TEST_F(Speed, KeysUsedInAnEarlierMatchAreFreeInTheNewRound) {
     EXPECT_EQ(KeyAt(0)->State(), UI::Input::KeyInput::ButtonState::Up);
     Key(0);
     EXPECT_EQ(Real(0), "سا");
+}
+
+TEST_F(Speed, WordsLongerThanTheCellsAndRowsBeyondTheFieldsAreCutWithALog) {
+    std::vector<std::string> errors;
+    const auto token = engine::Log::Subscribe([&](const engine::LogLine& l) {
+        if (l.type != engine::LogType::Log) errors.push_back(l.message);
+    });
+    std::string round = Round("{}");
+    round.replace(round.find("سوریه"), std::string("سوریه").size(), "سوریهاییی");  // 9 letters
+    round.insert(round.rfind("}}"), R"(,"row 5":{"caption":"غذا","words":["سوپ"]})");
+    StartRound(round);
+    engine::Log::Unsubscribe(token);
+    EXPECT_EQ(ShownCells(4), 7);
+    EXPECT_EQ(Field(4)->MaxLength(), 9);
+    int cut = 0;
+    for (auto& e : errors) cut += e.find("has no cell") != std::string::npos;
+    EXPECT_EQ(cut, 2) << "one line per position past the cells";
+    EXPECT_NE(Mode()->GetCategoryData(), nullptr) << "the rest of the round is set up";
 }
 
 TEST_F(Speed, RightAnswerLocksSendsOnceAndJumpsToTheNextOpenField) {
