@@ -8,7 +8,7 @@ game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
 game_module(ui ${SRC}/ui DEPS engine net account)
 game_module(economy ${SRC}/economy DEPS ui account)
 game_module(input ${SRC}/input DEPS ui account)
-game_module(game ${SRC}/game DEPS input economy)
+game_module(game ${SRC}/game RECURSE DEPS input economy)
 game_module(social ${SRC}/social DEPS ui account)
 game_module(ads ${SRC}/ads DEPS ui platform)
 # The start-up and menu components of account/ use the message boxes (ui) and the

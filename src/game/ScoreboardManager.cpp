@@ -4,6 +4,7 @@
 #include "game/CategoryData.h"
 #include "game/EsmFamilAnimationController.h"
 #include "game/ScoreboardItem.h"
+#include "game/SpeedModeAnimationController_DS.h"
 #include "input/GameUi.h"
 
 namespace Manager::Game {
@@ -118,8 +119,8 @@ void ScoreboardManager::RevealEnded() {
     // A classic match shows its end panel only once the result has come.
     if (!speed && !MatchComplete) return;
     GameUi::ShowPanel("Panel End Level");
-    if (speed && EsmFamilAnimationController::Instance)
-        EsmFamilAnimationController::Instance->ChangeAnimation("End_Level");
+    if (speed && SpeedModeAnimationController_DS::Instance)
+        SpeedModeAnimationController_DS::Instance->ChangeAnimation("End_Level");
 }
 
 void ScoreboardManager::CLearBlurOrShowEndGameResult() {
@@ -132,10 +133,10 @@ void ScoreboardManager::CLearBlurOrShowEndGameResult() {
     }
     GameUi::StopMusic();
     GameUi::ShowPanel("Panel End Level");
-    if (auto* a = EsmFamilAnimationController::Instance) {
-        if (scene == "SpeedMode")
-            a->ChangeAnimation("End_Level");
-        else if (scene == "EsmFamilMode" || scene == "EsmFamil32Mode")
+    if (scene == "SpeedMode") {
+        if (auto* a = SpeedModeAnimationController_DS::Instance) a->ChangeAnimation("End_Level");
+    } else if (auto* a = EsmFamilAnimationController::Instance) {
+        if (scene == "EsmFamilMode" || scene == "EsmFamil32Mode")
             a->ChangeAnimation("Pop Up End Score");
     }
 }

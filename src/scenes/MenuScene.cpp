@@ -16,6 +16,7 @@
 #include "engine/Graphic.h"
 #include "engine/Layout.h"
 #include "engine/Tweening.h"
+#include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
 #include "ui/CircleChart.h"
@@ -207,6 +208,7 @@ void BuildMenu(Scene& s) {
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
     ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
+    AddModeBEntry(home, loader);
     auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 200}, {0, 985}, kGlass, 44);
     UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 44, {1, 1, 1, 0.85f}, {1, 0.5f},
                     {400, 80}, {-230, 0}, HAlign::Right);

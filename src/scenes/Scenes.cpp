@@ -24,6 +24,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     // Pictures by id work in every scene.
     Manager::SpriteManager::Install(config.assetsDir);
+    e.RegisterScene("SpeedMode", 5, BuildSpeed);
+    e.RegisterScene("BMode", 6, BuildBMode);
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
     e.RegisterScene("Start", 0, PlayerScene(BuildStart));

@@ -25,6 +25,8 @@ std::string DefaultScene();
 void BuildDemo(engine::Scene& s);
 void BuildEsmFamil(engine::Scene& s);
 void BuildEsmFamil32(engine::Scene& s);
+void BuildSpeed(engine::Scene& s);
+void BuildBMode(engine::Scene& s);
 // Points the match screens' sounds, panels and message boxes at this scene's managers.
 void WireGameUi();
 void BuildGallery(engine::Scene& s);

@@ -93,6 +93,22 @@ TEST_F(MenuSceneTest, TheProfileTheServerSentIsOnTheMenu) {
     EXPECT_FALSE(engine.Find("Profile/Sheet")->ActiveSelf());
 }
 
+TEST_F(MenuSceneTest, SpeedAndModeBEntriesOpenTheirScenesWhichJoin) {
+    struct Case {
+        const char* button;
+        const char* join;
+    } cases[] = {{"Canvas/Tabs/Panel Home/Mode Speed/Play", "JoinSpeed:<eof>"},
+                 {"Canvas/Tabs/Panel Home/Mode B", "JoinB:<eof>"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(engine.ActiveSceneName(), "Menu");
+        engine.Find(c.button)->GetComponent<Button>()->Click();
+        RunFor(0.5);
+        // These settings have no matchmaking wait: the room gives up at once, back to the menu.
+        EXPECT_TRUE(peer.ReadUntil(c.join, 2000)) << peer.received;
+        RunFor(0.5);
+    }
+}
+
 TEST_F(MenuSceneTest, TabBarButtonsSlideTheCarouselAndMoveTheBarForTheProfile) {
     auto* menu = UI::VelTabMenu::Instance;
     ASSERT_TRUE(menu);

@@ -1,0 +1,321 @@
+#include "scenes/MatchSceneKit.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "account/ProfileUI.h"
+#include "engine/Engine.h"
+#include "engine/Layout.h"
+#include "game/FindOpponent.h"
+#include "game/ModeManager.h"
+#include "input/GameUi.h"
+#include "input/KeyInput.h"
+#include "input/KeyboardManager.h"
+#include "input/KeyboardPushed.h"
+#include "scenes/Scenes.h"
+
+namespace scenes::kit {
+
+using namespace engine;
+namespace Palette = UI::Palette;
+
+namespace {
+
+Color Hex(const std::string& h, Color fallback) {
+    if (h.size() != 7 || h[0] != '#') return fallback;
+    auto v = [&](int i) {
+        return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255;
+    };
+    return {v(1), v(3), v(5), 1};
+}
+
+// Key label colours of a skin from the assets manifest (up state).
+Color KeyLabelColour(int id) {
+    static nlohmann::json labels = [] {
+        std::ifstream in(CurrentConfig().assetsDir + "/manifest.json");
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() && j.contains("keyLabels") ? j["keyLabels"] : nlohmann::json::object();
+    }();
+    const std::string key = std::to_string(id);
+    if (labels.contains(key) && labels[key].contains("up") && labels[key]["up"].is_string())
+        return Hex(labels[key]["up"].get<std::string>(), Palette::Ink);
+    return Palette::Ink;
+}
+
+// A button that swaps its picture while held.
+class HeldButton : public Button {
+  public:
+    void OnPointerDown(Vec2 p) override {
+        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Down();
+        Button::OnPointerDown(p);
+    }
+    void OnPointerUp(Vec2 p) override {
+        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Up();
+        Button::OnPointerUp(p);
+    }
+};
+
+constexpr Color kSheet{1.0f, 0.99f, 0.96f, 0.97f};
+
+}  // namespace
+
+void SceneActions::Awake() {
+    RegisterAction("Open", std::function<void(const std::string&)>(
+                               [](const std::string& p) { Manager::Game::GameUi::ShowPanel(p); }));
+    RegisterAction("Close", std::function<void(const std::string&)>(
+                                [](const std::string& p) { Manager::Game::GameUi::HidePanel(p); }));
+    RegisterAction("BackToMenu",
+                   std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
+}
+
+Object* FullPanel(Object* parent, const std::string& name) {
+    auto* o = parent->AddChild(name);
+    o->Stretch();
+    return o;
+}
+
+void Dim(Object* panel, float alpha) {
+    panel->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.12f, alpha});
+}
+
+void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
+               const std::string& title, const std::string& subtitle) {
+    auto* panel = FullPanel(canvas, "Panel Find");
+    panel->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
+    UI::PlacedLabel(panel, "Title", title, 72, Palette::White, {0.5f, 0}, {1000, 130}, {0, 300})
+        ->SetBold(true);
+    UI::PlacedLabel(panel, "Subtitle", subtitle, 44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90},
+                    {0, 410});
+    for (int i = 0; i < seats; ++i) {
+        auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
+        const float x = seats == 1 ? 0.0f : (i == 0 ? 230.0f : -230.0f);
+        o->Place({0.5f, 0}, {380, 460}, {x, 880});
+        auto* frame =
+            UI::Card(o, "Frame", {0.5f, 0}, {360, 360}, {0, 180}, {0.16f, 0.18f, 0.36f, 1}, 60);
+        auto* window = frame->gameObject().AddChild("Window");
+        window->Place({0.5f, 0.5f}, {320, 320});
+        window->AddComponent<Mask>();
+        auto* stripObj = window->AddChild("Strip");
+        stripObj->Place({0.5f, 0.5f}, {320, 320});
+        auto* strip = stripObj->AddComponent<RawImage>();
+        strip->SetTexture(UI::Sprite("roulette_strip"));
+        strip->SetUvRect({0, 0, 1, 0.2f});
+        auto* finalObj = window->AddChild("Final");
+        finalObj->Place({0.5f, 0.5f}, {320, 320}, {0, -320});
+        auto* finalImg = finalObj->AddComponent<Image>();
+        finalImg->SetSprite(0);
+        auto* label =
+            UI::PlacedLabel(o, "Name", "", 46, Palette::White, {0.5f, 1}, {380, 70}, {0, -30});
+        label->SetBold(true);
+        auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
+        slot->img = strip;
+        slot->finalImage = finalImg;
+        slot->nickName = label;
+        slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا"};
+        slot->scrollSpeed = 3.2f + 0.5f * static_cast<float>(i);
+        slot->scrollSlowSpeed = 0.7f;
+        slot->slowDownFactor = 2.5f;
+        slot->imageChangeSpeed = 900;
+        auto* seat = o->AddComponent<WaitingSeat>();
+        seat->slot = slot;
+        find->userAnimatedAvatar.push_back(seat);
+    }
+    if (seats == 2)
+        UI::PlacedLabel(panel, "Versus", "در برابر", 56, Palette::Gold, {0.5f, 0}, {300, 90},
+                        {0, 1060})
+            ->SetBold(true);
+}
+
+UI::User::UserDetail* Badge(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                            bool dark) {
+    auto* badge = parent->AddChild(name);
+    badge->Place(anchor, {260, 180}, pos);
+    auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {104, 104}, {0, 58});
+    pic->SetCornerRadius(52);
+    const Color ink = dark ? Palette::Ink : Palette::White;
+    auto* nick = UI::PlacedLabel(badge, "Name", "…", 32, ink, {0.5f, 0}, {260, 44}, {0, 132});
+    nick->SetBold(true);
+    auto* score =
+        UI::PlacedLabel(badge, "Score", "", 26, dark ? Palette::SoftInk : Color{1, 0.9f, 0.6f, 1},
+                        {0.5f, 0}, {260, 32}, {0, 166});
+    auto* detail = badge->AddComponent<UI::User::UserDetail>();
+    detail->image = pic;
+    detail->nickName = nick;
+    detail->score = score;
+    return detail;
+}
+
+Button* IconButton(Object* parent, const std::string& name, const std::string& icon,
+                   UI::ButtonStyle style, Vec2 anchor, Vec2 size, Vec2 pos) {
+    auto* o = parent->AddChild(name);
+    o->Place(anchor, size, pos);
+    auto* img = o->AddComponent<Image>();
+    const std::string face = style == UI::ButtonStyle::Danger      ? "button_danger"
+                             : style == UI::ButtonStyle::Gold      ? "button_gold"
+                             : style == UI::ButtonStyle::Secondary ? "button_secondary"
+                                                                   : "button_primary";
+    img->SetPicture(UI::Sprite(face));
+    auto* pushed = o->AddComponent<UI::Input::KeyboardPushed>();
+    pushed->up = UI::Sprite(face);
+    pushed->down = UI::Sprite(face + "_pressed");
+    auto* b = o->AddComponent<HeldButton>();
+    UI::Picture(o, "Icon", icon, {0.5f, 0.5f}, {72, 72}, {0, 0});
+    return b;
+}
+
+void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
+                 Manager::Game::ModeManager* mode,
+                 const std::function<UI::Input::SelfCheckingInput*(Object*)>& make) {
+    constexpr float kRow = 206, kCell = 124, kStep = 134;
+    for (int f = 0; f < kSpeedFields; ++f) {
+        auto* row = parent->AddChild("Input " + std::to_string(f));
+        row->Place({0.5f, 0}, {1040, kRow - 14}, {0, kRow * f + kRow / 2});
+        auto* bg = row->AddComponent<Image>();
+        bg->SetColor(kSheet);
+        bg->SetCornerRadius(30);
+        auto* field = make(row);
+        // A tap on the row (outside the cells) focuses it.
+        row->AddComponent<Button>()->onClick.Add([field] {
+            if (auto* m = field->modeManager ? field->modeManager->GetInputsManager() : nullptr;
+                m && m->SelectedInputIndex != field->index)
+                field->SelectOrClearLetter(-1);
+        });
+        field->index = static_cast<std::uint8_t>(f);
+        field->modeManager = mode;
+        field->background = bg;
+        auto* hl = row->AddChild("Highlight");
+        hl->Stretch(-5, -5, -5, -5);
+        auto* hlImg = hl->AddComponent<Image>();
+        hlImg->SetPicture(UI::Sprite("panel_light"));
+        hlImg->SetColor({1, 1, 1, 0});
+        hlImg->SetRaycastTarget(false);
+        field->highLightImage = hlImg;
+        auto* tag =
+            UI::Card(row, "Tag", {1, 0}, {250, 46}, {-150, 28}, {0.36f, 0.28f, 0.62f, 1}, 23);
+        tag->SetRaycastTarget(false);
+        auto* caption = UI::Label(&tag->gameObject(), "Caption", "", 32, Palette::White);
+        caption->SetBold(true);
+        field->caption = caption;
+        auto* cells = row->AddChild("Cells");
+        cells->Place({1, 0}, {kStep * kSpeedCells, kCell},
+                     {-40 - kStep * kSpeedCells / 2, 60 + kCell / 2});
+        for (int c = 0; c < kSpeedCells; ++c) {
+            auto* cell = cells->AddChild("Cell " + std::to_string(c));
+            // Right to left: cell 0 is the rightmost.
+            cell->Place({1, 0.5f}, {kCell, kCell}, {-kCell / 2 - kStep * c, 0});
+            auto* img = cell->AddComponent<Image>();
+            img->SetSprite(1000);
+            auto* letter = cell->AddComponent<UI::Text::Letter>();
+            letter->image = img;
+            auto* t = UI::Label(cell, "Text", "", 62, Palette::Ink);
+            t->SetBold(true);
+            letter->text = t;
+            cell->AddComponent<Button>();
+            field->letters.push_back(letter);
+            cell->SetActive(false);
+        }
+        im->inputs.push_back(field);
+    }
+}
+
+void BuildKeyboards(Object* area, Manager::Game::KeyboardManager* km,
+                    Manager::Game::Input::InputsManager* im, Button* up, Button* down,
+                    const std::function<UI::Input::InputKeyboard*(Object*)>& make) {
+    for (int id = 30; id <= 33; ++id) {
+        auto* o = area->AddChild("Keyboard " + std::to_string(id));
+        o->Stretch();
+        o->AddComponent<Image>()->SetPicture(
+            UI::Sprite("keyboard_" + std::to_string(id) + "_panel"));
+        auto* kb = make(o);
+        kb->Id = id;
+        kb->inputsManager = im;
+        kb->up = up;
+        kb->down = down;
+        const std::string prefix = "keyboard_" + std::to_string(id) + "_key_";
+        kb->ButtonUp = UI::Sprite(prefix + "up");
+        kb->ButtonDown = UI::Sprite(prefix + "down");
+        kb->ButtonDisable = UI::Sprite(prefix + "disable");
+        const Color ink = KeyLabelColour(id);
+        for (int k = 0; k < kKeys; ++k) {
+            auto* key = o->AddChild("Key " + std::to_string(k));
+            const int row = k / 8, col = k % 8;
+            key->Place({1, 0}, {120, 118}, {-78.0f - 132.0f * col, 78.0f + 126.0f * row});
+            auto* img = key->AddComponent<Image>();
+            img->SetPicture(kb->ButtonUp);
+            auto* b = key->AddComponent<Button>();
+            auto* label = UI::Label(key, "Text", "", 58, ink);
+            label->SetBold(true);
+            auto* ki = key->AddComponent<UI::Input::KeyInput>();
+            ki->buttonImage = img;
+            ki->index = k;
+            ki->inputKeyboard = kb;
+            ki->oneTimeKey = true;
+            kb->buttons.push_back(b);
+        }
+        km->keyboards.push_back({id, kb});
+        o->SetActive(id == 30);
+    }
+}
+
+Text* Number(Object* parent, const std::string& name, float size, Color color, Vec2 anchor,
+             Vec2 box, Vec2 pos) {
+    auto* o = parent->AddChild(name);
+    o->Place(anchor, box, pos);
+    auto* t = o->AddComponent<Text>();
+    t->SetText("+0");
+    t->SetFontSize(size);
+    t->SetBold(true);
+    t->SetColor(color);
+    return t;
+}
+
+namespace {
+void Run(TweenSpec t) {
+    if (auto* e = Engine::Current()) {
+        e->GetTweens().Kill(t.target);
+        e->GetTweens().Start(std::move(t));
+    }
+}
+}  // namespace
+
+void FadeIn(Object* target, float from, double duration) {
+    auto* cg = target ? target->GetComponent<CanvasGroup>() : nullptr;
+    if (!cg) return;
+    TweenSpec t;
+    t.target = cg;
+    t.owner = target;
+    t.from = from;
+    t.to = 1;
+    t.duration = duration;
+    t.ease = Ease::OutQuad;
+    t.set = [cg](float v) { cg->SetAlpha(v); };
+    Run(std::move(t));
+}
+
+void Pop(Object* target, float from, double duration) {
+    if (!target) return;
+    TweenSpec t;
+    t.target = target;
+    t.owner = target;
+    t.from = from;
+    t.to = 1;
+    t.duration = duration;
+    t.ease = Ease::OutBack;
+    t.set = [target](float v) { target->SetLocalScale({v, v}); };
+    Run(std::move(t));
+}
+
+void Slide(Object* target, Vec2 from, Vec2 to, double duration) {
+    if (!target) return;
+    TweenSpec t;
+    t.target = target;
+    t.owner = target;
+    t.duration = duration;
+    t.ease = Ease::OutQuad;
+    t.set = [target, from, to](float v) {
+        target->SetAnchoredPosition({from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v});
+    };
+    Run(std::move(t));
+}
+
+}  // namespace scenes::kit

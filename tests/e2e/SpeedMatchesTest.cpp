@@ -1,0 +1,322 @@
+// Whole speed and mode-B matches: the client, driven line by line through the
+// automation driver, against the reference server on a free loopback port. The test
+// plays as a player who knows the word lists: it reads each field's caption, length,
+// first and given letters and the keyboard from the screen, finds a word that fits in
+// the server's list for that category, and taps its letters.
+// With E2E_SHOTS=DIR (and a display) the client runs in a window and takes screenshots.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "input/Utf16.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using UI::Input::ToUtf16;
+using UI::Input::ToUtf8;
+
+fs::path BuildDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// A child process; its output (and error) comes through a pipe, its input optionally too.
+struct Process {
+    pid_t pid = -1;
+    int out = -1, in = -1;
+    std::string text;
+    std::size_t consumed = 0;
+
+    explicit Process(const std::vector<std::string>& argv, bool pipeIn = false) {
+        int o[2], i[2] = {-1, -1};
+        if (::pipe(o) != 0 || (pipeIn && ::pipe(i) != 0)) throw std::runtime_error("pipe");
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(o[1], 1);
+            ::dup2(o[1], 2);
+            ::close(o[0]);
+            if (pipeIn) {
+                ::dup2(i[0], 0);
+                ::close(i[1]);
+            }
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(o[1]);
+        out = o[0];
+        if (pipeIn) {
+            ::close(i[0]);
+            in = i[1];
+        }
+    }
+    ~Process() {
+        if (in >= 0) ::close(in);
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+    bool ReadMore(int ms) {
+        pollfd pf{out, POLLIN, 0};
+        if (::poll(&pf, 1, ms) <= 0) return true;
+        char buf[8192];
+        const ssize_t n = ::read(out, buf, sizeof buf);
+        if (n <= 0) return false;
+        text.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!std::regex_search(text, m, re)) {
+            if (std::chrono::steady_clock::now() > end || !ReadMore(100)) return false;
+        }
+        return true;
+    }
+    // One driver command: its answer without the log lines, or "error: ...".
+    std::string Command(const std::string& line, double seconds = 60) {
+        const std::string l = line + "\n";
+        if (::write(in, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            return "error: write";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string body;
+        while (std::chrono::steady_clock::now() < end) {
+            std::size_t nl;
+            while ((nl = text.find('\n', consumed)) != std::string::npos) {
+                const std::string got = text.substr(consumed, nl - consumed);
+                consumed = nl + 1;
+                if (got.starts_with("[")) continue;  // a log line
+                if (got == "ok") return body;
+                if (got.starts_with("error:")) return got;
+                body += (body.empty() ? "" : "\n") + got;
+            }
+            if (!ReadMore(100)) break;
+        }
+        return "error: no answer to " + line;
+    }
+};
+
+int Digits(const std::string& s) {
+    return std::atoi(std::regex_replace(s, std::regex("[^0-9-]"), "").c_str());
+}
+
+// What a field shows: caption, cells (text, locked), as read from the object tree.
+struct Field {
+    std::string caption;
+    std::vector<std::pair<std::u16string, bool>> cells;
+};
+
+Field ReadField(Process& c, int f) {
+    Field out;
+    const std::string tree =
+        c.Command("tree \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "\"");
+    std::smatch m;
+    if (std::regex_search(tree, m, std::regex("Caption \"([^\"]*)\""))) out.caption = m[1];
+    std::regex cell("Cell [0-9]+ \\[button\\][^\\n]*\\[image:([0-9]+)\\]\\n\\s*Text \"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), cell);
+         it != std::sregex_iterator(); ++it)
+        out.cells.push_back({ToUtf16((*it)[2].str()), (*it)[1].str() == "1001"});
+    return out;
+}
+
+std::vector<std::u16string> Keyboard(Process& c) {
+    const std::string tree = c.Command("tree \"Canvas/Panel Game/Keyboard/Keyboard 30\"");
+    std::vector<std::u16string> keys;
+    std::regex key("Key ([0-9]+)[^\\n]*\\n\\s*Text \"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), key);
+         it != std::sregex_iterator(); ++it)
+        keys.push_back(ToUtf16((*it)[2].str()));
+    return keys;
+}
+
+// The server's word lists by caption.
+std::map<std::string, std::vector<std::u16string>> WordLists(const fs::path& data) {
+    std::ifstream in(data / "matches.json");
+    const auto j = nlohmann::json::parse(in);
+    std::map<std::string, std::vector<std::u16string>> lists;
+    for (const auto& c : j["categories"]) {
+        std::ifstream words(data / "words" / c["file"].get<std::string>());
+        std::string w;
+        while (std::getline(words, w))
+            if (!w.empty()) lists[c["caption"].get<std::string>()].push_back(ToUtf16(w));
+    }
+    return lists;
+}
+
+// Types a listed word into field f when one fits; true when its letters were typed.
+bool Solve(Process& c, int f, const std::vector<std::u16string>& keys,
+           const std::map<std::string, std::vector<std::u16string>>& lists) {
+    const Field field = ReadField(c, f);
+    auto list = lists.find(field.caption);
+    if (list == lists.end() || field.cells.empty()) return false;
+    for (const auto& w : list->second) {
+        if (w.size() != field.cells.size()) continue;
+        bool fits = true;
+        for (std::size_t i = 0; i < w.size() && fits; ++i)
+            if (field.cells[i].second) fits = field.cells[i].first == std::u16string(1, w[i]);
+        std::vector<int> taps;
+        std::set<int> used;
+        for (std::size_t i = 1; i < w.size() && fits; ++i) {
+            if (field.cells[i].second) continue;
+            int k = -1;
+            for (int j = 0; j < static_cast<int>(keys.size()) && k < 0; ++j)
+                if (!used.count(j) && keys[j] == std::u16string(1, w[i])) k = j;
+            if (k < 0) fits = false;
+            used.insert(k);
+            taps.push_back(k);
+        }
+        if (!fits) continue;
+        c.Command("tap \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "/Cells/Cell 0\"");
+        for (int k : taps)
+            c.Command("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) +
+                      "\"");
+        return true;
+    }
+    return false;
+}
+
+struct Game {
+    fs::path data, dir, shots;
+    std::unique_ptr<Process> server, client;
+
+    explicit Game(int seed) {
+        const fs::path src = fs::path(SOURCE_ROOT) / "devserver" / "data";
+        dir = fs::temp_directory_path() /
+              ("speed_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+        data = dir / "data";
+        fs::create_directories(dir);
+        fs::copy(src, data, fs::copy_options::recursive);
+        // Short timers, but a round long enough for a driver to type five words.
+        std::ifstream in(data / "matches.json");
+        auto j = nlohmann::json::parse(in);
+        in.close();
+        j["fastTiming"]["roundSeconds"] = 15;
+        std::ofstream(data / "matches.json") << j.dump(1);
+        server = std::make_unique<Process>(std::vector<std::string>{
+            (BuildDir() / "devserver" / "devserver").string(), "--listen", "127.0.0.1:0", "--db",
+            ":memory:", "--fast", "--seed", std::to_string(seed), "--data", data.string()});
+        std::smatch port;
+        if (!server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
+            throw std::runtime_error("no server: " + server->text);
+        std::vector<std::string> args{(BuildDir() / "client").string(),
+                                      "--server",
+                                      "127.0.0.1:" + port[1].str(),
+                                      "--data-dir",
+                                      (dir / "client").string(),
+                                      "--drive",
+                                      "-"};
+        if (const char* s = std::getenv("E2E_SHOTS"); s && std::getenv("DISPLAY")) {
+            shots = s;
+            fs::create_directories(shots);
+        } else {
+            args.push_back("--headless");
+        }
+        client = std::make_unique<Process>(args, true);
+    }
+    ~Game() {
+        if (client) client->Command("quit", 5);
+        client.reset();
+        server.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Shot(const std::string& name) {
+        if (!shots.empty()) client->Command("shot " + (shots / (name + ".png")).string());
+    }
+    std::string Cmd(const std::string& line) {
+        std::string a = client->Command(line);
+        EXPECT_FALSE(a.starts_with("error:")) << line << ": " << a << "\n" << client->text;
+        return a;
+    }
+    int MenuCoins() {
+        Cmd("until \"Canvas/Tabs/Panel Home/Mode Speed/Play\" 30");
+        Cmd("wait 3.5");  // the menu redraws its counters every 3 s
+        return Digits(Cmd("text \"Canvas/Header/Coins/Value\""));
+    }
+    // Solves every field it can; the number of fields typed.
+    int PlayRound(const std::string& shot) {
+        Cmd("until \"Canvas/Panel Game/Answers/Input 0/Cells/Cell 0\" 30");
+        const auto keys = Keyboard(*client);
+        const auto lists = WordLists(data);
+        int typed = 0;
+        for (int f = 0; f < 5; ++f) {
+            typed += Solve(*client, f, keys, lists);
+            if (f == 2) Shot(shot);
+        }
+        return typed;
+    }
+};
+
+TEST(SpeedMatchEndToEnd, WholeSpeedMatchFromMenuBackToMenu) {
+    Game g(21);
+    const int before = g.MenuCoins();
+    g.Cmd("tap \"Canvas/Tabs/Panel Home/Mode Speed/Play\"");
+    g.Cmd("until \"Canvas/Panel Find\" 15");
+    EXPECT_EQ(g.Cmd("scene"), "SpeedMode 5");
+    EXPECT_EQ(g.PlayRound("speed_answers"), 5);
+    g.Cmd("until \"Canvas/Panel Scores\" 40");
+    g.Shot("speed_scores");
+    const int total = Digits(g.Cmd("text \"Canvas/Panel Scores/Card/Rows/Row 5/Cell 1\""));
+    EXPECT_EQ(total, 50) << "ten points for each of the five rows the server accepted";
+    g.Cmd("tap \"Canvas/Panel Scores/Card/Show Result\"");
+    g.Cmd("until \"Canvas/Panel End Level\" 10");
+    g.Cmd("wait 0.5");
+    g.Shot("speed_end");
+    const std::string rank = g.Cmd("text \"Canvas/Panel End Level/Card/Rank\"");
+    EXPECT_TRUE(rank == "دمت گرررم، ترکوندی" || rank == "دفعه بعدی حتما میبری") << rank;
+    EXPECT_EQ(g.Cmd("text \"Canvas/Panel End Level/Card/Score Box/Value\""), "+50");
+    const int won = Digits(g.Cmd("text \"Canvas/Panel End Level/Card/Coin Box/Value\""));
+    EXPECT_TRUE(won == 20 || won == 10 || won == 5) << won;
+    g.Cmd("tap \"Canvas/Panel End Level/Card/Back\"");
+    const int after = g.MenuCoins();
+    EXPECT_EQ(g.Cmd("scene"), "Menu 2");
+    EXPECT_EQ(after, before + won) << "the server's coins reach the menu";
+}
+
+TEST(SpeedMatchEndToEnd, WholeModeBMatchFromMenuBackToMenu) {
+    Game g(22);
+    const int before = g.MenuCoins();
+    g.Cmd("tap \"Canvas/Tabs/Panel Home/Mode B\"");
+    g.Cmd("until \"Canvas/Panel Game/Header/Clock\" 15");
+    EXPECT_EQ(g.Cmd("scene"), "BMode 6");
+    EXPECT_EQ(g.PlayRound("b_answers"), 5);
+    g.Cmd("until \"Canvas/Panel End Level\" 40");
+    g.Cmd("wait 0.5");
+    g.Shot("b_end");
+    const std::string page = "Canvas/Panel End Level/Card/";
+    EXPECT_EQ(g.Cmd("text \"" + page + "Score Page/Rank\""), "ایول، همش رو جواب دادی");
+    EXPECT_EQ(g.Cmd("text \"" + page + "Score Page/Score Box/Value\""), "+75");
+    EXPECT_EQ(g.Cmd("text \"" + page + "Score Page/Coin Box/Value\""), "+30");
+    g.Cmd("tap \"" + page + "Score Page/Right Words\"");
+    g.Cmd("wait 1");
+    g.Shot("b_right_words");
+    EXPECT_FALSE(g.Cmd("text \"" + page + "Answers Page/Row 0/Word\"").empty());
+    EXPECT_EQ(g.Cmd("text \"" + page + "Answers Page/Row 0/Yours\""),
+              g.Cmd("text \"" + page + "Score Page/Row 0/Cell 2\""));
+    g.Cmd("tap \"" + page + "Answers Page/Back To Score\"");
+    g.Cmd("wait 1");
+    g.Cmd("tap \"" + page + "Score Page/Back\"");
+    const int after = g.MenuCoins();
+    EXPECT_EQ(g.Cmd("scene"), "Menu 2");
+    EXPECT_EQ(after, before + 30) << "a full sheet: 4 coins a row and 10 more";
+}
+
+}  // namespace
