@@ -24,8 +24,6 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     // Pictures by id work in every scene.
     Manager::SpriteManager::Install(config.assetsDir);
-    e.RegisterScene("SpeedMode", 5, BuildSpeed);
-    e.RegisterScene("BMode", 6, BuildBMode);
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
     e.RegisterScene("Start", 0, PlayerScene(BuildStart));
@@ -33,6 +31,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("Menu", 2, PlayerScene(BuildMenu));
     e.RegisterScene("EsmFamilMode", 3, PlayerScene(BuildEsmFamil));
     e.RegisterScene("EsmFamil32Mode", 4, PlayerScene(BuildEsmFamil32));
+    e.RegisterScene("SpeedMode", 5, PlayerScene(BuildSpeed));
+    e.RegisterScene("BMode", 6, PlayerScene(BuildBMode));
 }
 
 std::string DefaultScene() {
