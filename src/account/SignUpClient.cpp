@@ -279,7 +279,11 @@ void SignUpClient::ConfirmSignUp(const std::string& data) {
     if (auto* mb = MessageBox::Instance)
         mb->ShowMessage(1, "ثبت نام انجام شد", MessageBox::MessageType::Normal, true, true);
     Client::Send("RequestCashedMessage", "");
-    if (menuData) menuData->UpdateNickName();
+    if (menuData) {
+        menuData->UpdateNickName();
+        // A registered player may rename from now on.
+        if (menuData->editNickname) menuData->editNickname->SetInteractable(true);
+    }
     if (auto* pm = Tools::PanelManager::Instance) pm->HideAllPopup();
     // The tab bar comes back with the panel gone.
     CloseSignupPanel();
