@@ -159,7 +159,7 @@ void BuildSignUpPanel(Scene& s) {
 
     // Sign-in on this device with an account that has a number.
     Object* inCard = nullptr;
-    auto* signIn = Overlay(root, "Sign In Page", {960, 1380}, &inCard);
+    auto* signIn = Overlay(root, "Sign In Page", {960, 1200}, &inCard);
     client->signinPage = signIn;
     UI::Picture(inCard, "Icon", "icon_user", {0.5f, 0}, {130, 130}, {0, 100})
         ->SetColor(Palette::Secondary);
@@ -169,7 +169,8 @@ void BuildSignUpPanel(Scene& s) {
     CloseCross(inCard, client, "CloseSignInPage");
     auto* inPhone = Page(inCard, "Phone Step");
     Note(inPhone, "Why",
-         "اگر حسابت را قبلا به شماره‌ات وصل کردی، اینجا وارد شو تا "
+         "اگر حسابت را قبلا به شماره‌ات وصل کردی، اینجا وارد شو "
+         "تا "
          "همان "
          "بازیکن روی این گوشی باشی.",
          330, 170);
