@@ -169,7 +169,9 @@ void BuildSignUpPanel(Scene& s) {
     CloseCross(inCard, client, "CloseSignInPage");
     auto* inPhone = Page(inCard, "Phone Step");
     Note(inPhone, "Why",
-         "اگر حسابت را قبلا به شماره‌ات وصل کردی، اینجا وارد شو "
+         "اگر حسابت را قبلا به شماره‌ات وصل کردی، اینجا "
+         "وارد "
+         "شو "
          "تا "
          "همان "
          "بازیکن روی این گوشی باشی.",
