@@ -28,6 +28,7 @@ constexpr const char* kConnectedLabel = "اکانت متصل است";
 constexpr const char* kBadPhone = "شماره وارد شده معتبر نیست";
 constexpr const char* kBadNickname = "نام وارد شده معتبر نیست";
 constexpr const char* kBadCode = "کد وارد شده معتبر نیست";
+constexpr float kFieldTint = 0.14f;
 
 std::string TextOf(const engine::InputField* f) {
     return f ? f->GetText() : std::string();
@@ -313,8 +314,9 @@ void SignUpClient::ValueChangeCheck(int i) {
     const bool ok = IsValidEmailOrPhone(normal ? *normal : typed);
     SetColour(IPhoneNumber, ok ? AcceptTextColor : WrongTextColor);
     if (phoneBackground) {
+        // A light wash of the colour, so the number stays readable on it.
         engine::Color c = ok ? AcceptImageColor : WrongImageColor;
-        c.a = phoneBackground->GetColor().a;  // the field's tint keeps its strength
+        c.a = kFieldTint;
         phoneBackground->SetColor(c);
     }
 }
