@@ -233,7 +233,8 @@ void BuildSettingsCard(Scene& s) {
                    {400, 120}, {-210, 1000})
         ->Bind(contactUs, "OpenUrl", contact.webSite);
     Body(&pages[1]->gameObject(), kTutorialText, 60, 1300);
-    Body(&pages[2]->gameObject(), kCreditsText, 60, 900);
+    Body(&pages[2]->gameObject(), kCreditsText, 60, 700);
+    UI::Picture(&pages[2]->gameObject(), "Emblem", "emblem", {0.5f, 1}, {420, 420}, {0, -330});
     Body(&pages[3]->gameObject(), kCoinsText, 60, 1100);
     UI::MakeButton(screen, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {420, 130},
                    {0, -70})
