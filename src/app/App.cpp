@@ -22,6 +22,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
+#include "social/ContactSettings.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -57,12 +58,18 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
             error = "settings file " + o.configFile + " must hold a JSON object";
             return false;
         }
-        // Secrets of the local store; their defaults are in account/Settings.h.
+        // Secrets of the local store (defaults in account/Settings.h) and the contact
+        // and review links (defaults in social/ContactSettings.h).
         auto& security = Data::SecuritySettings::Current();
+        auto& contact = Social::ContactSettings::Current();
         const std::pair<const char*, std::string*> secrets[] = {
             {"protectedEntryPassword", &security.protectedEntryPassword},
             {"utilityPassword", &security.utilityPassword},
-            {"utilitySalt", &security.utilitySalt}};
+            {"utilitySalt", &security.utilitySalt},
+            {"packageId", &contact.packageId},
+            {"reviewAddressPrefix", &contact.reviewAddressPrefix},
+            {"supportEmail", &contact.supportEmail},
+            {"webSite", &contact.webSite}};
         for (auto& [key, target] : secrets) {
             if (!j.contains(key)) continue;
             if (!j[key].is_string() || j[key].get<std::string>().empty()) {

@@ -218,4 +218,28 @@ std::string Rtl::PersianDigits(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// The length of the white space that starts (front) or ends (back) `s`, or 0.
+std::size_t SpaceAt(std::string_view s, bool front) {
+    if (s.empty()) return 0;
+    const unsigned char c = static_cast<unsigned char>(front ? s.front() : s.back());
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    static constexpr std::string_view wide[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89",
+                                                "\xE2\x80\x8A", "\xE3\x80\x80"};
+    for (auto w : wide) {
+        if (s.size() < w.size()) continue;
+        if ((front ? s.substr(0, w.size()) : s.substr(s.size() - w.size())) == w) return w.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view Rtl::Trim(std::string_view text) {
+    while (std::size_t n = SpaceAt(text, true)) text.remove_prefix(n);
+    while (std::size_t n = SpaceAt(text, false)) text.remove_suffix(n);
+    return text;
+}
+
 }  // namespace engine

@@ -35,6 +35,9 @@ class Rtl {
     static std::string ToUtf8(std::u32string_view text);
     // UTF-16 to UTF-8: surrogate pairs joined, a lone surrogate becomes U+FFFD.
     static std::string ToUtf8(std::u16string_view text);
+    // The text without leading and trailing white space: ASCII white space and the
+    // Unicode spaces phone keyboards type (no-break, thin, ideographic).
+    static std::string_view Trim(std::string_view text);
 };
 
 }  // namespace engine

@@ -18,8 +18,23 @@ bool Browser::Allowed(const std::string& url) {
     return false;
 }
 
+namespace {
+std::function<void(const std::string&)>& Opener() {
+    static std::function<void(const std::string&)> opener;
+    return opener;
+}
+}  // namespace
+
+void Browser::SetOpener(std::function<void(const std::string&)> opener) {
+    Opener() = std::move(opener);
+}
+
 bool Browser::OpenUrl(const std::string& url) {
     if (!Allowed(url)) return false;
+    if (Opener()) {
+        Opener()(url);
+        return true;
+    }
     std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;

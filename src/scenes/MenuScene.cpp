@@ -19,6 +19,7 @@
 #include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/Overlays.h"
 #include "ui/CircleChart.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
@@ -342,6 +343,8 @@ void BuildMenu(Scene& s) {
     UI::BuildMessageBox(s.CreateRoot("Message Box"));
     UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
     UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildSignUpPanel(s);
+    BuildSettingsCard(s);
 
     // The finished loading screen, fading away over the menu.
     auto* still = s.CreateRoot("Loading Image");

@@ -11,6 +11,7 @@
 #include "net/ServerTime.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/Overlays.h"
 #include "ui/Kit.h"
 #include "ui/MessageBox.h"
 #include "ui/SoundManager.h"
@@ -80,6 +81,7 @@ void BuildStart(Scene& s) {
     panel->SetActive(false);
     welcome->panelWelcome = panel;
 
+    BuildSocialSurvivors(s);
     s.CreateRoot("Init")->AddComponent<Initialize::Init>();
 }
 

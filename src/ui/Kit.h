@@ -58,6 +58,9 @@ engine::Button* MakeButton(engine::Object* parent, const std::string& name,
 // The caption label of a button made by MakeButton.
 engine::Text* Caption(engine::Button* b);
 
+// A round home button in the top corner of `parent` that goes back to the menu.
+engine::Button* MenuButton(engine::Object* parent);
+
 // The three boxes, each on its own root drawn above the screen.
 Tools::MessageBox* BuildMessageBox(engine::Object* root);
 Tools::PopupMessageBox* BuildPopupMessageBox(engine::Object* root);

@@ -1,6 +1,7 @@
 // The real start, loading and menu scenes on a headless engine against a
 // scripted server: the profile reaches the menu's widgets, the tab bar drives
-// the carousel, and an idle menu draws nothing.
+// the carousel, an idle menu draws nothing, and the account overlays (phone
+// sign-up, phone sign-in with its restart, the nickname change) follow the replies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,12 +10,14 @@
 #include "../ui/UiFixture.h"
 #include "account/CheckAndroidPermissions.h"
 #include "account/DataManager.h"
+#include "account/SignUpClient.h"
 #include "account/UserScoreDataManager.h"
 #include "economy/CurrenciesManager.h"
 #include "engine/Graphic.h"
 #include "net/Client.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
+#include "ui/MessageBox.h"
 #include "ui/SpriteManager.h"
 #include "ui/VelTabMenu.h"
 
@@ -82,6 +85,53 @@ struct MenuSceneTest : UiFixture {
         Frames(3);
         ASSERT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
     }
+    // Taps the centre of an object, through hit-testing as a finger would.
+    void TapAt(const std::string& path) {
+        auto* o = engine.Find(path);
+        ASSERT_TRUE(o && o->ActiveInHierarchy()) << path;
+        const RectF r = o->WorldRect();
+        Tap(r.x + r.w / 2, r.y + r.h / 2);
+        Frames(2);
+    }
+    void TypeInto(const std::string& path, const std::string& text) {
+        auto* o = engine.Find(path);
+        auto* f = o ? o->GetComponent<InputField>() : nullptr;
+        ASSERT_TRUE(f) << path;
+        f->SetText(text);
+    }
+    // What the client wrote from `needle` on (everything when it never came); what was
+    // read is then forgotten.
+    std::string SentSince(const std::string& needle) {
+        peer.ReadUntil(needle, 1000);
+        const auto at = peer.received.find(needle);
+        std::string out = at == std::string::npos ? peer.received : peer.received.substr(at);
+        peer.received.clear();
+        return out;
+    }
+    // The server's bytes, run through the pump.
+    void Reply(const std::string& bytes, std::size_t messages = 1) {
+        const std::size_t before = Client::QueuedCount();
+        peer.Send(bytes);
+        testing_support::WaitUntil([&] { return Client::QueuedCount() >= before + messages; });
+        Frames(static_cast<int>(messages) + 3);
+    }
+    std::string Box() {
+        Frames(2);
+        auto* mb = Tools::MessageBox::Instance;
+        return mb && mb->messageText ? mb->messageText->GetText() : "";
+    }
+    bool BoxOpen() { return engine.Find("Message Box/Box")->ActiveSelf(); }
+    void CloseBox() {
+        TapAt("Message Box/Box/Card/Close");
+        RunFor(1.5);
+    }
+    void OpenSignUp() {
+        TapAt("Canvas/Header/Avatar");
+        RunFor(0.5);
+        TapAt("Profile/Sheet/Card/Connect Account");
+        RunFor(0.5);
+    }
+    static constexpr const char* kPanel = "Sign Up/panelSignUp/Card/";
 };
 
 TEST_F(MenuSceneTest, TheProfileTheServerSentIsOnTheMenu) {
@@ -174,6 +224,226 @@ TEST_F(MenuSceneTest, NoOpponentFoundIsShownInTheMenu) {
     EXPECT_TRUE(Shown("Message Box/Box"));
     EXPECT_EQ(TextAt("Message Box/Box/Card/Message"),
               "متاسفانه حریفی پیدا نشد، لطفا مجددا تلاش کنید");
+}
+
+TEST_F(MenuSceneTest, AGuestBindsAPhoneNumberWithTheCodeAndTheMenuFollows) {
+    const std::string p = kPanel;
+    EXPECT_EQ(TextAt("Profile/Sheet/Card/Connect Account/Text"), "اکانت را متصل کنید");
+    OpenSignUp();
+    ASSERT_TRUE(engine.Find("Sign Up/panelSignUp")->ActiveSelf());
+    EXPECT_FALSE(engine.Find("Profile/Sheet")->ActiveSelf());
+    SentSince("<eof>");
+    TypeInto(p + "Phone Step/Nickname/Input", " سارا ");
+    TypeInto(p + "Phone Step/Phone/Input", "۰۹۱۲ ۳۴۵ 6789");
+    TapAt(p + "Phone Step/Send Code");
+    EXPECT_EQ(SentSince("SignUp:"), "SignUp:{\"N\":\"سارا\",\"P\":\"09123456789\"}<eof>");
+    EXPECT_TRUE(engine.Find(p + "Code Step")->ActiveSelf());
+    EXPECT_FALSE(engine.Find(p + "Phone Step")->ActiveSelf());
+    TypeInto(p + "Code Step/Code/Input", "۲۷۶۱۸");
+    TapAt(p + "Code Step/Confirm");
+    EXPECT_EQ(SentSince("ConfirmSignUp:"), "ConfirmSignUp:{\"C\":27618}<eof>");
+
+    Reply("ConfirmSignUp:tok-9f8e7d<eof>");
+    EXPECT_EQ(Data::DataManager::Token(), "tok-9f8e7d");
+    EXPECT_FALSE(Data::DataManager::Guest());
+    EXPECT_EQ(TextAt("Canvas/Header/NickName"), "سارا");
+    EXPECT_EQ(Box(), "ثبت نام انجام شد");
+    EXPECT_EQ(SentSince("RequestCashedMessage:"), "RequestCashedMessage:<eof>");
+    EXPECT_FALSE(engine.Find("Sign Up/panelSignUp")->ActiveSelf());
+    EXPECT_EQ(TextAt("Profile/Sheet/Card/Connect Account/Text"), "اکانت متصل است");
+    EXPECT_FALSE(
+        engine.Find("Profile/Sheet/Card/Connect Account")->GetComponent<Button>()->Interactable());
+    for (const char* secret : {"tok-9f8e7d", "27618", "09123456789", "6789"})
+        EXPECT_FALSE(Logged(secret)) << secret;
+}
+
+TEST_F(MenuSceneTest, BadInputIsRefusedWithItsMessageAndNothingIsSent) {
+    struct Case {
+        const char *nickname, *phone, *message;
+    };
+    const Case cases[] = {
+        {"سارا", "0912345678", "شماره وارد شده معتبر نیست"},
+        {"سارا", "0912abc6789", "شماره وارد شده معتبر نیست"},
+        {"سارا", "+98 912 345 67890", "شماره وارد شده معتبر نیست"},
+        {"س", "09123456789", "نام وارد شده معتبر نیست"},
+        {"", "09123456789", "نام وارد شده معتبر نیست"},
+        {"سارا<eof>", "09123456789", "نام وارد شده معتبر نیست"},
+        {"ابجدهوزحطیکلمنسعفصقرشت", "09123456789", "نام وارد شده معتبر نیست"},
+    };
+    const std::string p = kPanel;
+    OpenSignUp();
+    SentSince("<eof>");
+    for (const auto& c : cases) {
+        TypeInto(p + "Phone Step/Nickname/Input", c.nickname);
+        TypeInto(p + "Phone Step/Phone/Input", c.phone);
+        TapAt(p + "Phone Step/Send Code");
+        EXPECT_EQ(Box(), c.message) << c.nickname << " / " << c.phone;
+        EXPECT_TRUE(engine.Find(p + "Phone Step")->ActiveSelf());
+        CloseBox();
+    }
+    // A code that is not digits, on both code steps.
+    TypeInto(p + "Phone Step/Nickname/Input", "سارا");
+    TypeInto(p + "Phone Step/Phone/Input", "09123456789");
+    TapAt(p + "Phone Step/Send Code");
+    ASSERT_NE(SentSince("SignUp:").find("SignUp:"), std::string::npos);
+    for (const char* code : {"12a45", "۱۲۳"}) {
+        TypeInto(p + "Code Step/Code/Input", code);
+        TapAt(p + "Code Step/Confirm");
+        EXPECT_EQ(Box(), "کد وارد شده معتبر نیست") << code;
+        CloseBox();
+    }
+    peer.ReadUntil("<never>", 100);
+    EXPECT_EQ(peer.received.find("ConfirmSignUp"), std::string::npos) << peer.received;
+}
+
+TEST_F(MenuSceneTest, ThePhoneFieldShowsAcceptAndWrongColours) {
+    OpenSignUp();
+    auto* client = SignUpClient::Instance;
+    ASSERT_TRUE(client);
+    auto* field = client->IPhoneNumber;
+    auto* bg = client->phoneBackground;
+    const std::pair<const char*, bool> cases[] = {{"", true},
+                                                  {"0912", false},
+                                                  {"۰۹۱۲۳۴۵۶۷۸۹", true},
+                                                  {"0912 345 6789", true},
+                                                  {"abc", false}};
+    for (auto [text, ok] : cases) {
+        field->SetText(text);
+        const Color want = ok ? client->AcceptTextColor : client->WrongTextColor;
+        EXPECT_EQ(field->textColor.g, want.g) << text;
+        EXPECT_EQ(bg->GetColor().r, (ok ? client->AcceptImageColor : client->WrongImageColor).r)
+            << text;
+    }
+}
+
+TEST_F(MenuSceneTest, UnexpectedRepliesAreLoggedAndThePanelStaysUsable) {
+    OpenSignUp();
+    Reply("ConfirmSignUp:<eof>EditNickName:Maybe<eof>", 2);
+    EXPECT_TRUE(Logged("ConfirmSignUp reply without a usable token"));
+    EXPECT_TRUE(Logged("EditNickName: unexpected reply"));
+    EXPECT_TRUE(Data::DataManager::Guest());
+    EXPECT_EQ(Data::DataManager::Token(), "");
+    EXPECT_TRUE(engine.Find("Sign Up/panelSignUp")->ActiveSelf());
+    SentSince("<eof>");
+    TypeInto(std::string(kPanel) + "Phone Step/Nickname/Input", "سارا");
+    TypeInto(std::string(kPanel) + "Phone Step/Phone/Input", "09123456789");
+    TapAt(std::string(kPanel) + "Phone Step/Send Code");
+    EXPECT_NE(SentSince("SignUp:").find("SignUp:{"), std::string::npos);
+}
+
+TEST_F(MenuSceneTest, ResendWaitsOutItsDelayThenAsksAgainForTheSameNumber) {
+    const std::string p = kPanel;
+    OpenSignUp();
+    TypeInto(p + "Phone Step/Nickname/Input", "سارا");
+    TypeInto(p + "Phone Step/Phone/Input", "09123456789");
+    TapAt(p + "Phone Step/Send Code");
+    SentSince("SignUp:");
+    auto* resend = engine.Find(p + "Code Step/Resend")->GetComponent<Button>();
+    EXPECT_FALSE(resend->Interactable());
+    EXPECT_EQ(TextAt(p + "Code Step/Resend/Text"), "ارسال دوباره تا ۶۰ ثانیه");
+    SignUpClient::Instance->ResendCode();  // too early: nothing
+    RunFor(30);
+    EXPECT_EQ(TextAt(p + "Code Step/Resend/Text"), "ارسال دوباره تا ۳۰ ثانیه");
+    RunFor(30.2);
+    EXPECT_TRUE(resend->Interactable());
+    EXPECT_EQ(TextAt(p + "Code Step/Resend/Text"), "ارسال دوباره کد");
+    peer.ReadUntil("<never>", 50);
+    EXPECT_EQ(peer.received.find("SignUp:"), std::string::npos) << peer.received;
+    TapAt(p + "Code Step/Resend");
+    EXPECT_EQ(SentSince("SignUp:"), "SignUp:{\"N\":\"سارا\",\"P\":\"09123456789\"}<eof>");
+    EXPECT_FALSE(resend->Interactable());
+    TapAt(p + "Code Step/Edit Number");
+    EXPECT_TRUE(engine.Find(p + "Phone Step")->ActiveSelf());
+}
+
+TEST_F(MenuSceneTest, PhoneSignInSwapsInTheAccountsTokenAndRestartsAsThatPlayer) {
+    OpenSignUp();
+    TapAt(std::string(kPanel) + "Phone Step/Open Sign In");
+    ASSERT_TRUE(engine.Find("Sign Up/Sign In Page")->ActiveSelf());
+    EXPECT_FALSE(engine.Find("Sign Up/panelSignUp")->ActiveSelf());
+    const std::string p = "Sign Up/Sign In Page/Card/";
+    SentSince("<eof>");
+    TypeInto(p + "Phone Step/Phone/Input", "+98 912 345 6789");
+    TapAt(p + "Phone Step/Send Code");
+    EXPECT_EQ(SentSince("RequestSignInWithPhoneNumber:"),
+              "RequestSignInWithPhoneNumber:09123456789<eof>");
+    TypeInto(p + "Code Step/Code/Input", "۵۴۳۲۱");
+    TapAt(p + "Code Step/Confirm");
+    EXPECT_EQ(SentSince("ConfirmSignIn:"), "ConfirmSignIn:{\"C\":54321,\"G\":false}<eof>");
+
+    Reply("UpdateToken:tok-phone-account<eof>SignIn:ConfirmSignIn<eof>", 2);
+    EXPECT_EQ(Data::DataManager::Token(), "tok-phone-account");
+    EXPECT_FALSE(Data::DataManager::Guest());
+    EXPECT_NE(Box().find("با موفقیت وارد بازی شدی"), std::string::npos);
+    EXPECT_EQ(TextAt("Message Box/Box/Card/Close/Text"), "شروع مجدد");
+    RunFor(1.1);  // the restart box is held for a second
+    TapAt("Message Box/Box/Card/Close");
+    // A fresh start: the connection is made again and signs in with the new token.
+    ASSERT_TRUE(peer.Accept(100) || [&] {
+        for (int i = 0; i < 200; ++i) {
+            Frames(1);
+            if (peer.Accept(5)) return true;
+        }
+        return false;
+    }());
+    for (int i = 0; i < 200 && !peer.ReadUntil("<eof>", 5); ++i) Frames(1);
+    EXPECT_EQ(peer.received.rfind("SignIn:{\"I\":\"\",\"O\":\"\",\"T\":\"tok-phone-account\"", 0),
+              0u)
+        << peer.received;
+    EXPECT_FALSE(Logged("tok-phone-account"));
+}
+
+TEST_F(MenuSceneTest, ARegisteredPlayerRenamesAndTheMenuShowsTheServersAnswer) {
+    Data::DataManager::SetGuest(false);
+    Data::DataManager::SetToken("tok-1");
+    Reply("UserData:{}<eof>");
+    auto* edit = engine.Find("Profile/Sheet/Card/Edit Nickname")->GetComponent<Button>();
+    EXPECT_TRUE(edit->Interactable());
+    TapAt("Canvas/Header/Avatar");
+    RunFor(0.5);
+    TapAt("Profile/Sheet/Card/Edit Nickname");
+    ASSERT_TRUE(engine.Find("Sign Up/Change Name")->ActiveSelf());
+    EXPECT_EQ(engine.Find("Sign Up/Change Name/Card/New Name/Input")
+                  ->GetComponent<InputField>()
+                  ->GetText(),
+              "پرستو");
+    struct Case {
+        const char* name;
+        const char* reply;  // nullptr: refused on the client
+        const char* message;
+    };
+    const Case cases[] = {
+        {"نگار:۲", nullptr, "فرمت نام وارد شده صحیح نیست."},
+        {"@نگار", nullptr, "فرمت نام وارد شده صحیح نیست."},
+        {"نگار", "ReachMax", "به حداکثر تغییر نام کاربری رسیدی"},
+        {"نگار", "NotEnoughCoins", "به اندازه کافی سکه نداری"},
+        {"نگار", "Ok", "نام با موفقیت تغییر یافت"},
+    };
+    for (const auto& c : cases) {
+        SentSince("<eof>");
+        TypeInto("Sign Up/Change Name/Card/New Name/Input", c.name);
+        engine.Find("Sign Up/Change Name")->SetActive(true);
+        TapAt("Sign Up/Change Name/Card/Save");
+        if (c.reply) {
+            EXPECT_EQ(SentSince("EditNickName:"), std::string("EditNickName:") + c.name + "<eof>");
+            Reply(std::string("EditNickName:") + c.reply + "<eof>");
+        } else {
+            peer.ReadUntil("<never>", 50);
+            EXPECT_EQ(peer.received.find("EditNickName"), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(Box(), c.message) << c.name;
+        CloseBox();
+    }
+    EXPECT_EQ(Data::DataManager::User->NickName, "نگار");
+    EXPECT_EQ(TextAt("Canvas/Header/NickName"), "نگار");
+    EXPECT_EQ(TextAt("Profile/Sheet/Card/NickName"), "نگار");
+    EXPECT_FALSE(engine.Find("Sign Up/Change Name")->ActiveSelf());
+}
+
+TEST_F(MenuSceneTest, AGuestCannotOpenTheRename) {
+    Reply("UserData:{}<eof>");
+    EXPECT_FALSE(
+        engine.Find("Profile/Sheet/Card/Edit Nickname")->GetComponent<Button>()->Interactable());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "account/Settings.h"
 #include "app/App.h"
+#include "social/ContactSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -13,9 +14,11 @@ namespace {
 struct SettingsFile : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("settings-" + std::to_string(::getpid()));
     Data::SecuritySettings saved = Data::SecuritySettings::Current();
+    Social::ContactSettings savedContact = Social::ContactSettings::Current();
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
         Data::SecuritySettings::Current() = saved;
+        Social::ContactSettings::Current() = savedContact;
         fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::string& text) {
@@ -36,6 +39,18 @@ TEST_F(SettingsFile, SecretsComeFromTheSettingsFile) {
     EXPECT_EQ(Data::SecuritySettings::Current().utilitySalt, "s4lt");
     EXPECT_EQ(Data::SecuritySettings::Current().protectedEntryPassword,
               saved.protectedEntryPassword);  // absent keys keep their defaults
+}
+
+TEST_F(SettingsFile, ContactAndReviewLinksComeFromTheSettingsFile) {
+    EXPECT_EQ(
+        Run(Write("links.json", R"({"packageId":"ir.example.game","supportEmail":"help@example.ir",
+                                        "reviewAddressPrefix":"https://store.example/app/"})")),
+        0);
+    const auto& c = Social::ContactSettings::Current();
+    EXPECT_EQ(c.ReviewLink(), "https://store.example/app/ir.example.game");
+    EXPECT_EQ(c.supportEmail, "help@example.ir");
+    EXPECT_EQ(c.webSite, savedContact.webSite);
+    EXPECT_EQ(Run(Write("bad.json", R"({"supportEmail":""})")), 2);
 }
 
 TEST_F(SettingsFile, BadSettingsStopTheClientWithAReason) {

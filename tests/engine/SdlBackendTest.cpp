@@ -303,6 +303,25 @@ TEST_F(SdlWindow, KeepAwakeTurnsTheScreenSaverOffAndOnAgain) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(SdlInput, CtrlVPastesTheClipboardAsTypedText) {
+    Open();
+    if (SDL_SetClipboardText("۰۹۱۲ ۳۴۵ ۶۷۸۹") != 0)
+        GTEST_SKIP() << "no clipboard: " << SDL_GetError();
+    backend->Poll(0);
+    SDL_Event paste{};
+    paste.type = SDL_KEYDOWN;
+    paste.key.keysym.sym = SDLK_v;
+    paste.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&paste);
+    auto got = backend->Poll(0.2);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, InputKind::Text);
+    EXPECT_EQ(got[0].text, "۰۹۱۲ ۳۴۵ ۶۷۸۹");
+    paste.key.keysym.mod = KMOD_NONE;  // a plain "v" is text input, not a paste
+    SDL_PushEvent(&paste);
+    EXPECT_TRUE(backend->Poll(0.2).empty());
+}
+
 TEST_F(SdlInput, SdlEventsBecomeEngineInput) {
     Open();
     struct Case {

@@ -555,3 +555,16 @@ TEST_F(Classic, SpeedLayoutSumsOneRound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Classic, TheWaitingScreensHomeButtonLeavesTheRoomForTheMenu) {
+    auto* home = engine.Find("Canvas/Panel Find/Menu Button");
+    ASSERT_TRUE(home && home->ActiveInHierarchy());
+    home->GetComponent<engine::Button>()->Click();
+    Frames(2);
+    EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+    EXPECT_EQ(Sent("ExitRoom").size(), 1u);
+}
+
+}  // namespace

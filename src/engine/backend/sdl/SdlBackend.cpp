@@ -227,6 +227,18 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDLK_KP_ENTER:
                     if (!e.key.repeat) out.push_back(Event(InputKind::Enter));
                     break;
+                case SDLK_v:
+                    // Pasting arrives as typed text.
+                    if ((e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+                        char* clip = SDL_GetClipboardText();
+                        if (clip && *clip) {
+                            InputEvent ev = Event(InputKind::Text);
+                            ev.text = clip;
+                            out.push_back(ev);
+                        }
+                        SDL_free(clip);
+                    }
+                    break;
                 default:
                     break;
             }
