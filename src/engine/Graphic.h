@@ -40,6 +40,9 @@ class Text : public Graphic {
     void SetWrap(bool w);
     void SetRtl(bool r);
     bool Rtl() const { return rtl_; }
+    // Height of the text wrapped at `width` design pixels, as the backend draws it
+    // (0 without a current engine): for labels that grow with their text.
+    float PreferredHeight(float width) const;
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
   protected:
