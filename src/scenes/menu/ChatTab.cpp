@@ -70,21 +70,25 @@ Social::UserChatBox* MessageView(Object* list, int i) {
     return box;
 }
 
+// The badge sits on a holder that stays active, so that its counter wakes with the menu
+// while the badge itself is hidden.
 void Badge(Object* tabButton) {
-    auto* badge = UI::Card(tabButton, "Badge", {0.5f, 0}, {64, 64}, {58, 34}, Palette::Danger, 32);
+    auto* holder = tabButton->AddChild("Unread");
+    holder->Stretch();
+    auto* badge = UI::Card(holder, "Badge", {0.5f, 0}, {64, 64}, {58, 34}, Palette::Danger, 32);
     Object* o = &badge->gameObject();
     badge->SetRaycastTarget(false);
-    auto* counter = o->AddComponent<Social::NotificationCounter>();
+    auto* counter = holder->AddComponent<Social::NotificationCounter>();
     counter->text = UI::Label(o, "Count", "0", 32, Palette::White);
     counter->text->SetBold(true);
     counter->text->SetRtl(false);
-    auto* anim = o->AddComponent<Animator>();
-    anim->AddState("Show", [](Object& self) {
-        self.SetActive(true);
-        self.SetLocalScale({0.6f, 0.6f});
-        TweenScale(self, {1, 1}, {.duration = 0.25, .ease = Ease::OutBack});
+    auto* anim = holder->AddComponent<Animator>();
+    anim->AddState("Show", [o](Object&) {
+        o->SetActive(true);
+        o->SetLocalScale({0.6f, 0.6f});
+        TweenScale(*o, {1, 1}, {.duration = 0.25, .ease = Ease::OutBack});
     });
-    anim->AddState("Hide", [](Object& self) { self.SetActive(false); });
+    anim->AddState("Hide", [o](Object&) { o->SetActive(false); });
     anim->AddTrigger("Show", "Show");
     anim->AddTrigger("Hide", "Hide");
     anim->Play("Hide");
