@@ -63,6 +63,13 @@ Social::LeaderBoard* List(Object* parent, const std::string& name) {
     return board;
 }
 
+Button* IconButton(Object* home, const std::string& name, const std::string& icon, Color color,
+                   float x) {
+    auto* face = UI::Card(home, name, {0.5f, 0}, {150, 100}, {x, 70}, color, 50);
+    UI::Picture(&face->gameObject(), "Icon", icon, {0.5f, 0.5f}, {72, 72}, {0, 0});
+    return face->gameObject().AddComponent<Button>();
+}
+
 Object* Window(Scene& s, Object* root, const std::string& name, Vec2 size) {
     auto* w = root->AddChild(name);
     w->Stretch();
@@ -81,11 +88,10 @@ void BuildLeaderboardWindow(Scene& s, Object* home) {
     root->SetSortingOrder(40);
     auto* controller = root->AddComponent<Social::LeaderBoardWindowController>();
 
-    UI::MakeButton(home, "Leaderboard Button", "جدول برترین‌ها",
-                   UI::ButtonStyle::Gold, {0.5f, 0}, {560, 130}, {150, 1270})
+    // Two round entries beside the online count at the top of the home tab.
+    IconButton(home, "Leaderboard Button", "icon_trophy", Palette::Gold, 410)
         ->Bind(controller, "LeaderBoardOpen");
-    UI::MakeButton(home, "Prize Button", "جوایز", UI::ButtonStyle::Secondary, {0.5f, 0}, {330, 130},
-                   {-315, 1270})
+    IconButton(home, "Prize Button", "icon_gift", Palette::Secondary, -410)
         ->Bind(controller, "PrizePanelOpen");
 
     // The boards.
