@@ -103,6 +103,10 @@ void ChatRoom::OnTabChanged(int tab) {
 }
 
 float ChatRoom::ScrollValue() const {
+    // A list that fits its viewport shows its newest end, wherever a drag left the bar.
+    if (scrollRect && scrollRect->content &&
+        scrollRect->content->Size().y <= scrollRect->gameObject().LayoutRect().h)
+        return 0;
     return scrollbar ? scrollbar->Value() : 0;
 }
 

@@ -40,7 +40,7 @@ void UserChatBox::Init(const SerializedData::ChatData& chat) {
     engine::Color nameColor{0, 0, 0, 0};
     if (!UI::TryParseHtmlColor(chat.ColorCode.value_or(""), nameColor)) nameColor = {0, 0, 0, 0};
     if (nickName) {
-        nickName->SetText(chat.NickName.value_or(""));
+        nickName->SetText(ShowableText(chat.NickName.value_or("")));
         nickName->SetColor({nameColor.r, nameColor.g, nameColor.b, 0});
     }
     if (message) {

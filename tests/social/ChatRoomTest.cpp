@@ -111,6 +111,22 @@ TEST_F(ChatRoomTest, TheBadgeCountsMessagesArrivingAwayFromTheNewestEndUpTo99) {
     EXPECT_FALSE(Active("Canvas/Tab Bar/Tab 3/Unread/Badge"));
 }
 
+TEST_F(ChatRoomTest, OnTheChatTabAListThatFitsIsAtItsNewestEndWhereverTheBarWasLeft) {
+    OpenTab(3);
+    Push("Chat:" + ChatJson(7, "نیما", "یک", 1) + "<eof>");
+    ChatRoom::instance->scrollbar->SetValue(1);  // as a drag on a short list leaves it
+    Push("Chat:" + ChatJson(7, "نیما", "دو", 2) + "<eof>");
+    EXPECT_EQ(Social::NotificationCounter::instance->count, 0);
+    // A long list scrolled back to its oldest messages counts what arrives.
+    std::string wire;
+    for (int i = 3; i <= 20; ++i) wire += "Chat:" + ChatJson(7, "نیما", "پیام", i) + "<eof>";
+    Push(wire, 18);
+    RunFor(1);
+    ChatRoom::instance->scrollbar->SetValue(1);
+    Push("Chat:" + ChatJson(7, "نیما", "تازه", 21) + "<eof>");
+    EXPECT_EQ(Social::NotificationCounter::instance->count, 1);
+}
+
 TEST_F(ChatRoomTest, AgesCountAgainstTheServerClockAcrossMinuteAndHourBoundaries) {
     auto* clock = TcpClientKit::ServerTime::Instance();
     ASSERT_TRUE(clock);
