@@ -100,6 +100,9 @@ void ChatRoom::OnTabChanged(int tab) {
             engine::Log::Warning(std::string("RequestCashedMessage not sent: ") + e.what());
         }
     }
+    // Coming to the chat at its newest end, the player sees what the badge counted.
+    if (auto* badge = NotificationCounter::instance; badge && ScrollValue() < 0.01f)
+        badge->HideAndReset();
 }
 
 float ChatRoom::ScrollValue() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Tweening.h"
 #include "net/ServerTime.h"
@@ -38,7 +39,12 @@ void UserChatBox::Init(const SerializedData::ChatData& chat) {
         avatarFrame->SetColor(clear);
     }
     engine::Color nameColor{0, 0, 0, 0};
-    if (!UI::TryParseHtmlColor(chat.ColorCode.value_or(""), nameColor)) nameColor = {0, 0, 0, 0};
+    if (!UI::TryParseHtmlColor(chat.ColorCode.value_or(""), nameColor)) {
+        // Shown as the colour readers make of it: transparent black.
+        engine::Log::Warning("Chat " + std::to_string(chat.ChatId) + ": \"" +
+                             chat.ColorCode.value_or("") + "\" is not a colour");
+        nameColor = {0, 0, 0, 0};
+    }
     if (nickName) {
         nickName->SetText(ShowableText(chat.NickName.value_or("")));
         nickName->SetColor({nameColor.r, nameColor.g, nameColor.b, 0});

@@ -103,12 +103,17 @@ TEST_F(ChatRoomTest, TheBadgeCountsMessagesArrivingAwayFromTheNewestEndUpTo99) {
     Push(wire, 99);
     EXPECT_EQ(badge->count, 100);
     EXPECT_EQ(TextAt("Canvas/Tab Bar/Tab 3/Unread/Badge/Count"), "99");
-    // Looking at the newest end of the chat, the next message clears it.
+    // Opening the chat at its newest end clears it, and it stays clear while watched.
     OpenTab(3);
-    RunFor(1);
-    Push("Chat:" + ChatJson(7, "نیما", "تازه", 101) + "<eof>");
     EXPECT_EQ(badge->count, 0);
     EXPECT_FALSE(Active("Canvas/Tab Bar/Tab 3/Unread/Badge"));
+    Push("Chat:" + ChatJson(7, "نیما", "تازه", 101) + "<eof>");
+    RunFor(1);
+    EXPECT_EQ(badge->count, 0);
+    EXPECT_FALSE(Active("Canvas/Tab Bar/Tab 3/Unread/Badge"));
+    OpenTab(2);
+    Push("Chat:" + ChatJson(7, "نیما", "دیگری", 102) + "<eof>");
+    EXPECT_EQ(badge->count, 1);
 }
 
 TEST_F(ChatRoomTest, OnTheChatTabAListThatFitsIsAtItsNewestEndWhereverTheBarWasLeft) {
