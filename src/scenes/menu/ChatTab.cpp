@@ -115,9 +115,12 @@ void AdminPanel(Scene& s) {
     panel->textNickName =
         UI::PlacedLabel(c, "NickName", "", 54, Palette::Ink, {0.5f, 0}, {820, 80}, {0, 310});
     panel->textNickName->SetBold(true);
-    panel->textId =
-        UI::PlacedLabel(c, "Id", "", 38, Palette::SoftInk, {0.5f, 0}, {820, 60}, {0, 380});
+    // The sender's id, for the moderator; its caption is hidden with it in the report view.
+    panel->textId = UI::PlacedLabel(c, "Id", "", 38, Palette::Ink, {0.5f, 0}, {240, 60}, {-60, 380},
+                                    HAlign::Right);
     panel->textId->SetRtl(false);
+    UI::PlacedLabel(&panel->textId->gameObject(), "Caption", "شناسه بازیکن:", 38, Palette::SoftInk,
+                    {1, 0.5f}, {300, 60}, {162, 0}, HAlign::Left);
     panel->buttonWarning = UI::MakeButton(c, "Warning", "اخطار", UI::ButtonStyle::Gold, {0.5f, 0},
                                           {380, 130}, {200, 530});
     panel->buttonWarning->Bind(panel, "Warning");
