@@ -73,6 +73,20 @@ void AppendString(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
+nlohmann::json::const_iterator FindIgnoringCase(const nlohmann::json& j, std::string_view key) {
+    auto exact = j.find(key);
+    if (exact != j.end()) return exact;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k.size() != key.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < k.size(); ++i) same = lower(k[i]) == lower(key[i]);
+        if (same) return it;
+    }
+    return j.end();
+}
+
 void Fail(std::string_view key, std::string_view what) {
     if (key.empty()) throw ReadError(std::string(what));
     throw ReadError("key \"" + std::string(key) + "\": " + std::string(what));

@@ -94,6 +94,8 @@ void WriteValue(std::string& out, const T& v) {
             out.append("null");
     } else if constexpr (std::is_same_v<T, Tools::TimeSpan>) {
         AppendString(out, v.ToString());
+    } else if constexpr (std::is_same_v<T, Tools::DateTime>) {
+        AppendString(out, v.ToIsoString());
     } else if constexpr (IsVector<T>::value) {
         out.push_back('[');
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -120,6 +122,19 @@ std::string Write(const T& record) {
 template <class T>
 void ReadValue(const nlohmann::json& j, std::string_view key, T& v);
 
+// A record whose keys are matched without regard to ASCII case when read declares
+//     static constexpr bool KeysIgnoreCase = true;
+template <class T>
+constexpr bool KeysIgnoreCase() {
+    if constexpr (requires { T::KeysIgnoreCase; })
+        return T::KeysIgnoreCase;
+    else
+        return false;
+}
+
+// The member of `j` named `key` without regard to ASCII case (the exact spelling first).
+nlohmann::json::const_iterator FindIgnoringCase(const nlohmann::json& j, std::string_view key);
+
 template <Record T>
 void ReadObject(const nlohmann::json& j, T& record) {
     if (!j.is_object()) Fail("", "expected a JSON object");
@@ -127,7 +142,8 @@ void ReadObject(const nlohmann::json& j, T& record) {
         [&](const auto&... field) {
             (
                 [&] {
-                    auto it = j.find(field.key);
+                    auto it =
+                        KeysIgnoreCase<T>() ? FindIgnoringCase(j, field.key) : j.find(field.key);
                     if (it != j.end()) ReadValue(*it, field.key, record.*(field.member));
                 }(),
                 ...);
@@ -190,6 +206,10 @@ void ReadValue(const nlohmann::json& j, std::string_view key, T& v) {
         if (!j.is_string()) Fail(key, "expected a time-span text");
         if (!Tools::TimeSpan::TryParse(j.get_ref<const std::string&>(), v))
             Fail(key, "not a valid time span");
+    } else if constexpr (std::is_same_v<T, Tools::DateTime>) {
+        if (!j.is_string()) Fail(key, "expected a date-time text");
+        if (!Tools::DateTime::TryParseIso(j.get_ref<const std::string&>(), v))
+            Fail(key, "not an ISO 8601 date-time");
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) Fail(key, "expected an array");
         T items;

@@ -94,6 +94,10 @@ class Backend {
     // Width and height of a text as it would be drawn on one line, in design pixels.
     virtual void MeasureText(const std::string& text, bool rtl, float fontSize, bool bold,
                              float& width, float& height) = 0;
+    // The same for a block wrapped at `wrapWidth` design pixels, broken as a text item
+    // with wrap set is drawn (line feeds kept): what a label of growing height needs.
+    virtual void MeasureWrappedText(const std::string& text, bool rtl, float fontSize, bool bold,
+                                    float wrapWidth, float& width, float& height) = 0;
 
     // Audio: clips are files relative to the assets folder.
     virtual void PlayClip(const std::string& clip, float volume) = 0;

@@ -69,6 +69,14 @@ void Text::SetPersianDigits(bool on) {
     Dirty();
 }
 
+float Text::PreferredHeight(float width) const {
+    auto* e = Engine::Current();
+    if (!e || text_.empty()) return 0;
+    float w = 0, h = 0;
+    e->GetBackend().MeasureWrappedText(text_, rtl_, fontSize_, bold_, width, w, h);
+    return h;
+}
+
 void Text::Draw(const DrawContext& ctx, DrawList& out) const {
     if (text_.empty() || color_.a * ctx.alpha <= 0) return;
     DrawItem d = Base(ctx, DrawKind::Text);

@@ -43,6 +43,9 @@ class Text : public Graphic {
     // Digits drawn as Persian digits; the logical text keeps what was set.
     void SetPersianDigits(bool on);
     bool PersianDigits() const { return persianDigits_; }
+    // Height of the text wrapped at `width` design pixels, as the backend draws it
+    // (0 without a current engine): for labels that grow with their text.
+    float PreferredHeight(float width) const;
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
   protected:

@@ -213,6 +213,92 @@ std::string DateTime::ToString() const {
     return std::string(buf, n);
 }
 
+namespace {
+
+// Reads exactly `n` decimal digits at `pos`.
+bool Digits(std::string_view s, std::size_t& pos, int n, int& out) {
+    if (pos + n > s.size()) return false;
+    out = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = s[pos + i];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    pos += n;
+    return true;
+}
+
+bool Expect(std::string_view s, std::size_t& pos, char c) {
+    if (pos >= s.size() || s[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+}  // namespace
+
+DateTime DateTime::ParseIso(std::string_view s) {
+    auto bad = [&] { return TimeFormatError("not an ISO 8601 date-time: " + std::string(s)); };
+    std::size_t pos = 0;
+    int y, mo, d, h, mi, sec = 0;
+    if (!Digits(s, pos, 4, y) || !Expect(s, pos, '-') || !Digits(s, pos, 2, mo) ||
+        !Expect(s, pos, '-') || !Digits(s, pos, 2, d))
+        throw bad();
+    if (pos >= s.size() || (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ')) throw bad();
+    ++pos;
+    if (!Digits(s, pos, 2, h) || !Expect(s, pos, ':') || !Digits(s, pos, 2, mi)) throw bad();
+    if (pos < s.size() && s[pos] == ':' && (++pos, !Digits(s, pos, 2, sec))) throw bad();
+    std::int64_t fraction = 0;
+    if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {
+        ++pos;
+        int digits = 0;
+        std::int64_t scale = TicksPerSecond / 10;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+            fraction += (s[pos] - '0') * scale;  // beyond 100 ns the digits count for nothing
+            scale /= 10;
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0) throw bad();
+    }
+    std::int64_t offset = 0;
+    if (pos < s.size() && (s[pos] == 'Z' || s[pos] == 'z')) {
+        ++pos;
+    } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        const int sign = s[pos] == '-' ? -1 : 1;
+        ++pos;
+        int oh, om = 0;
+        if (!Digits(s, pos, 2, oh)) throw bad();
+        if (pos < s.size() && s[pos] == ':') ++pos;
+        if (pos < s.size() && !Digits(s, pos, 2, om)) throw bad();
+        if (oh > 14 || om > 59) throw bad();
+        offset = sign * (oh * 60LL + om) * 60 * TicksPerSecond;
+    }
+    if (pos != s.size()) throw bad();
+    DateTime t = FromDate(y, mo, d, h, mi, sec);
+    t = t.Add(TimeSpan(fraction));
+    return t.Add(TimeSpan(-offset));
+}
+
+bool DateTime::TryParseIso(std::string_view text, DateTime& result) noexcept {
+    try {
+        result = ParseIso(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string DateTime::ToIsoString() const {
+    int y, m, d;
+    Civil(y, m, d);
+    char buf[48];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d, Hour(),
+                          Minute(), Second());
+    const auto fraction = static_cast<long long>(ticks % TicksPerSecond);
+    if (fraction != 0) n += std::snprintf(buf + n, sizeof buf - n, ".%07lld", fraction);
+    return std::string(buf, n);
+}
+
 DateTime DateTime::Now() {
     const auto now = engine::Time::Now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);

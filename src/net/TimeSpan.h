@@ -80,6 +80,12 @@ class DateTime {
     int Second() const { return static_cast<int>(ticks / TicksPerSecond % 60); }
     // "yyyy-MM-dd HH:mm:ss"
     std::string ToString() const;
+    // ISO 8601 as records carry it: yyyy-MM-ddTHH:mm:ss[.f…] with an optional "Z" or
+    // ±hh:mm (the offset is taken off, giving UTC). Throws TimeFormatError otherwise.
+    static DateTime ParseIso(std::string_view text);
+    static bool TryParseIso(std::string_view text, DateTime& result) noexcept;
+    // yyyy-MM-ddTHH:mm:ss, with .fffffff when there is a fraction of a second.
+    std::string ToIsoString() const;
 
     constexpr auto operator<=>(const DateTime&) const = default;
     TimeSpan operator-(DateTime o) const { return TimeSpan(ticks - o.ticks); }

@@ -19,6 +19,7 @@
 #include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/MenuSocial.h"
 #include "scenes/menu/Overlays.h"
 #include "ui/CircleChart.h"
 #include "ui/ExitMessageBox.h"
@@ -189,13 +190,6 @@ void BuildMenu(Scene& s) {
               44, {1, 1, 1, 0.8f});
     menu->shopScrollRect = shopScroll;
 
-    // Tab 3: the chat room's container.
-    UI::PlacedLabel(chat, "Title", "گفتگو", 64, Palette::White, {0.5f, 0}, {900, 110}, {0, 80})
-        ->SetBold(true);
-    auto* chatView = UI::Card(chat, "Chat Content", {0.5f, 0}, {960, 1180}, {0, 760}, kGlass, 44);
-    UI::Label(&chatView->gameObject(), "Empty",
-              "اتاق گفتگو به زودی باز می‌شود", 44, {1, 1, 1, 0.8f});
-
     // Tab 2: home, with the mode entries.
     auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 84}, {0, 70}, {0, 0, 0, 0.2f}, 42);
     auto* onlineText = UI::Label(&online->gameObject(), "Text", "", 38, Palette::White);
@@ -345,6 +339,8 @@ void BuildMenu(Scene& s) {
     UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
     BuildSignUpPanel(s);
     BuildSettingsCard(s);
+    menu::BuildChatTab(s, chat);
+    menu::BuildLeaderboardWindow(s, home);
 
     // The finished loading screen, fading away over the menu.
     auto* still = s.CreateRoot("Loading Image");

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "scenes/StartupShared.h"
+#include "social/LeaderboardManager.h"
 #include "ui/SpriteManager.h"
 
 namespace scenes {
@@ -24,6 +25,7 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     current = config;
     // Pictures by id work in every scene.
     Manager::SpriteManager::Install(config.assetsDir);
+    Social::LeaderboardManager::Install();
     e.RegisterScene("demo", 100, BuildDemo);
     e.RegisterScene("gallery", 101, BuildGallery);
     e.RegisterScene("Start", 0, PlayerScene(BuildStart));

@@ -253,6 +253,34 @@ TEST_F(SdlTextDrawing, WrappingBreaksLogicalWordsIntoLinesThatEachReadRightToLef
     }
 }
 
+TEST_F(SdlTextDrawing, WordsLongerThanALineAreCutInsideTheRectAndMeasureAsDrawn) {
+    Open();
+    const RectF r{200, 200, 500, 1400};
+    for (const std::string& text :
+         {std::string("https://example.com/a/very/long/address/without/any/spaces/at/all"),
+          std::string(
+              "بیییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییییر"),
+          std::string("سلام https://example.com/a/very/long/address/without/any/spaces خداحافظ")}) {
+        DrawItem item = Label(text, r, 56, HAlign::Right);
+        item.wrap = true;
+        item.vAlign = VAlign::Top;
+        const Image img = Shot({Background(), item}, "long");
+        EXPECT_EQ(InkBox(img, 0, 0, Px(r.x) - 1, img.h).count, 0) << "ink left of the rect";
+        EXPECT_EQ(InkBox(img, Px(r.x + r.w) + 1, 0, img.w, img.h).count, 0) << "ink right of it";
+        const Box ink = InkIn(img, r);
+        ASSERT_GT(ink.count, 0);
+        // At half scale the window draws 28-pixel text wrapped at 250 pixels: the wrapped
+        // measure at that size must cover the ink, and more than one line of it.
+        float w = 0, h = 0, lineW = 0, lineH = 0;
+        backend->MeasureWrappedText(text, true, 28, false, 250, w, h);
+        backend->MeasureText("ب", true, 28, false, lineW, lineH);
+        EXPECT_LE(w, 250) << text;
+        EXPECT_LE(ink.y1 - Px(r.y), h) << text;
+        EXPECT_GT(ink.y1 - ink.y0, h - 2 * lineH) << text;
+        EXPECT_GT(h, 2 * lineH) << text;
+    }
+}
+
 TEST_F(SdlTextDrawing, LineBreaksStartNewLinesAndBoldIsHeavier) {
     Open();
     const RectF r{100, 400, 880, 800};

@@ -75,4 +75,29 @@ TEST(DateTimeTicks, OutOfRangeValuesThrow) {
     EXPECT_THROW(DateTime::FromDate(2023, 2, 29), Tools::TimeFormatError);
 }
 
+TEST(DateTimeIso, ReadsTheRecordFormsAndWritesThemBack) {
+    struct Case {
+        const char* text;
+        const char* iso;  // as written back, in UTC
+    } cases[] = {
+        {"2026-12-24T09:05:07", "2026-12-24T09:05:07"},
+        {"2026-12-24T09:05", "2026-12-24T09:05:00"},
+        {"2026-12-24 09:05:07Z", "2026-12-24T09:05:07"},
+        {"2026-12-24T09:05:07.1234567", "2026-12-24T09:05:07.1234567"},
+        {"2026-12-24T09:05:07.123456789", "2026-12-24T09:05:07.1234567"},
+        {"2026-12-24T12:35:07+03:30", "2026-12-24T09:05:07"},
+        {"2026-12-24T00:30:00-0100", "2026-12-24T01:30:00"},
+        {"2026-01-01T01:00:00+02:00", "2025-12-31T23:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTime::ParseIso(c.text).ToIsoString(), c.iso) << c.text;
+    for (const char* bad :
+         {"", "2026-12-24", "2026-12-24T9:05:07", "2026-13-01T00:00:00", "2026-02-29T00:00:00",
+          "2026-12-24T24:00:00", "2026-12-24T09:05:07.", "2026-12-24T09:05:07+25:00",
+          "2026-12-24T09:05:07 ", "yesterday", "0000-01-01T00:00:00"}) {
+        DateTime d;
+        EXPECT_FALSE(DateTime::TryParseIso(bad, d)) << bad;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
+#include "engine/Rtl.h"
+#include "engine/TextWrap.h"
 
 namespace engine {
 
@@ -29,6 +33,30 @@ void HeadlessBackend::MeasureText(const std::string& text, bool, float fontSize,
         if ((c & 0xC0) != 0x80) ++n;
     width = static_cast<float>(n) * fontSize * 0.5f;
     height = fontSize * 1.4f;
+}
+
+void HeadlessBackend::MeasureWrappedText(const std::string& text, bool, float fontSize, bool,
+                                         float wrapWidth, float& width, float& height) {
+    // The same estimate per code point, broken by the shared line breaker.
+    const LineMeasure measure = [fontSize](std::u32string_view s) {
+        return static_cast<float>(s.size()) * fontSize * 0.5f;
+    };
+    const std::u32string all = Rtl::ToUtf32(text);
+    std::size_t lines = 0;
+    width = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = all.find(U'\n', start);
+        const std::u32string_view paragraph(
+            all.data() + start, (end == std::u32string::npos ? all.size() : end) - start);
+        for (const auto& l : WrapParagraph(paragraph, wrapWidth, measure)) {
+            width = std::max(width, measure(l));
+            ++lines;
+        }
+        if (end == std::u32string::npos) break;
+        start = end + 1;
+    }
+    height = static_cast<float>(lines) * fontSize * 1.4f;
 }
 
 void HeadlessBackend::PlayClip(const std::string& clip, float) {

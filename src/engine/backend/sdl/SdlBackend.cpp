@@ -431,6 +431,15 @@ void SdlBackend::MeasureText(const std::string& text, bool rtl, float fontSize, 
     height = static_cast<float>(h);
 }
 
+void SdlBackend::MeasureWrappedText(const std::string& text, bool rtl, float fontSize, bool bold,
+                                    float wrapWidth, float& width, float& height) {
+    int w = 0, h = 0;
+    text_->Measure(text, rtl, ToPixels(fontSize, 1, 1000), bold, w, h,
+                   ToPixels(wrapWidth, 1, 1 << 16));
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+}
+
 void SdlBackend::PlayClip(const std::string& clip, float volume) {
     audio_->PlayClip(clip, volume);
 }

@@ -46,6 +46,8 @@ class SdlBackend : public Backend {
     bool Screenshot(const std::string& path) override;
     void MeasureText(const std::string& text, bool rtl, float fontSize, bool bold, float& width,
                      float& height) override;
+    void MeasureWrappedText(const std::string& text, bool rtl, float fontSize, bool bold,
+                            float wrapWidth, float& width, float& height) override;
     void PlayClip(const std::string& clip, float volume) override;
     void PlayMusic(const std::string& clip, bool loop, float volume) override;
     void StopMusic() override;

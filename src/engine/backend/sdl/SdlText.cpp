@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Rtl.h"
+#include "engine/TextWrap.h"
 
 namespace engine {
 
@@ -157,36 +158,9 @@ int SdlText::LineWidth(TTF_Font* font, std::u32string_view line, bool rtl) {
 std::vector<std::u32string> SdlText::Wrap(TTF_Font* font, const std::u32string& paragraph, bool rtl,
                                           int width) {
     // Breaks go between words of the logical text; every line is reordered afterwards.
-    std::vector<std::u32string> lines;
-    const int space = RunWidth(font, U" ", false);
-    std::u32string line;
-    int lineWidth = 0;
-    bool first = true;
-    std::size_t start = 0;
-    while (start <= paragraph.size()) {
-        std::size_t end = paragraph.find(U' ', start);
-        if (end == std::u32string::npos) end = paragraph.size();
-        const std::u32string_view word(paragraph.data() + start, end - start);
-        const int w = word.empty() ? 0 : LineWidth(font, word, rtl);
-        if (first) {
-            line.assign(word);
-            lineWidth = w;
-            first = false;
-        } else if (lineWidth + space + w <= width &&
-                   LineWidth(font, line + U' ' + std::u32string(word), rtl) <= width) {
-            // The sum of the parts is only an estimate: the joined line decides.
-            line += U' ';
-            line += word;
-            lineWidth += space + w;
-        } else {
-            lines.push_back(std::move(line));
-            line.assign(word);
-            lineWidth = w;
-        }
-        start = end + 1;
-    }
-    lines.push_back(std::move(line));
-    return lines;
+    return WrapParagraph(paragraph, static_cast<float>(width), [&](std::u32string_view piece) {
+        return static_cast<float>(LineWidth(font, piece, rtl));
+    });
 }
 
 SdlText::Line SdlText::RenderLine(TTF_Font* font, std::u32string_view line, bool rtl) {
@@ -326,8 +300,9 @@ void SdlText::Evict() {
     }
 }
 
-void SdlText::Measure(const std::string& text, bool rtl, int pixelSize, bool bold, int& w, int& h) {
-    Key key{text, pixelSize, bold, rtl, 0, HAlign::Left, 1};
+void SdlText::Measure(const std::string& text, bool rtl, int pixelSize, bool bold, int& w, int& h,
+                      int wrapWidth) {
+    Key key{text, pixelSize, bold, rtl, wrapWidth, HAlign::Left, 1};
     const std::string k = CacheKey(key);
     if (auto it = measured_.find(k); it != measured_.end()) {
         w = it->second.first;
@@ -341,10 +316,20 @@ void SdlText::Measure(const std::string& text, bool rtl, int pixelSize, bool bol
         h = b.h;
     } else {
         const std::u32string t = Rtl::ToUtf32(text);
-        const auto lines = SplitLines(t);
+        std::size_t count = 0;
         w = 0;
-        for (auto l : lines) w = std::max(w, LineWidth(font, l, rtl));
-        h = static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
+        for (auto paragraph : SplitLines(t)) {
+            if (wrapWidth <= 0) {
+                w = std::max(w, LineWidth(font, paragraph, rtl));
+                ++count;
+                continue;
+            }
+            for (const auto& l : Wrap(font, std::u32string(paragraph), rtl, wrapWidth)) {
+                w = std::max(w, LineWidth(font, l, rtl));
+                ++count;
+            }
+        }
+        h = static_cast<int>(count - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
     }
     if (measured_.size() >= kMeasureEntries) measured_.clear();
     measured_[k] = {w, h};

@@ -42,8 +42,10 @@ class SdlText {
     };
     // The block stays valid until the next Get or Clear.
     const Block& Get(const Key& key);
-    // Size of the text at pixelSize; line breaks only where the text has them.
-    void Measure(const std::string& text, bool rtl, int pixelSize, bool bold, int& w, int& h);
+    // Size of the text at pixelSize; line breaks where the text has them and, with a
+    // wrap width, where drawing with that width would break.
+    void Measure(const std::string& text, bool rtl, int pixelSize, bool bold, int& w, int& h,
+                 int wrapWidth = 0);
 
     // Drops every texture (the renderer lost them) and the measurements.
     void Clear();

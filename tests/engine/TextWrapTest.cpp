@@ -1,0 +1,59 @@
+// The shared line breaker with a measure of one unit per code point: breaks at spaces,
+// long words cut without splitting a letter from its marks, and the headless backend's
+// wrapped measure that labels size themselves by.
+#include <gtest/gtest.h>
+
+#include "engine/Rtl.h"
+#include "engine/TextWrap.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+
+namespace {
+
+using engine::Rtl;
+
+std::vector<std::string> Wrap(const std::string& text, float width) {
+    const engine::LineMeasure measure = [](std::u32string_view s) {
+        return static_cast<float>(s.size());
+    };
+    std::vector<std::string> out;
+    for (const auto& l : engine::WrapParagraph(Rtl::ToUtf32(text), width, measure))
+        out.push_back(Rtl::ToUtf8(l));
+    return out;
+}
+
+TEST(TextWrap, BreaksAtSpacesAndCutsOnlyWordsLongerThanALine) {
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"سلام دنیا", 20, {"سلام دنیا"}},
+        {"سلام دنیای خوب", 9, {"سلام", "دنیای خوب"}},
+        {"abc defg hi", 4, {"abc", "defg", "hi"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"ab abcdefghij", 4, {"ab", "abcd", "efgh", "ij"}},
+        {"", 4, {""}},
+        {"abcdef", 0, {"a", "b", "c", "d", "e", "f"}},  // always progress, one letter a line
+        // A mark stays with its letter: "بِ" is two code points that never part.
+        {"ابِپ", 2, {"ا", "بِ", "پ"}},
+        {"می\u200Cشود", 2, {"م", "ی\u200C", "شو", "د"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(TextWrap, HeadlessMeasureGrowsByWholeLinesAndKeepsLineFeeds) {
+    engine::HeadlessBackend b;
+    float w = 0, h = 0;
+    b.MeasureWrappedText("یک دو سه", true, 10, false, 1000, w, h);
+    EXPECT_FLOAT_EQ(h, 14);  // one line of 1.4 × the size
+    EXPECT_FLOAT_EQ(w, 40);  // 8 code points of half the size
+    b.MeasureWrappedText("یک دو سه", true, 10, false, 25, w, h);
+    EXPECT_FLOAT_EQ(h, 28);
+    b.MeasureWrappedText("یک\nدو سه", true, 10, false, 1000, w, h);
+    EXPECT_FLOAT_EQ(h, 28);
+    b.MeasureWrappedText("abcdefghijkl", false, 10, false, 20, w, h);
+    EXPECT_FLOAT_EQ(h, 14 * 3);
+    EXPECT_LE(w, 20);
+}
+
+}  // namespace
