@@ -14,7 +14,7 @@ game_module(ads ${SRC}/ads DEPS ui platform)
 # The start-up and menu components of account/ use the message boxes (ui) and the
 # catalog (economy), which build on account's records: a cycle the linker resolves.
 target_link_libraries(account PUBLIC ui economy)
-game_module(scenes ${SRC}/scenes DEPS game social ads economy)
+game_module(scenes ${SRC}/scenes RECURSE DEPS game social ads economy)
 game_module(app_lib ${SRC}/app DEPS scenes engine_headless engine_sdl)
 target_compile_definitions(app_lib PRIVATE DEFAULT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
