@@ -4,6 +4,7 @@
 
 #include "account/Account.h"
 #include "account/DataManager.h"
+#include "economy/Send.h"
 #include "economy/Sfx.h"
 #include "economy/VideoAds.h"
 #include "economy/WheelBtnText.h"
@@ -62,15 +63,24 @@ void FortuneWheelManager::OnDestroy() {
 
 int FortuneWheelManager::SectorOf(float restingAngle) {
     switch (static_cast<int>(restingAngle)) {
-        case 0: return 0;
-        case -315: return 1;
-        case -270: return 2;
-        case -225: return 3;
-        case -180: return 4;
-        case -135: return 5;
-        case -90: return 6;
-        case -45: return 7;
-        default: return -1;
+        case 0:
+            return 0;
+        case -315:
+            return 1;
+        case -270:
+            return 2;
+        case -225:
+            return 3;
+        case -180:
+            return 4;
+        case -135:
+            return 5;
+        case -90:
+            return 6;
+        case -45:
+            return 7;
+        default:
+            return -1;
     }
 }
 
@@ -196,13 +206,13 @@ void FortuneWheelManager::RewardPens(int awardPens) {
 }
 
 void FortuneWheelManager::SendUseWheel(int id) {
-    Client::Send("UseWheel", std::to_string(id));
+    TrySend("UseWheel", std::to_string(id));
     StartRoutine(VideoWheelLater());
 }
 
 engine::Routine FortuneWheelManager::VideoWheelLater() {
     co_await engine::Seconds{1};
-    Client::Send("VideoWheel", "");
+    TrySend("VideoWheel", "");
 }
 
 }  // namespace Shop

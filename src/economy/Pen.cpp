@@ -4,7 +4,7 @@
 #include <string>
 
 #include "account/DataManager.h"
-#include "net/Client.h"
+#include "economy/Send.h"
 
 namespace Shop {
 
@@ -50,7 +50,7 @@ void Pen::Tick() {
             user->NextPenTime = Tools::TimeSpan();
             if (TimeLeftObject) TimeLeftObject->SetActive(false);
         }
-        TcpClientKit::Client::Send("UpdateValues", "");
+        TrySend("UpdateValues", "");
     }
     const std::int64_t shown = std::max<std::int64_t>(s, 0);
     if (timeLeft) timeLeft->SetText(std::to_string(shown / 60) + ":" + std::to_string(shown % 60));

@@ -6,8 +6,8 @@
 #include "account/DataManager.h"
 #include "economy/CurrenciesManager.h"
 #include "economy/PurchasableItem.h"
-#include "economy/ShopManager.h"
 #include "economy/Sfx.h"
+#include "economy/ShopManager.h"
 #include "economy/VideoAds.h"
 #include "engine/Log.h"
 

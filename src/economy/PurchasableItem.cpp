@@ -39,8 +39,8 @@ void PurchasableItem::Purchase() {
     auto* shop = ShopManager::Instance;
     if (!shop || shop->Pending()) return;
     if (PurchaseType == CurrencyType::Rial) {
-        auto pack =
-            std::dynamic_pointer_cast<Currencies::CoinPack>(Currencies::CurrenciesManager::Find(id));
+        auto pack = std::dynamic_pointer_cast<Currencies::CoinPack>(
+            Currencies::CurrenciesManager::Find(id));
         if (!pack) return;
         VideoAds::CoinPriceTemp = pack->Value;
         shop->waitingToBuyOrChange = id;

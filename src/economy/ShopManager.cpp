@@ -5,6 +5,7 @@
 #include "account/Account.h"
 #include "account/DataManager.h"
 #include "economy/CurrenciesManager.h"
+#include "economy/Send.h"
 #include "engine/Log.h"
 #include "net/Client.h"
 #include "platform/Browser.h"
@@ -23,10 +24,14 @@ void HidePanel(const char* name) {
 
 const char* KindName(CurrencyType t) {
     switch (t) {
-        case CurrencyType::Pen: return "pen packs";
-        case CurrencyType::Coin: return "coin packs";
-        case CurrencyType::Avatar: return "avatars";
-        default: return "keyboards";
+        case CurrencyType::Pen:
+            return "pen packs";
+        case CurrencyType::Coin:
+            return "coin packs";
+        case CurrencyType::Avatar:
+            return "avatars";
+        default:
+            return "keyboards";
     }
 }
 
@@ -68,8 +73,8 @@ void ShopManager::OnDestroy() {
     Instance = nullptr;
     Server::Account::clearShopRequest = nullptr;
     // The handlers hold this shop; a reply after it is gone must not reach it.
-    for (const char* e :
-         {"Purchase", "ChangeCurrency", "FuckOffTheReceipt", "UpdateCurrencies", "CompletePurchase"})
+    for (const char* e : {"Purchase", "ChangeCurrency", "FuckOffTheReceipt", "UpdateCurrencies",
+                          "CompletePurchase"})
         Client::RemoveEvent(e);
 }
 
@@ -95,7 +100,8 @@ void ShopManager::Init() {
         const int kind = static_cast<int>(c->Type);
         if (kind < 0 || kind > 3) continue;
         if (c->Type == CurrencyType::Pen || c->Type == CurrencyType::Coin) {
-            auto& slots = c->Type == CurrencyType::Pen ? purchasableItemsPens : purchasableItemsCoins;
+            auto& slots =
+                c->Type == CurrencyType::Pen ? purchasableItemsPens : purchasableItemsCoins;
             if (next[kind] >= slots.size()) {
                 ++dropped[kind];
                 continue;
@@ -144,8 +150,9 @@ void ShopManager::Init() {
 }
 
 void ShopManager::Request(const std::string& eventName, std::int32_t id) {
+    // Nothing is pending for a request that did not leave.
+    if (!TrySend(eventName, std::to_string(id))) return;
     waitingToBuyOrChange = id;
-    Client::Send(eventName, std::to_string(id));
     if (auto* pm = Tools::PanelManager::Instance) {
         AbortDelayedPanels();
         CancellationToken = pm->ShowPanel((*pm)[kWaitingPanel], kWaitingPanelDelay);
@@ -246,7 +253,7 @@ void ShopManager::CompletePurchase(const std::string& data) {
 void ShopManager::CancelBazaarPayPurchase() {
     HidePanel(kWaitingBazaarPayPanel);
     waitingToBuyOrChange = -1;
-    Client::Send("CancelBazaarPayPurchase", "");
+    TrySend("CancelBazaarPayPurchase", "");
 }
 
 }  // namespace Shop

@@ -5,6 +5,7 @@
 #include "account/LoadSceneManager.h"
 #include "account/ProfileUI.h"
 #include "economy/CurrenciesManager.h"
+#include "economy/Send.h"
 #include "engine/Log.h"
 #include "net/Client.h"
 #include "ui/Kit.h"
@@ -52,7 +53,7 @@ void ShopUI::RefreshShortcut() {
 }
 
 void ShopUI::BuyPen(std::int32_t packId) {
-    Client::Send("BuyPen", std::to_string(packId));
+    TrySend("BuyPen", std::to_string(packId));
 }
 
 void ShopUI::BuyPenResult(const std::string& data) {
@@ -60,7 +61,7 @@ void ShopUI::BuyPenResult(const std::string& data) {
         if (auto* mb = Tools::MessageBox::Instance)
             mb->ShowMessage(kNotEnoughCoins, Tools::MessageBox::MessageType::Alert, true);
     } else if (data.rfind("Ok", 0) == 0) {
-        Client::Send("UserData", "");
+        TrySend("UserData", "");
     } else {
         engine::Log::Warning("BuyPen: reply is neither \"Ok\" nor \"NotEnoughCoins\"; ignored");
     }

@@ -52,8 +52,8 @@ inline std::string SmallCatalog() {
            CatalogItem(2, 2, 150, 1) + "," + CatalogItem(3, 30, 0, 1) + "," +
            CatalogItem(3, 31, 200, 1) + "," + CatalogItem(0, 100, 30, 1, 1) + "," +
            CatalogItem(0, 101, 80, 1, 3) + "," + CatalogItem(0, 104, 500, 1, 24) + "," +
-           CatalogItem(1, 110, 20000, 4, 500, "coin_pack_1") + "," +
-           CatalogItem(1, 115, 0, 6, 20) + "]}";
+           CatalogItem(1, 110, 20000, 4, 500, "coin_pack_1") + "," + CatalogItem(1, 115, 0, 6, 20) +
+           "]}";
 }
 
 struct MenuFixture : UiFixture {
@@ -70,8 +70,8 @@ struct MenuFixture : UiFixture {
         Data::UserScoreDataManager::lastScores.reset();
         CheckAndroidPermissions::AllRequiredPermissionsGranted = false;
         platform::Device::ForceReachable(1);
-        dir = std::filesystem::temp_directory_path() /
-              ("economy-menu-" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("economy-menu-" + std::to_string(::getpid()));
         scenes::Config config;
         config.serverHost = "127.0.0.1";
         config.serverPort = peer.Port();
@@ -82,17 +82,17 @@ struct MenuFixture : UiFixture {
         Frames(4);
         ASSERT_TRUE(peer.Accept());
         for (int i = 0; i < 100 && !peer.ReadUntil("<eof>", 2); ++i) Frames(1);
-        peer.Send("SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":" +
-                  std::to_string(p.coin) + ",\"pen\":" + std::to_string(p.pen) +
-                  ",\"score\":9,\"wheelTime\":\"" + p.wheelTime +
-                  "\",\"guest\":true,\"nextPenTime\":\"" + p.nextPenTime +
-                  "\",\"chargePenTime\":\"00:30:00\",\"currencies\":{\"list\":[" + p.owned +
-                  "]}}<eof>"
-                  "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true,\"CUVFW\":false}<eof>"
-                  "GetCurrencies:" +
-                  (p.catalog.empty() ? SmallCatalog() : p.catalog) +
-                  "<eof>"
-                  "GetUserScores:{\"S\":{},\"N\":{}}<eof>");
+        peer.Send(
+            "SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":" + std::to_string(p.coin) +
+            ",\"pen\":" + std::to_string(p.pen) + ",\"score\":9,\"wheelTime\":\"" + p.wheelTime +
+            "\",\"guest\":true,\"nextPenTime\":\"" + p.nextPenTime +
+            "\",\"chargePenTime\":\"00:30:00\",\"currencies\":{\"list\":[" + p.owned +
+            "]}}<eof>"
+            "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true,\"CUVFW\":false}<eof>"
+            "GetCurrencies:" +
+            (p.catalog.empty() ? SmallCatalog() : p.catalog) +
+            "<eof>"
+            "GetUserScores:{\"S\":{},\"N\":{}}<eof>");
         testing_support::WaitUntil([] { return TcpClientKit::Client::QueuedCount() >= 4; });
         RunFor(2.5);
         ASSERT_EQ(engine.ActiveSceneName(), "Menu");

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "account/LoadSceneManager.h"
 #include "economy/PurchasableAndSelectableItem.h"
 #include "economy/PurchasableItem.h"
 #include "economy/ShopManager.h"
 #include "economy/ShopUI.h"
 #include "economy/VideoAds.h"
-#include "account/LoadSceneManager.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 #include "ui/VelTabMenu.h"
@@ -38,12 +38,9 @@ TEST_F(SlotTest, PackPriceTextAndButtonFollowThePurchaseType) {
         const char* text;
         bool video;
     } cases[] = {
-        {CurrencyType::Video, 0, "سکه رایگان", true},
-        {CurrencyType::Video, 40, "سکه رایگان", true},
-        {CurrencyType::Coin, 0, "رایگان", false},
-        {CurrencyType::Coin, -5, "رایگان", false},
-        {CurrencyType::Coin, 30, "30", false},
-        {CurrencyType::Rial, 20000, "20000", false},
+        {CurrencyType::Video, 0, "سکه رایگان", true}, {CurrencyType::Video, 40, "سکه رایگان", true},
+        {CurrencyType::Coin, 0, "رایگان", false},     {CurrencyType::Coin, -5, "رایگان", false},
+        {CurrencyType::Coin, 30, "30", false},        {CurrencyType::Rial, 20000, "20000", false},
     };
     for (const auto& c : cases) {
         auto* o = engine.CreateObject("Slot");
@@ -183,7 +180,7 @@ TEST_F(ShopTest, TooFewCoinsTellsThePlayerAndSendsNothing) {
     Profile p;
     p.coin = 90;
     Open(p);
-    Avatar(1)->Purchase();  // costs 100
+    Avatar(1)->Purchase();                        // costs 100
     Shop()->purchasableItemsPens[0]->Purchase();  // 30: affordable
     EXPECT_EQ(Count("Purchase:1<eof>"), 0);
     EXPECT_EQ(Count("Purchase:100<eof>"), 1);
@@ -220,8 +217,9 @@ TEST_F(ShopTest, ARefusalClearsTheLatchAndTheWaitingPanelSoTheNextTapSends) {
 
 TEST_F(ShopTest, SelectingAnOwnedItemWaitsForTheServerThenSwapsTheSelection) {
     Profile p;
-    p.owned += ",{\"type\":2,\"id\":2,\"price\":150,\"level\":0,\"discount\":0,"
-               "\"PurchaseType\":1,\"selected\":false,\"owned\":true}";
+    p.owned +=
+        ",{\"type\":2,\"id\":2,\"price\":150,\"level\":0,\"discount\":0,"
+        "\"PurchaseType\":1,\"selected\":false,\"owned\":true}";
     Open(p);
     auto* slot = Avatar(2);
     ASSERT_EQ(slot->Id(), 2);
@@ -248,8 +246,8 @@ TEST_F(ShopTest, RepliesThatMakeNoSenseAreLoggedAndChangeNothing) {
     Open();
     Avatar(1)->Purchase();
     const auto owned = Data::DataManager::User->Currencies;
-    for (const char* bad : {"[1,2]", "{\"currencies\":5}", "{\"currencies\":{\"list\":[{}]}}",
-                            "not json", "{}"})
+    for (const char* bad :
+         {"[1,2]", "{\"currencies\":5}", "{\"currencies\":{\"list\":[{}]}}", "not json", "{}"})
         Reply("UpdateCurrencies", bad);
     EXPECT_EQ(Data::DataManager::User->Currencies, owned);
     EXPECT_TRUE(Logged("UpdateCurrencies reply not applied"));

@@ -43,8 +43,8 @@ TEST_F(WheelTest, EachDrawnAngleRestsOnItsSectorAndReportsThatSector) {
         int index;  // into 45, 90, ... 360
         float rest;
         int sector;
-    } cases[] = {{0, -315, 1}, {1, 0, 0},     {2, -45, 7},   {3, -90, 6},
-                 {4, -135, 5}, {5, -180, 4},  {6, -225, 3},  {7, -270, 2}};
+    } cases[] = {{0, -315, 1}, {1, 0, 0},    {2, -45, 7},  {3, -90, 6},
+                 {4, -135, 5}, {5, -180, 4}, {6, -225, 3}, {7, -270, 2}};
     for (const auto& c : cases) {
         Mark();
         Spin(c.index);
@@ -57,7 +57,7 @@ TEST_F(WheelTest, EachDrawnAngleRestsOnItsSectorAndReportsThatSector) {
 
 TEST_F(WheelTest, ASecondSpinStartsFromWhereTheFirstCameToRest) {
     OpenWheel();
-    Spin(0);  // rests at -315
+    Spin(0);                            // rests at -315
     EXPECT_FLOAT_EQ(Rotation(), 1395);  // -(45 + 1350), drawn clockwise
     next = 2;
     Account::UseWheel = true;

@@ -58,8 +58,8 @@ Text* PriceLine(Object* parent, Object** icon, Vec2 pos, Color ink) {
     line->Place({0.5f, 0}, {260, 56}, pos);
     auto* coin = UI::Picture(line, "Coin", "icon_coin", {0.5f, 0.5f}, {46, 46}, {-62, 0});
     if (icon) *icon = &coin->gameObject();
-    auto* t = UI::PlacedLabel(line, "Text", "", 42, ink, {0.5f, 0.5f}, {180, 56}, {60, 0},
-                              HAlign::Left);
+    auto* t =
+        UI::PlacedLabel(line, "Text", "", 42, ink, {0.5f, 0.5f}, {180, 56}, {60, 0}, HAlign::Left);
     t->SetBold(true);
     return t;
 }
@@ -73,8 +73,8 @@ Shop::PurchasableItem* PackSlot(Object* grid, const std::string& name) {
                                     {0, 240}, HAlign::Center);
     slot->caption->SetBold(true);
     slot->price = PriceLine(o, &slot->priceIcon, {0, 296}, Palette::SoftInk);
-    slot->buttonBuy = UI::MakeButton(o, "Buy", "خرید", UI::ButtonStyle::Primary, {0.5f, 1},
-                                     {250, 84}, {0, -56});
+    slot->buttonBuy =
+        UI::MakeButton(o, "Buy", "خرید", UI::ButtonStyle::Primary, {0.5f, 1}, {250, 84}, {0, -56});
     slot->buttonBuy->Bind(slot, "Purchase");
     UI::Caption(slot->buttonBuy)->SetFontSize(38);
     slot->buttonVideo = UI::MakeButton(o, "Video", "تماشای ویدیو", UI::ButtonStyle::Secondary,
@@ -109,8 +109,7 @@ Shop::PurchasableAndSelectableItem* ItemSlot(Object* grid, const std::string& na
     auto* inUse = UI::Card(o, "Selected", {0.5f, 1}, {260, 90}, {0, -62}, Palette::Primary, 45);
     Object* u = &inUse->gameObject();
     UI::Picture(u, "Tick", "icon_check", {1, 0.5f}, {44, 44}, {-36, 0});
-    UI::PlacedLabel(u, "Text", "در حال استفاده", 30, Palette::White, {0, 0.5f}, {196, 80},
-                    {110, 0})
+    UI::PlacedLabel(u, "Text", "در حال استفاده", 30, Palette::White, {0, 0.5f}, {196, 80}, {110, 0})
         ->SetBold(true);
     slot->selected = u;
     slot->SetType(Shop::ShopItemType::Purchasable);
@@ -119,8 +118,7 @@ Shop::PurchasableAndSelectableItem* ItemSlot(Object* grid, const std::string& na
 }
 
 // A quick-buy button of the pen shortcut: the pack's pens as caption, its price under it.
-Button* ShortcutButton(Object* row, const std::string& name, float x, Shop::ShopUI* ui,
-                       int pack) {
+Button* ShortcutButton(Object* row, const std::string& name, float x, Shop::ShopUI* ui, int pack) {
     auto* b =
         UI::MakeButton(row, name, "", UI::ButtonStyle::Secondary, {0.5f, 0.5f}, {290, 130}, {x, 0});
     UI::Caption(b)->gameObject().Stretch(12, 8, 12, 60);
@@ -152,8 +150,8 @@ Object* WaitingPanel(Object* root, const std::string& name, const std::string& t
 void BuildShopTab(Object* shop, UI::VelTabMenu* menu, Tools::PanelManager* panels) {
     UI::PlacedLabel(shop, "Title", "فروشگاه", 64, Palette::White, {0.5f, 0}, {900, 110}, {0, 80})
         ->SetBold(true);
-    auto* view = UI::Card(shop, "Shop Content", {0.5f, 0}, {960, 1180}, {0, 760},
-                          {1, 1, 1, 0.16f}, 44);
+    auto* view =
+        UI::Card(shop, "Shop Content", {0.5f, 0}, {960, 1180}, {0, 760}, {1, 1, 1, 0.16f}, 44);
     Object* v = &view->gameObject();
     auto* scroll = v->AddComponent<ScrollRect>();
     auto* items = v->AddChild("Items");
@@ -206,8 +204,8 @@ void BuildShopTab(Object* shop, UI::VelTabMenu* menu, Tools::PanelManager* panel
     Object* root = &panels->gameObject();
     Object* wait = WaitingPanel(root, Shop::ShopManager::kWaitingPanel, "لطفا کمی صبر کن...");
     panels->panels.push_back({Shop::ShopManager::kWaitingPanel, wait, true, {}, {}});
-    Object* pay = WaitingPanel(root, Shop::ShopManager::kWaitingBazaarPayPanel,
-                               "پرداخت در مرورگر باز شد...");
+    Object* pay =
+        WaitingPanel(root, Shop::ShopManager::kWaitingBazaarPayPanel, "پرداخت در مرورگر باز شد...");
     auto* cancel = UI::MakeButton(pay->Find("Card"), "Cancel", "انصراف", UI::ButtonStyle::Danger,
                                   {0.5f, 1}, {300, 110}, {0, -80});
     cancel->Bind(manager, "CancelBazaarPayPurchase");

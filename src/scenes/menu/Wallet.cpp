@@ -26,8 +26,7 @@ constexpr int kFlyingCoins = 10;
 
 void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* data) {
     // The pen row.
-    auto* rowCard =
-        UI::Card(home, "Pen Row", {0.5f, 0}, {960, 120}, {0, 70}, {0, 0, 0, 0.22f}, 60);
+    auto* rowCard = UI::Card(home, "Pen Row", {0.5f, 0}, {960, 120}, {0, 70}, {0, 0, 0, 0.22f}, 60);
     Object* row = &rowCard->gameObject();
     auto* pens = row->AddComponent<Shop::Pen>();
     pens->mainPenCounter = true;
@@ -37,8 +36,8 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
     auto* slots = row->AddChild("Pens");
     slots->Place({1, 0.5f}, {6 * 74.0f, 80}, {-60 - 3 * 74.0f, 0});
     for (int i = 0; i < kPenSlots; ++i)
-        pens->pens.push_back(UI::Picture(slots, "Pen " + std::to_string(i), "pen_empty",
-                                         {1, 0.5f}, {70, 70}, {-37.0f - 74.0f * i, 0}));
+        pens->pens.push_back(UI::Picture(slots, "Pen " + std::to_string(i), "pen_empty", {1, 0.5f},
+                                         {70, 70}, {-37.0f - 74.0f * i, 0}));
     auto* timer = row->AddChild("Time Left");
     timer->Place({0, 0.5f}, {330, 100}, {250, 0});
     UI::Picture(timer, "Icon", "icon_clock", {1, 0.5f}, {54, 54}, {-34, 0});
@@ -49,22 +48,22 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
     pens->timeLeft->SetBold(true);
     pens->TimeLeftObject = timer;
     // Opens the pen section of the shop.
-    auto* more = UI::MakeButton(row, "More", "+", UI::ButtonStyle::Gold, {0, 0.5f}, {84, 84},
-                                {60, 0});
+    auto* more =
+        UI::MakeButton(row, "More", "+", UI::ButtonStyle::Gold, {0, 0.5f}, {84, 84}, {60, 0});
     UI::Caption(more)->SetFontSize(60);
     more->onClick.Add([] {
         if (auto* ui = Shop::ShopUI::instance) ui->OpenShopPen();
     });
 
     // The treasure tease.
-    auto* treasure = UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 130}, {250, 1170},
-                              {0, 0, 0, 0.22f}, 50);
+    auto* treasure =
+        UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 130}, {250, 1170}, {0, 0, 0, 0.22f}, 50);
     Object* t = &treasure->gameObject();
     auto* ganj = t->AddComponent<Shop::GanjAfarin>();
     t->AddComponent<Button>()->Bind(ganj, "Ganj");
     UI::Picture(t, "Icon", "icon_gift", {1, 0.5f}, {90, 90}, {-70, 0});
-    UI::PlacedLabel(t, "Caption", "گنج آفرین", 42, Palette::White, {1, 0.5f}, {300, 70},
-                    {-280, 0}, HAlign::Right)
+    UI::PlacedLabel(t, "Caption", "گنج آفرین", 42, Palette::White, {1, 0.5f}, {300, 70}, {-280, 0},
+                    HAlign::Right)
         ->SetBold(true);
 
     // The coin box over the header's coin chip; it draws the balance from now on.

@@ -13,12 +13,13 @@ namespace Palette = UI::Palette;
 
 void BuildWheelPage(Scene& s, Object* home, Server::LoadSceneManager* loader) {
     // The menu's button, with the time left until the next free spin.
-    auto* button = UI::Card(home, "Wheel", {0.5f, 0}, {460, 130}, {-250, 1170}, {0, 0, 0, 0.22f}, 50);
+    auto* button =
+        UI::Card(home, "Wheel", {0.5f, 0}, {460, 130}, {-250, 1170}, {0, 0, 0, 0.22f}, 50);
     Object* b = &button->gameObject();
     b->AddComponent<Button>()->Bind(loader, "Wheel_Load");
     UI::Picture(b, "Icon", "wheel_face", {1, 0.5f}, {110, 110}, {-70, 0});
-    UI::PlacedLabel(b, "Caption", "گردونه شانس", 40, Palette::White, {1, 0}, {300, 60},
-                    {-280, 38}, HAlign::Right)
+    UI::PlacedLabel(b, "Caption", "گردونه شانس", 40, Palette::White, {1, 0}, {300, 60}, {-280, 38},
+                    HAlign::Right)
         ->SetBold(true);
     auto* countdown = b->AddComponent<Shop::WheelBtnText>();
     countdown->TimeText = UI::PlacedLabel(b, "Time", "", 38, Palette::Gold, {1, 0}, {300, 56},
@@ -42,15 +43,15 @@ void BuildWheelPage(Scene& s, Object* home, Server::LoadSceneManager* loader) {
     circle->GetComponent<Image>()->SetRaycastTarget(false);
     UI::Picture(page, "Hub", "wheel_hub", {0.5f, 0}, {170, 170}, {0, 870});
     UI::Picture(page, "Pointer", "wheel_pointer", {0.5f, 0}, {120, 160}, {0, 470});
-    countdown->TimeTextWheelPage = UI::PlacedLabel(page, "Time Left", "", 44, Palette::White,
-                                                   {0.5f, 0}, {900, 70}, {0, 1340});
+    countdown->TimeTextWheelPage =
+        UI::PlacedLabel(page, "Time Left", "", 44, Palette::White, {0.5f, 0}, {900, 70}, {0, 1340});
     auto* turn = page->AddChild("Turn");
     turn->Place({0.5f, 0}, {480, 160}, {0, 1480});
     turn->AddComponent<Image>()->SetPicture(UI::Sprite("wheel_turn"));
     auto* turnButton = turn->AddComponent<Button>();
     turnButton->Bind(wheel, "useTurnWheel");
-    auto* caption = UI::PlacedLabel(turn, "Text", "", 42, Palette::White, {0.5f, 0.5f}, {330, 120},
-                                    {50, -6});
+    auto* caption =
+        UI::PlacedLabel(turn, "Text", "", 42, Palette::White, {0.5f, 0.5f}, {330, 120}, {50, -6});
     caption->SetBold(true);
     auto* close = UI::MakeButton(page, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 0},
                                  {300, 110}, {0, 1660});
