@@ -195,6 +195,7 @@ void FortuneWheelManager::FixedUpdate() {
 void FortuneWheelManager::GiveAwardByAngle() {
     const int sector = SectorOf(_startAngle);
     if (sector < 0) return;
+    engine::Log::Info("wheel rests on sector " + std::to_string(sector));
     if (sector == 1) RewardPens(2);
     if (sector == 3 || sector == 6) RewardPens(1);
     SendUseWheel(sector);
