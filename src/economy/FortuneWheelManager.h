@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Controls.h"
 #include "engine/Object.h"
@@ -24,7 +23,8 @@ class FortuneWheelManager : public engine::Component {
     static constexpr float kSpinClock = 8;
 
     engine::Object* FortunePanel = nullptr;
-    engine::Animator* FortunePanelAnimation = nullptr;  // may be absent
+    // The page's attract animation, switched off once a turn is asked for; may be absent.
+    engine::Component* FortunePanelAnimation = nullptr;
     engine::Object* Circle = nullptr;
     engine::Button* TurnButton = nullptr;
     engine::Button* closeButton = nullptr;

@@ -23,6 +23,7 @@ void ShopUI::Awake() {
     RegisterAction("OpenShopPen", [this] { OpenShopPen(); });
     RegisterAction("OpenShopCoin", [this] { OpenShopCoin(); });
     RegisterAction("OpenShopAvatar", [this] { OpenShopAvatar(); });
+    RegisterAction("OpenShopKeyboard", [this] { OpenShopKeyboard(); });
     Server::LoadSceneManager::openPenShop = [this] { OpenShopPen(); };
 }
 
@@ -91,6 +92,14 @@ void ShopUI::OpenShopCoin() {
 void ShopUI::OpenShopAvatar() {
     if (auto* p = ProfileUI::instance) p->CloseProfile();
     OpenShop(avatarScrollValue, avatarSection);
+}
+
+}  // namespace Shop
+
+namespace Shop {
+
+void ShopUI::OpenShopKeyboard() {
+    OpenShop(0, keyboardSection);
 }
 
 }  // namespace Shop

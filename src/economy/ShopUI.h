@@ -24,7 +24,8 @@ class ShopUI : public engine::Component {
     // Vertical positions of the sections, 1 at the top, 0 at the bottom; taken from
     // the section objects instead when they are given, as the slots decide the heights.
     float penScrollValue = 1, coinScrollValue = 0.8f, avatarScrollValue = 0.6f;
-    engine::Object *penSection = nullptr, *coinSection = nullptr, *avatarSection = nullptr;
+    engine::Object *penSection = nullptr, *coinSection = nullptr, *avatarSection = nullptr,
+                   *keyboardSection = nullptr;
 
     void BuyPen(std::int32_t packId);
     void BuyPenResult(const std::string& data);
@@ -33,6 +34,7 @@ class ShopUI : public engine::Component {
     void OpenShopPen();
     void OpenShopCoin();
     void OpenShopAvatar();
+    void OpenShopKeyboard();
 
   protected:
     void Awake() override;

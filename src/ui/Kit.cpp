@@ -1,6 +1,7 @@
 #include "ui/Kit.h"
 
 #include "engine/Animator.h"
+#include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Tweening.h"
 #include "ui/ExitMessageBox.h"
@@ -101,6 +102,30 @@ engine::Text* Caption(engine::Button* b) {
 void PopIn::OnEnable() {
     gameObject().SetLocalScale({from, from});
     engine::TweenScale(gameObject(), {1, 1}, {.duration = duration, .ease = engine::Ease::OutBack});
+}
+
+void Pulse::OnEnable() {
+    auto* e = engine::Engine::Current();
+    if (!e) return;
+    Object* o = &gameObject();
+    const Vec2 rest = o->LocalScale();
+    engine::TweenSpec spec;
+    spec.target = this;
+    spec.owner = o;
+    spec.from = 1;
+    spec.to = to;
+    spec.duration = period / 2;
+    spec.ease = engine::Ease::InOutSine;
+    spec.realTime = true;
+    spec.loops = -1;
+    spec.yoyo = true;
+    spec.set = [o, rest](float k) { o->SetLocalScale(rest * k); };
+    e->GetTweens().Start(std::move(spec));
+}
+
+void Pulse::OnDisable() {
+    if (auto* e = engine::Engine::Current()) e->GetTweens().Kill(this, false);
+    gameObject().SetLocalScale({1, 1});
 }
 
 namespace {

@@ -200,6 +200,7 @@ void BuildShopTab(Object* shop, UI::VelTabMenu* menu, Tools::PanelManager* panel
     ui->penSection = pens;
     ui->coinSection = coins;
     ui->avatarSection = avatars;
+    ui->keyboardSection = keyboards;
 
     Object* root = &panels->gameObject();
     Object* wait = WaitingPanel(root, Shop::ShopManager::kWaitingPanel, "لطفا کمی صبر کن...");

@@ -73,6 +73,25 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
     box->coinCollectPosition = chip->Find("Icon");
     box->text = chip->Find("Value")->GetComponent<Text>();
     data->coinText = nullptr;
+    // The header's counters open their shop sections.
+    chip->AddComponent<Button>()->onClick.Add([] {
+        if (auto* ui = Shop::ShopUI::instance) ui->OpenShopCoin();
+    });
+    header->Find("Pens")->AddComponent<Button>()->onClick.Add([] {
+        if (auto* ui = Shop::ShopUI::instance) ui->OpenShopPen();
+    });
+    // The profile sheet's way to the avatars of the shop.
+    for (const auto& root : s.Roots())
+        if (root->Name() == "Profile")
+            if (Object* card = root->Find("Sheet/Card")) {
+                auto* change =
+                    UI::MakeButton(card, "Change Avatar", "تغییر آواتار",
+                                   UI::ButtonStyle::Secondary, {0, 0}, {250, 84}, {165, 80});
+                UI::Caption(change)->SetFontSize(34);
+                change->onClick.Add([] {
+                    if (auto* ui = Shop::ShopUI::instance) ui->OpenShopAvatar();
+                });
+            }
     auto* fly = s.CreateRoot("Coin Fly");
     fly->Stretch();
     fly->SetSortingOrder(60);

@@ -64,6 +64,7 @@ void BuildWheelPage(Scene& s, Object* home, Server::LoadSceneManager* loader) {
     wheel->TurnSprite = UI::Sprite("wheel_turn");
     wheel->TurnRepeatSprite = UI::Sprite("wheel_turn_video");
     wheel->TurnCaption = caption;
+    wheel->FortunePanelAnimation = turn->AddComponent<UI::Pulse>();
     countdown->onChanged = [wheel] { wheel->SpriteSeter(); };
     loader->fortuneWheel = page;
     page->SetActive(false);
