@@ -276,7 +276,7 @@ TEST_F(ShopTest, AReplyWithNothingPendingIsIgnored) {
     EXPECT_EQ(Shop()->waitingToBuyOrChange, -1);
 }
 
-TEST_F(ShopTest, AReconnectionClearsTheLatch) {
+TEST_F(ShopTest, AReconnectionOrAnAbandonedWebPaymentClearsTheLatch) {
     Open();
     Avatar(1)->Purchase();
     ASSERT_TRUE(Server::Account::clearShopRequest);
@@ -284,6 +284,17 @@ TEST_F(ShopTest, AReconnectionClearsTheLatch) {
     EXPECT_EQ(Shop()->waitingToBuyOrChange, -1);
     Avatar(1)->Purchase();
     EXPECT_EQ(Count("Purchase:1<eof>"), 2);
+
+    auto* pm = Tools::PanelManager::Instance;
+    pm->ShowPanel(ShopManager::kWaitingBazaarPayPanel);
+    auto* cancel =
+        engine.Find("Panels/" + std::string(ShopManager::kWaitingBazaarPayPanel) + "/Card/Cancel");
+    ASSERT_TRUE(cancel);
+    cancel->GetComponent<Button>()->Click();
+    Frames(1);
+    EXPECT_EQ(Shop()->waitingToBuyOrChange, -1);
+    EXPECT_FALSE(cancel->ActiveInHierarchy());
+    EXPECT_EQ(Count("CancelBazaarPayPurchase:<eof>") + Count("CancelBazaarPayPurchase<eof>"), 1);
 }
 
 TEST_F(ShopTest, StorePurchasesAndVideosSayTheyAreNotAvailableAndLeaveNoLatch) {

@@ -56,10 +56,10 @@ Object* Grid(Object* section, Vec2 cell) {
 Text* PriceLine(Object* parent, Object** icon, Vec2 pos, Color ink) {
     auto* line = parent->AddChild("Price");
     line->Place({0.5f, 0}, {260, 56}, pos);
-    auto* coin = UI::Picture(line, "Coin", "icon_coin", {0.5f, 0.5f}, {46, 46}, {-62, 0});
+    auto* coin = UI::Picture(line, "Coin", "icon_coin", {0, 0.5f}, {46, 46}, {62, 0});
     if (icon) *icon = &coin->gameObject();
-    auto* t =
-        UI::PlacedLabel(line, "Text", "", 42, ink, {0.5f, 0.5f}, {180, 56}, {60, 0}, HAlign::Left);
+    auto* t = UI::PlacedLabel(line, "Text", "", 42, ink, {0.5f, 0.5f}, {200, 56}, {10, 0},
+                              HAlign::Center);
     t->SetBold(true);
     return t;
 }
