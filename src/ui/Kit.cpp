@@ -109,18 +109,18 @@ void Pulse::OnEnable() {
     if (!e) return;
     Object* o = &gameObject();
     const Vec2 rest = o->LocalScale();
-    engine::TweenSpec spec;
-    spec.target = this;
-    spec.owner = o;
-    spec.from = 1;
-    spec.to = to;
-    spec.duration = period / 2;
-    spec.ease = engine::Ease::InOutSine;
-    spec.realTime = true;
-    spec.loops = -1;
-    spec.yoyo = true;
-    spec.set = [o, rest](float k) { o->SetLocalScale(rest * k); };
-    e->GetTweens().Start(std::move(spec));
+    engine::TweenSpec pulse;
+    pulse.target = this;
+    pulse.owner = o;
+    pulse.from = 1;
+    pulse.to = to;
+    pulse.duration = period / 2;
+    pulse.ease = engine::Ease::InOutSine;
+    pulse.realTime = true;
+    pulse.loops = -1;
+    pulse.yoyo = true;
+    pulse.set = [o, rest](float k) { o->SetLocalScale(rest * k); };
+    e->GetTweens().Start(std::move(pulse));
 }
 
 void Pulse::OnDisable() {
