@@ -226,11 +226,7 @@ void ShopManager::FuckOffTheReceipt(const std::string&) {
 
 void ShopManager::UpdateCurrencies(const std::string& data) {
     Guard("UpdateCurrencies", [&] {
-        const nlohmann::json j = SerializedData::Json::Parse(data);
-        if (!j.is_object()) throw SerializedData::ReadError("expected a JSON object");
-        auto it = j.find("currencies");
-        if (it == j.end()) throw SerializedData::ReadError("key \"currencies\" missing");
-        auto owned = Currencies::ItemJson::ReadOwnedItems(Currencies::ItemJson::Unwrap(*it));
+        auto owned = Currencies::ItemJson::ReadUpdateCurrencies(data);
         const auto& user = Data::DataManager::User;
         if (!user) throw std::logic_error("no signed-in user");
         user->Currencies = std::move(owned);
