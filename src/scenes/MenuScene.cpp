@@ -184,7 +184,7 @@ void BuildMenu(Scene& s) {
               "اتاق گفتگو به زودی باز می‌شود", 44, {1, 1, 1, 0.8f});
 
     // Tab 2: home, with the mode entries.
-    auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 84}, {0, 1290}, {0, 0, 0, 0.2f}, 42);
+    auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 64}, {0, 1192}, {0, 0, 0, 0.2f}, 32);
     auto* onlineText = UI::Label(&online->gameObject(), "Text", "", 38, Palette::White);
     online->gameObject().AddComponent<TcpClientKit::ShowClientsCount>()->text = onlineText;
     const auto& setting = Data::DataManager::GameSetting();
@@ -196,7 +196,7 @@ void BuildMenu(Scene& s) {
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
     ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
-    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 200}, {0, 985}, kGlass, 44);
+    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 130}, {0, 950}, kGlass, 44);
     UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 44, {1, 1, 1, 0.85f}, {1, 0.5f},
                     {400, 80}, {-230, 0}, HAlign::Right);
     data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 64, Palette::Gold,
