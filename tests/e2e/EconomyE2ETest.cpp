@@ -165,6 +165,15 @@ TEST_F(EconomyE2E, BoughtAvatarAndKeyboardAreInUseInTheMenuAndTheNextClassicMatc
     EXPECT_EQ(first.find("Buy"), std::string::npos) << first;
     Ask("wait 2.5");  // the header's avatar re-reads the owned items every two seconds
     EXPECT_NE(Ask("tree \"Canvas/Header/Avatar\"").find("[image:1]"), std::string::npos);
+    // Back to the old avatar (now in slot 1) and again to the new one, by selecting.
+    EXPECT_EQ(Ask("tap \"" + kAvatars + "Avatar 1/Select\""), "");
+    Ask("wait 2.5");
+    EXPECT_NE(Ask("tree \"Canvas/Header/Avatar\"").find("[image:0]"), std::string::npos);
+    EXPECT_NE(Ask("tree \"" + kAvatars + "Avatar 0\"").find("[image:0]"), std::string::npos);
+    EXPECT_EQ(Ask("tap \"" + kAvatars + "Avatar 1/Select\""), "");
+    Ask("wait 2.5");
+    EXPECT_NE(Ask("tree \"Canvas/Header/Avatar\"").find("[image:1]"), std::string::npos);
+    EXPECT_EQ(Number("Canvas/Header/Coins/Value"), 200);  // selecting is free
 
     EXPECT_EQ(Ask("call \"" + kKeyboards + "Keyboard 1\" Purchase"), "");  // keyboard 31
     Ask("wait 1.5");
