@@ -173,4 +173,78 @@ TEST_F(WheelTest, TheServersWheelTimeRestartsTheCountdown) {
     EXPECT_EQ(TextAt("Canvas/Tabs/Panel Home/Wheel/Time"), "0:0:28");
 }
 
+// A stand-in for the ads layer of the next step: its video loads when the test says.
+struct FakeVideos : Shop::VideoAds::Provider {
+    bool loaded = false;
+    int shown = 0, requested = 0;
+    void ShowVideo() override {}
+    bool Purchase(const std::string&) override { return false; }
+    bool WheelVideoLoaded() override { return loaded; }
+    void RequestWheelVideo() override { ++requested; }
+    void ShowWheelVideo() override { ++shown; }
+};
+
+struct WheelVideoTest : WheelTest {
+    FakeVideos videos;
+    void OpenForVideo() {
+        Shop::VideoAds::Install(&videos);
+        OpenWheel();
+        Account::UseWheel = false;
+        auto s = Data::DataManager::GameSetting();
+        s->CanUseVideoForWheel = true;
+        Data::DataManager::SetGameSetting(s);
+    }
+    void TearDown() override {
+        Shop::VideoAds::Install(nullptr);
+        WheelTest::TearDown();
+    }
+    bool VideoSpinLeft() { return Data::DataManager::GameSetting()->CanUseVideoForWheel; }
+};
+
+TEST_F(WheelVideoTest, AWatchedVideoSpinsOnceAndUsesTheVideoRight) {
+    OpenForVideo();
+    videos.loaded = true;
+    wheel->useTurnWheel();
+    EXPECT_EQ(videos.shown, 1);
+    EXPECT_FALSE(wheel->_isStarted);  // the spin waits for the reward
+    Shop::VideoAds::WheelReward();
+    EXPECT_TRUE(wheel->_isStarted);
+    EXPECT_FALSE(VideoSpinLeft());
+    Shop::VideoAds::WheelClosed();
+    RunFor(10);
+    EXPECT_FALSE(wheel->receiveReward);
+    EXPECT_NE(Message(), FortuneWheelManager::kVideoNotWatched);
+    EXPECT_EQ(Count("UseWheel:"), 1);
+}
+
+TEST_F(WheelVideoTest, AVideoThatArrivesLateIsShownAtTheSecondLook) {
+    OpenForVideo();
+    wheel->useTurnWheel();
+    EXPECT_EQ(videos.requested, 1);
+    RunFor(2.5);
+    EXPECT_EQ(videos.shown, 0);
+    videos.loaded = true;
+    RunFor(2);
+    EXPECT_EQ(videos.shown, 1);
+}
+
+TEST_F(WheelVideoTest, NoVideoOrAnUnfinishedOneSaysSoAndKeepsTheRight) {
+    OpenForVideo();
+    wheel->useTurnWheel();
+    RunFor(4.5);
+    EXPECT_EQ(videos.shown, 0);
+    EXPECT_EQ(Message(), FortuneWheelManager::kNoVideo);
+    EXPECT_TRUE(VideoSpinLeft());
+    Tools::MessageBox::Instance->CloseMessage();
+    RunFor(2);
+    videos.loaded = true;
+    wheel->useTurnWheel();
+    Shop::VideoAds::WheelClosed();  // closed before the end
+    RunFor(2.5);
+    EXPECT_EQ(Message(), FortuneWheelManager::kVideoNotWatched);
+    EXPECT_FALSE(wheel->_isStarted);
+    EXPECT_TRUE(VideoSpinLeft());
+    EXPECT_EQ(Count("UseWheel:"), 0);
+}
+
 }  // namespace
