@@ -245,6 +245,7 @@ void Account::UpdateWheelTimeResult(const std::string& data) {
         throw std::invalid_argument("UpdateWheelTime: not a number of seconds");
     DataManager::User->WheelTime = Tools::TimeSpan::FromSeconds(seconds);
     engine::Log::Info("Wheel time updated.");
+    if (wheelTimeUpdated) wheelTimeUpdated();
 }
 
 void Account::UpdateToken(const std::string& data) {

@@ -23,6 +23,8 @@ class Account : public engine::Component {
     static inline std::function<void(const std::string&)> openReviewPanel;
     // Clears the shop's pending request after a reconnection.
     static inline std::function<void()> clearShopRequest;
+    // Tells the wheel's countdown that the server sent a new wheel time.
+    static inline std::function<void()> wheelTimeUpdated;
 
     static void RequestSignIn(bool asGuest);
     static void ReSignIn();

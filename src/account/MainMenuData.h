@@ -30,7 +30,7 @@ class MainMenuData : public engine::Component {
     engine::Text* vozorozScores = nullptr;
     std::vector<engine::Text*> nickNames;
     engine::Button* editNickname = nullptr;
-    // Plain counters until the coin box and pen row exist.
+    // Plain counters; the menu's coin box takes the balance over (it clears coinText).
     engine::Text* coinText = nullptr;
     engine::Text* penText = nullptr;
     // The store whose status is asked for.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "account/Json.h"
@@ -144,6 +145,16 @@ inline CurrencyList ReadOwnedItems(const nlohmann::json& wrapper) {
             out.push_back(Owned<Avatar>(item, true));
     }
     return out;
+}
+
+// The owned items of an "UpdateCurrencies" payload: an object whose "currencies"
+// holds an item list (or its JSON text). Throws on anything else.
+inline CurrencyList ReadUpdateCurrencies(std::string_view payload) {
+    const nlohmann::json j = SerializedData::Json::Parse(payload);
+    if (!j.is_object()) throw SerializedData::ReadError("UpdateCurrencies: expected an object");
+    auto it = j.find("currencies");
+    if (it == j.end()) throw SerializedData::ReadError("key \"currencies\" missing");
+    return ReadOwnedItems(Unwrap(*it));
 }
 
 }  // namespace ItemJson

@@ -19,6 +19,7 @@
 #include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuSocial.h"
 #include "scenes/menu/Overlays.h"
 #include "ui/CircleChart.h"
@@ -178,20 +179,8 @@ void BuildMenu(Scene& s) {
         menu->panels[i] = tab;
     }
 
-    // Tab 1: the shop's container.
-    UI::PlacedLabel(shop, "Title", "فروشگاه", 64, Palette::White, {0.5f, 0}, {900, 110}, {0, 80})
-        ->SetBold(true);
-    auto* shopView = UI::Card(shop, "Shop Content", {0.5f, 0}, {960, 1180}, {0, 760}, kGlass, 44);
-    auto* shopScroll = shopView->gameObject().AddComponent<ScrollRect>();
-    auto* shopItems = shopView->gameObject().AddChild("Items");
-    shopItems->Place({0.5f, 0}, {960, 1180}, {0, 590});
-    shopScroll->content = shopItems;
-    UI::Label(shopItems, "Empty", "بسته‌های سکه و مداد به زودی اینجا",
-              44, {1, 1, 1, 0.8f});
-    menu->shopScrollRect = shopScroll;
-
     // Tab 2: home, with the mode entries.
-    auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 84}, {0, 70}, {0, 0, 0, 0.2f}, 42);
+    auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 64}, {0, 1192}, {0, 0, 0, 0.2f}, 32);
     auto* onlineText = UI::Label(&online->gameObject(), "Text", "", 38, Palette::White);
     online->gameObject().AddComponent<TcpClientKit::ShowClientsCount>()->text = onlineText;
     const auto& setting = Data::DataManager::GameSetting();
@@ -204,14 +193,14 @@ void BuildMenu(Scene& s) {
     ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
     AddModeBEntry(home, loader);
-    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 200}, {0, 985}, kGlass, 44);
+    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 130}, {0, 950}, kGlass, 44);
     UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 44, {1, 1, 1, 0.85f}, {1, 0.5f},
                     {400, 80}, {-230, 0}, HAlign::Right);
     data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 64, Palette::Gold,
                                            {0, 0.5f}, {400, 100}, {230, 0}, HAlign::Left);
     data->esmfamilScores->SetBold(true);
     auto* idLine = home->AddChild("User Id");
-    idLine->Place({0.5f, 0}, {900, 60}, {0, 1130});
+    idLine->Place({0.5f, 0}, {900, 60}, {0, 1370});
     UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 34, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
                     {260, 60}, {90, 0}, HAlign::Right);
     auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {260, 60},
@@ -333,6 +322,9 @@ void BuildMenu(Scene& s) {
     market->gameObject().SetActive(false);
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});
+    menu::BuildShopTab(shop, menu, pm);
+    menu::BuildWheelPage(s, home, loader);
+    menu::BuildWallet(s, home, h, data);
 
     UI::BuildMessageBox(s.CreateRoot("Message Box"));
     UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));

@@ -1,6 +1,7 @@
 #include "ui/Kit.h"
 
 #include "engine/Animator.h"
+#include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Tweening.h"
 #include "ui/ExitMessageBox.h"
@@ -102,6 +103,30 @@ engine::Text* Caption(engine::Button* b) {
 void PopIn::OnEnable() {
     gameObject().SetLocalScale({from, from});
     engine::TweenScale(gameObject(), {1, 1}, {.duration = duration, .ease = engine::Ease::OutBack});
+}
+
+void Pulse::OnEnable() {
+    auto* e = engine::Engine::Current();
+    if (!e) return;
+    Object* o = &gameObject();
+    const Vec2 rest = o->LocalScale();
+    engine::TweenSpec pulse;
+    pulse.target = this;
+    pulse.owner = o;
+    pulse.from = 1;
+    pulse.to = to;
+    pulse.duration = period / 2;
+    pulse.ease = engine::Ease::InOutSine;
+    pulse.realTime = true;
+    pulse.loops = -1;
+    pulse.yoyo = true;
+    pulse.set = [o, rest](float k) { o->SetLocalScale(rest * k); };
+    e->GetTweens().Start(std::move(pulse));
+}
+
+void Pulse::OnDisable() {
+    if (auto* e = engine::Engine::Current()) e->GetTweens().Kill(this, false);
+    gameObject().SetLocalScale({1, 1});
 }
 
 namespace {

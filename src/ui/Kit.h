@@ -77,4 +77,16 @@ class PopIn : public engine::Component {
     bool WantsUpdate() const override { return false; }
 };
 
+// Breathes its object's scale in and out while enabled, to draw the eye.
+class Pulse : public engine::Component {
+  public:
+    float to = 1.06f;
+    double period = 0.9;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsUpdate() const override { return false; }
+};
+
 }  // namespace UI

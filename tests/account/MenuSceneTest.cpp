@@ -177,7 +177,12 @@ TEST_F(MenuSceneTest, TabBarButtonsSlideTheCarouselAndMoveTheBarForTheProfile) {
 }
 
 TEST_F(MenuSceneTest, AnIdleMenuDrawsNothing) {
-    RunFor(1);
+    // A full pen row and a free spin: no countdown is running, so nothing changes.
+    peer.Send(
+        "UpdateValues:{\"coin\":1250,\"pen\":6,\"nextPenTime\":\"00:00:00\","
+        "\"chargePenTime\":\"00:30:00\"}<eof>UpdateWheelTime:0<eof>");
+    testing_support::WaitUntil([] { return Client::QueuedCount() >= 2; });
+    RunFor(3);
     const auto before = engine.PresentedFrames();
     RunFor(10);
     EXPECT_EQ(engine.PresentedFrames(), before);

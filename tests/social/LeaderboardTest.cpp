@@ -190,6 +190,11 @@ TEST_F(LeaderboardWindowTest, OfTwoBoardsSharingAListTheOneStoredLaterStaysOnScr
 }
 
 TEST_F(LeaderboardWindowTest, RedrawingUnchangedBoardsDrawsNoFrame) {
+    // A full pen row and a free spin: the menu's own countdowns stand still.
+    Push(
+        "UpdateValues:{\"coin\":1250,\"pen\":6,\"nextPenTime\":\"00:00:00\","
+        "\"chargePenTime\":\"00:30:00\"}<eof>UpdateWheelTime:0<eof>",
+        2);
     Push("LeaderboardsData:" + Board("TopPlayers", 20) +
              "<eof>LeaderboardsData:" + Board("SpeedPlayers", 20) + "<eof>",
          2);

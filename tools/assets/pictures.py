@@ -5,7 +5,10 @@ the named pieces of the interface are listed in PICTURES at the bottom; make_ass
 them and writes the manifest.
 """
 
+import json
 import math
+import os
+import sys
 
 import avatars
 from svg import (circle, ellipse, rect, path, poly, line, group, radial, linear, doc, n,
@@ -610,11 +613,52 @@ def menu_background(kind):
 
 # --- fortune wheel -------------------------------------------------------------------------
 
-# Sector k is centred k*45 degrees clockwise from the top of the unrotated picture; with the
-# pointer at the top, a rotation of -k*45 (mod 360) rests on sector k. Prizes by sector id.
-WHEEL_PRIZES = ["coins", "pen2", "coins", "pen1", "coins", "coins", "pen1", "coins"]
+# Sector k is centred k*45 degrees clockwise from the top of the unrotated picture. Turned
+# clockwise by k*45 degrees (a counter-clockwise rotation of -k*45), the wheel rests on sector
+# (8 - k) % 8 under a pointer at the top. Each sector shows the prize the reference server gives
+# for it (devserver/data/settings.json, rules.wheel): the amount and a coin or pencils.
 WHEEL_COLORS = ["#ff5a6a", "#ffb020", "#3fbf5a", "#2fa8f0", "#7a5cf0", "#ff7fb0", "#1fc7b0",
                 "#ff8a3f"]
+SERVER_SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "devserver",
+                               "data", "settings.json")
+
+# Persian digits drawn with strokes in a 40x60 box centred on the origin, so no font is needed.
+DIGIT_STROKES = {
+    "0": "M 0 -5 L 5 0 L 0 5 L -5 0 Z",
+    "1": "M -3 -27 Q 3 0 2 27",
+    "2": "M 14 -28 Q 12 -10 2 -10 Q -8 -10 -12 -26 M -11 -20 Q 2 0 2 27",
+    "3": "M 16 -28 Q 15 -12 9 -12 Q 3 -12 2 -24 Q 1 -10 -5 -10 Q -11 -10 -13 -26 M -12 -20 Q 2 0 2 27",
+    "4": "M 10 -27 Q -12 -22 -4 -10 Q 2 -4 12 -10 M 12 -10 Q -16 -4 -6 12 Q 0 18 2 27",
+    "5": "M 0 -24 Q -20 0 -14 18 Q -8 28 0 16 Q 8 28 14 18 Q 20 0 0 -24 Z",
+    "6": "M -12 -24 Q 12 -28 12 -14 Q 8 -6 -6 -10 M 10 -12 Q 6 10 -6 27",
+    "7": "M -15 -26 L 0 27 L 15 -26",
+    "8": "M -15 27 L 0 -26 L 15 27",
+    "9": "M 10 -12 Q -14 -8 -10 -20 Q -4 -30 10 -22 Q 12 0 4 27",
+}
+
+
+def persian_number(value, x, y, height, color, edge):
+    """A whole number in Persian digits, centred at (x, y), `height` pixels tall."""
+    digits = str(value)
+    k = height / 60
+    advance = 44 * k
+    left = x - advance * (len(digits) - 1) / 2
+    out = ""
+    for i, d in enumerate(digits):
+        tr = f"translate({n(left + i * advance)} {n(y)}) scale({n(k)})"
+        out += path(DIGIT_STROKES[d], stroke=edge, stroke_width=17, stroke_linecap="round",
+                    stroke_linejoin="round", transform=tr)
+        out += path(DIGIT_STROKES[d], stroke=color, stroke_width=9, stroke_linecap="round",
+                    stroke_linejoin="round", transform=tr)
+    return out
+
+
+def wheel_prizes():
+    with open(SERVER_SETTINGS, encoding="utf-8") as f:
+        prizes = json.load(f)["rules"]["wheel"]
+    if len(prizes) != 8:
+        sys.exit("make-assets: the server's wheel needs exactly 8 sectors")
+    return [("pens", p["pens"]) if p.get("pens") else ("coins", p.get("coins", 0)) for p in prizes]
 
 
 def wheel_face():
@@ -629,22 +673,32 @@ def wheel_face():
     for k in range(8):
         body += arc_segment(c, c, 0, R, k * 45 - 22.5, k * 45 + 22.5, WHEEL_COLORS[k],
                             stroke="#ffffff", stroke_width=6, stroke_linejoin="round")
-    for k, prize in enumerate(WHEEL_PRIZES):
-        a = k * 45
-        x, y = polar(c, c, 230, a)
-        if prize == "coins":
-            inner = coin_stack(0, 40, 44, 3 if k % 2 else 4) + coin(18, -38, 30)
-        elif prize == "pen1":
-            inner = pencil(-22, 70, 150, 36, 20)
+    for k, (kind, amount) in enumerate(wheel_prizes()):
+        # Drawn upright for sector 0, then turned into place: the amount outside, the icon inside.
+        inner = persian_number(amount, 0, -282, 58, "#ffffff", INK)
+        if kind == "coins":
+            inner += coin_stack(0, -150, 40, 3) + coin(22, -205, 26)
+        elif amount == 1:
+            inner += pencil(-18, -135, 100, 28, 20)
         else:
-            inner = pencil(-36, 70, 140, 32, 14, "#4fc3f7") + pencil(0, 74, 140, 32, 28)
-        body += group(inner, transform=f"translate({n(x)} {n(y)}) rotate({a}) scale(0.9)")
+            inner += pencil(-34, -135, 96, 26, 14, "#4fc3f7") + pencil(2, -131, 96, 26, 28)
+        body += group(inner, transform=f"translate({n(c)} {n(c)}) rotate({k * 45})")
     for a in range(0, 360, 15):
         x, y = polar(c, c, 382, a + 7.5)
         body += circle(x, y, 7, "#fff8d6" if (a // 15) % 2 == 0 else "#ffffff", stroke="#c7811a",
                        stroke_width=2)
     body += circle(c, c, R, "url(#shine)")
     return doc(S, S, body, defs)
+
+
+def pen_empty():
+    """An empty place in the pen row: a pale dashed pencil outline, 128x128."""
+    body = path("M 42 116 L 30 86 L 84 14 Q 92 6 100 12 L 110 20 Q 116 28 108 36 L 54 108 Z",
+                "#ffffff", opacity=0.12)
+    body += path("M 42 116 L 30 86 L 84 14 Q 92 6 100 12 L 110 20 Q 116 28 108 36 L 54 108 Z",
+                 stroke="#ffffff", stroke_width=5, stroke_dasharray="10 8", stroke_linejoin="round",
+                 opacity=0.55)
+    return doc(128, 128, body)
 
 
 def wheel_pointer():
@@ -898,6 +952,7 @@ def plan():
         out.append((f"button_{kind}_pressed", f"ui/button_{kind}_pressed", button(kind, True)))
     out.append(("icon_coin", "ui/icon_coin", icon_coin()))
     out.append(("icon_pen", "ui/icon_pen", icon_pen()))
+    out.append(("pen_empty", "ui/pen_empty", pen_empty()))
     for kind in ("close", "back", "arrow_up", "arrow_down", "backspace", "music", "sound",
                  "settings", "clock", "star", "check", "play", "chat", "trophy", "shop", "home", "user",
                  "mail", "phone", "gift", "lock", "info"):
