@@ -8,13 +8,13 @@ game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
 game_module(ui ${SRC}/ui DEPS engine net account)
 game_module(economy ${SRC}/economy DEPS ui account)
 game_module(input ${SRC}/input DEPS ui account)
-game_module(game ${SRC}/game DEPS input economy)
+game_module(game ${SRC}/game RECURSE DEPS input economy)
 game_module(social ${SRC}/social DEPS ui account)
 game_module(ads ${SRC}/ads DEPS ui platform)
 # The start-up and menu components of account/ use the message boxes (ui) and the
 # catalog (economy), which build on account's records: a cycle the linker resolves.
 target_link_libraries(account PUBLIC ui economy)
-game_module(scenes ${SRC}/scenes DEPS game social ads economy)
+game_module(scenes ${SRC}/scenes RECURSE DEPS game social ads economy)
 game_module(app_lib ${SRC}/app DEPS scenes engine_headless engine_sdl)
 target_compile_definitions(app_lib PRIVATE DEFAULT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 

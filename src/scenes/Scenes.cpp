@@ -22,6 +22,7 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("Menu", 2, BuildMenu);
     e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
     e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
+    e.RegisterScene("AMode", 7, BuildAMode);
 }
 
 std::string DefaultScene() {

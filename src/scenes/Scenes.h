@@ -31,5 +31,6 @@ void BuildGallery(engine::Scene& s);
 void BuildStart(engine::Scene& s);
 void BuildLoading(engine::Scene& s);
 void BuildMenu(engine::Scene& s);
+void BuildAMode(engine::Scene& s);
 
 }  // namespace scenes
