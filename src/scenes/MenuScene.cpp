@@ -18,6 +18,7 @@
 #include "engine/Tweening.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/LeagueEntry.h"
 #include "ui/CircleChart.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
@@ -334,6 +335,7 @@ void BuildMenu(Scene& s) {
     market->gameObject().SetActive(false);
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});
+    BuildLeagueEntry(s, home, loader, pm);
 
     ConnectionPanels(s);
     UI::BuildMessageBox(s.CreateRoot("Message Box"));
