@@ -128,6 +128,11 @@ void LoadSceneManager::A_Load() {
     LoadScene("AMode");
 }
 
+void LoadSceneManager::Jadid_Load() {
+    Blob();
+    LoadScene("JadidMode");
+}
+
 void LoadSceneManager::Menu_Load() {
     LoadDirectly("Menu");
 }

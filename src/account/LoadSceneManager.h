@@ -27,7 +27,7 @@ class LoadSceneManager : public engine::Component {
     void LoadFuckingBMod();
     void A_Load();
     void B_Load() {}
-    void Jadid_Load() {}
+    void Jadid_Load();
     void Menu_Load();
     void ExitRoom();
     void Wheel_Load();

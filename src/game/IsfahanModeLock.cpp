@@ -74,7 +74,8 @@ engine::Routine IsfahanModeLock::DayCounter() {
         const std::int64_t total = ts1.Ticks() / Tools::TicksPerSecond;
         const std::int64_t h = total / 3600 % 24, m = total / 60 % 60, s = total % 60;
         if (timeText)
-            timeText->SetText(std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s));
+            timeText->SetText(std::to_string(h) + ":" + std::to_string(m) + ":" +
+                              std::to_string(s));
         if (h == 0 && m == 0 && s == 0) co_return;
     }
 }

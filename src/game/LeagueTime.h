@@ -19,7 +19,8 @@ inline std::string DateText(const Tools::DateTime& t) {
 // False, leaving `out` alone, for anything but a valid date-time of that form.
 inline bool ParseDateText(const std::string& s, Tools::DateTime& out) {
     int mo = 0, d = 0, y = 0, h = 0, mi = 0, se = 0, used = 0;
-    if (std::sscanf(s.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &mo, &d, &y, &h, &mi, &se, &used) != 6 ||
+    if (std::sscanf(s.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &mo, &d, &y, &h, &mi, &se, &used) !=
+            6 ||
         used != static_cast<int>(s.size()))
         return false;
     try {

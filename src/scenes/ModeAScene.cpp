@@ -85,14 +85,17 @@ Image* Overlay(Object* card, const std::string& name, Color c) {
     return img;
 }
 
-void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, Manager::Game::AModeManager* mode) {
+void BuildFind(Object* canvas, Manager::Game::FindOpponent* find,
+               Manager::Game::AModeManager* mode) {
     auto* panel = FullPanel(canvas, "Panel Find");
     panel->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
     UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
                     {0.5f, 0}, {1000, 130}, {0, 300})
         ->SetBold(true);
-    UI::PlacedLabel(panel, "Subtitle", "مسابقه تا به تا: دو نفره، جفت‌ها رو زودتر پیدا کن",
-                    44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 410});
+    UI::PlacedLabel(
+        panel, "Subtitle",
+        "مسابقه تا به تا: دو نفره، جفت‌ها رو زودتر پیدا کن",
+        44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 410});
     for (int i = 0; i < 2; ++i) {
         auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
         o->Place({0.5f, 0}, {380, 460}, {i == 0 ? 220.0f : -220.0f, 900});
@@ -126,8 +129,7 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, Manager::Game:
         seat->slot = slot;
         find->userAnimatedAvatar.push_back(seat);
     }
-    UI::PlacedLabel(panel, "Versus", "در برابر", 48, Palette::Gold, {0.5f, 0}, {300, 90},
-                    {0, 1080})
+    UI::PlacedLabel(panel, "Versus", "در برابر", 48, Palette::Gold, {0.5f, 0}, {300, 90}, {0, 1080})
         ->SetBold(true);
     auto* cancel = UI::MakeButton(panel, "Cancel", "انصراف", ButtonStyle::Danger, {0.5f, 1},
                                   {420, 140}, {0, -220});
@@ -171,14 +173,14 @@ void BuildHeader(Object* panel, Manager::Game::AModeManager* mode, Object* manag
     }
     clock->time0 = digits[0];
     clock->time1 = digits[1];
-    auto* leave = UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100},
-                                 {105, 0});
+    auto* leave =
+        UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100}, {105, 0});
     leave->Bind(mode, "ShowExitMessageBox");
 }
 
 void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
-    UI::PlacedLabel(panel, "Hint", "هر کلمه رو با جفتش انتخاب کن", 42, Palette::White,
-                    {0.5f, 0}, {1000, 70}, {0, 250});
+    UI::PlacedLabel(panel, "Hint", "هر کلمه رو با جفتش انتخاب کن", 42, Palette::White, {0.5f, 0},
+                    {1000, 70}, {0, 250});
     auto* table = panel->AddChild("Table");
     table->Place({0.5f, 0}, {1040, 640}, {0, 300 + 320});
     for (int i = 0; i < kCards; ++i) {
@@ -222,8 +224,8 @@ void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
 void BuildLabels(Object* panel, Manager::Game::CorrectAnswerSetterAMode* setter) {
     auto* row = UI::Card(panel, "Pairs", {0.5f, 0}, {1040, 110}, {0, 1010}, {0, 0, 0, 0.25f}, 40);
     Object* r = &row->gameObject();
-    UI::PlacedLabel(r, "Caption", "جفت‌های درست", 36, Palette::White, {1, 0.5f}, {240, 90},
-                    {-135, 0}, HAlign::Right)
+    UI::PlacedLabel(r, "Caption", "جفت‌های درست", 36, Palette::White, {1, 0.5f},
+                    {240, 90}, {-135, 0}, HAlign::Right)
         ->SetBold(true);
     for (int i = 0; i < kLabels; ++i) {
         auto* o = r->AddChild("Label " + std::to_string(i));
@@ -327,11 +329,11 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     end->rank = rank;
     auto* scoreCard = UI::Card(score, "Score Box", {0.5f, 0}, {380, 200}, {210, 700},
                                {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk,
-                    {0.5f, 0}, {360, 60}, {0, 45});
+    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
+                    {360, 60}, {0, 45});
     end->score = Number(&scoreCard->gameObject(), Palette::Primary);
-    auto* coinCard = UI::Card(score, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 700},
-                              {1, 0.96f, 0.86f, 1}, 30);
+    auto* coinCard =
+        UI::Card(score, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 700}, {1, 0.96f, 0.86f, 1}, 30);
     UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
     UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
                     {200, 60}, {20, 45});
@@ -339,19 +341,19 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     auto* toPairs = UI::MakeButton(score, "Pairs", "جفت‌ها", ButtonStyle::Secondary,
                                    {0.5f, 1}, {380, 140}, {210, -130});
     toPairs->Bind(endAnim, "ChangeToAnswers");
-    auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary,
-                                {0.5f, 1}, {380, 140}, {-210, -130});
+    auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
+                                {380, 140}, {-210, -130});
     back->Bind(actions, "BackToMenu");
 
     auto* qa = c->AddChild("QA Page");
     qa->Stretch();
-    UI::PlacedLabel(qa, "Title", "چند تا از جفت‌های جدول", 56, Palette::Ink, {0.5f, 0},
-                    {860, 110}, {0, 140})
+    UI::PlacedLabel(qa, "Title", "چند تا از جفت‌های جدول", 56, Palette::Ink,
+                    {0.5f, 0}, {860, 110}, {0, 140})
         ->SetBold(true);
     for (int i = 0; i < kEndLines; ++i) {
-        auto* line = UI::Card(qa, "Line " + std::to_string(i), {0.5f, 0}, {860, 150},
-                              {0, 330.0f + 180.0f * static_cast<float>(i)},
-                              {0.93f, 0.98f, 0.93f, 1}, 36);
+        auto* line =
+            UI::Card(qa, "Line " + std::to_string(i), {0.5f, 0}, {860, 150},
+                     {0, 330.0f + 180.0f * static_cast<float>(i)}, {0.93f, 0.98f, 0.93f, 1}, 36);
         Object* l = &line->gameObject();
         auto num = [&](const char* name, float x) {
             auto* o = l->AddChild(name);

@@ -23,6 +23,7 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("EsmFamilMode", 3, BuildEsmFamil);
     e.RegisterScene("EsmFamil32Mode", 4, BuildEsmFamil32);
     e.RegisterScene("AMode", 7, BuildAMode);
+    e.RegisterScene("JadidMode", 8, BuildJadid);
 }
 
 std::string DefaultScene() {

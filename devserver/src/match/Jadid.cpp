@@ -167,8 +167,8 @@ void Jadid::Solve(Peer& p, std::string_view payload) {
         paid = coins;
         return true;
     });
-    ctx_.LogPeer(p, "jadid table " + std::to_string(id) + " finished, " + std::to_string(paid) +
-                        " coins");
+    ctx_.LogPeer(
+        p, "jadid table " + std::to_string(id) + " finished, " + std::to_string(paid) + " coins");
     Json done;
     done["I"] = id;
     done["Coin"] = paid;

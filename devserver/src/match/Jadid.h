@@ -25,7 +25,7 @@ struct JadidRow {
 struct JadidTable {
     int id = 0;  // the player's table number, from 1
     std::vector<JadidRow> rows;
-    std::u32string pool;  // one key per letter
+    std::u32string pool;                          // one key per letter
     std::vector<std::pair<char32_t, int>> helps;  // a given letter and its row
     int seconds = 0;
 };

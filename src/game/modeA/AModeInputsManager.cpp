@@ -13,7 +13,8 @@
 namespace Manager::Game::Input {
 
 void AModeInputsManager::Awake() {
-    RegisterAction("HighLightInput", std::function<void(int)>([this](int i) { HighLightInput(i); }));
+    RegisterAction("HighLightInput",
+                   std::function<void(int)>([this](int i) { HighLightInput(i); }));
 }
 
 UI::Input::InputKeyboardAMode* AModeInputsManager::Keyboard() const {

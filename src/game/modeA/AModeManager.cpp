@@ -46,8 +46,7 @@ T Member(const nlohmann::json& j, const char* key, T def) {
 
 }  // namespace
 
-void AModeManager::On(const std::string& name,
-                      void (AModeManager::*handler)(const std::string&)) {
+void AModeManager::On(const std::string& name, void (AModeManager::*handler)(const std::string&)) {
     TcpClientKit::Client::On(
         name,
         [this, name, handler](const std::string& s) {
@@ -119,7 +118,8 @@ void AModeManager::GameData(const std::string& s) {
     CategoryData = std::move(round);
     haveRound = true;
     if (auto* km = KeyboardManager::Instance)
-        if (auto* kb = km->GetSelected()) kb->LoadKeyboardLetters(SplitAtComma(CategoryData.KeyboardLetters));
+        if (auto* kb = km->GetSelected())
+            kb->LoadKeyboardLetters(SplitAtComma(CategoryData.KeyboardLetters));
     if (auto* clock = ClockTimerAMode::Instance)
         clock->PrepaireTimer(CategoryData.GameTime().TotalSeconds());
     if (inputsManager) inputsManager->LoadGameTable(CategoryData);

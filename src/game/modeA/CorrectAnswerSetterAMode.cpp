@@ -30,8 +30,8 @@ void CorrectAnswerSetterAMode::SetNewAnswer(int firstAnswer, int SecondAnswer) {
 }
 
 void CorrectAnswerSetterAMode::SetNewCorrectAnswerForEndLevel(const std::string& question,
-                                                              const std::string& answer,
-                                                              int index1, int index2) {
+                                                              const std::string& answer, int index1,
+                                                              int index2) {
     const auto line = static_cast<std::size_t>(indexForQA);
     auto put = [line](std::vector<engine::Text*>& texts, const std::string& s) {
         if (line < texts.size() && texts[line]) texts[line]->SetText(s);

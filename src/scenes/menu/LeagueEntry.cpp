@@ -70,8 +70,8 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     // The strip on the home tab.
     auto* strip = home->AddChild("League Entry");
     strip->Place({0.5f, 0}, {960, 200}, {0, 1280});
-    auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f},
-                                {560, 190}, {-280, 0});
+    auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f}, {560, 190},
+                                {-280, 0});
     well->gameObject().Find("Text")->SetActive(false);
     UI::PlacedLabel(&well->gameObject(), "Title", "لیگ اصفهان", 54, Palette::White, {0.5f, 0},
                     {520, 80}, {0, 62})
@@ -98,14 +98,14 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     tempText->SetWrap(true);
     countdown->DateTextTemp = tempText;
     cdPanel->SetActive(false);
-    auto* jadid = UI::MakeButton(strip, "Jadid", "", ButtonStyle::Gold, {0, 0.5f}, {380, 190},
-                                 {190, 0});
+    auto* jadid =
+        UI::MakeButton(strip, "Jadid", "", ButtonStyle::Gold, {0, 0.5f}, {380, 190}, {190, 0});
     jadid->gameObject().Find("Text")->SetActive(false);
     UI::PlacedLabel(&jadid->gameObject(), "Title", "جدول جدید", 50, Palette::Ink, {0.5f, 0},
                     {360, 80}, {0, 62})
         ->SetBold(true);
-    UI::PlacedLabel(&jadid->gameObject(), "Line", "تک نفره، با سکه", 34, Palette::Ink,
-                    {0.5f, 0}, {360, 60}, {0, 130});
+    UI::PlacedLabel(&jadid->gameObject(), "Line", "تک نفره، با سکه", 34, Palette::Ink, {0.5f, 0},
+                    {360, 60}, {0, 130});
     jadid->Bind(loader, "Jadid_Load");
 
     // The league sheet.
@@ -119,7 +119,9 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
         ->SetBold(true);
 
     Object* a = ModeCard(card, "Mode A", "مسابقه تا به تا",
-                         "دو نفره؛ هر کی جفت‌های جدول رو زودتر پیدا کنه می‌بره", 190, 470);
+                         "دو نفره؛ هر کی جفت‌های جدول رو زودتر پیدا کنه "
+                         "می‌بره",
+                         190, 470);
     UI::PlacedLabel(a, "Marks Caption", "بردهای امروز", 36, Palette::White, {1, 0}, {300, 80},
                     {-190, 330}, HAlign::Right);
     lock->linesA = Marks(a, "Wins", 5, kMarkOff, {-380, 330});
@@ -154,8 +156,8 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     lock->cancelButton = &cover->gameObject();
     lock->hadeghOff = {0.45f, 0.45f, 0.52f, 1};
 
-    auto* close = UI::MakeButton(card, "Close", "بستن", ButtonStyle::Danger, {0.5f, 1},
-                                 {360, 130}, {0, -90});
+    auto* close =
+        UI::MakeButton(card, "Close", "بستن", ButtonStyle::Danger, {0.5f, 1}, {360, 130}, {0, -90});
     close->Bind(panels, "HidePanel", std::string("League"));
     panels->panels.push_back({"League", sheet, true, {}, {}});
     sheet->SetActive(false);
