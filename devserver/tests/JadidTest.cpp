@@ -7,8 +7,8 @@
 
 #include "Support.h"
 #include "match/Jadid.h"
-#include "match/Matches.h"
 #include "match/MatchRules.h"
+#include "match/Matches.h"
 #include "match/Words.h"
 
 namespace devserver {
@@ -44,7 +44,8 @@ TEST(JadidTables, EveryRowCanBeSpeltFromThePoolAndTheSameNumberGivesTheSameTable
                 for (char32_t c : u) EXPECT_TRUE(pool.count(c)) << w << " in table " << id;
             }
         }
-        EXPECT_EQ(match::JadidRoundJson(t), match::JadidRoundJson(match::MakeJadidTable(words, rules, id)));
+        EXPECT_EQ(match::JadidRoundJson(t),
+                  match::JadidRoundJson(match::MakeJadidTable(words, rules, id)));
     }
     EXPECT_NE(match::JadidRoundJson(match::MakeJadidTable(words, rules, 1)),
               match::JadidRoundJson(match::MakeJadidTable(words, rules, 2)));
@@ -59,7 +60,8 @@ struct JadidGame : ::testing::Test {
         g.Send(who, "JoinJadid");
         return who.Last("RoundData").Json();
     }
-    void Solve(FakePeer& who, const nlohmann::ordered_json& round, int row, const std::string& word) {
+    void Solve(FakePeer& who, const nlohmann::ordered_json& round, int row,
+               const std::string& word) {
         nlohmann::ordered_json j;
         j["I"] = round["I"];
         j["R"] = row;

@@ -67,45 +67,51 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     auto* lock = root->AddComponent<Manager::Game::IsfahanModeLock>();
     auto* countdown = root->AddComponent<Manager::Game::VozorozModeCountdown>();
 
-    // The strip on the home tab.
+    // The strip takes the place under the mode cards; the totals and the player's id move
+    // down, clear of the market banner at the bottom of the tab.
+    if (auto* totals = home->Find("Totals")) {
+        totals->SetSize({960, 120});
+        totals->SetAnchoredPosition({0, 1105});
+    }
+    if (auto* id = home->Find("User Id")) id->SetAnchoredPosition({0, 1200});
     auto* strip = home->AddChild("League Entry");
-    strip->Place({0.5f, 0}, {960, 200}, {0, 1280});
-    auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f}, {560, 190},
+    strip->Place({0.5f, 0}, {960, 150}, {0, 955});
+    auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f}, {560, 150},
                                 {-280, 0});
     well->gameObject().Find("Text")->SetActive(false);
-    UI::PlacedLabel(&well->gameObject(), "Title", "لیگ اصفهان", 54, Palette::White, {0.5f, 0},
-                    {520, 80}, {0, 62})
+    UI::PlacedLabel(&well->gameObject(), "Title", "لیگ اصفهان", 52, Palette::White, {0.5f, 0},
+                    {520, 76}, {0, 50})
         ->SetBold(true);
-    UI::PlacedLabel(&well->gameObject(), "Line", "تا به تا و حادقسون", 36, {1, 1, 1, 0.9f},
-                    {0.5f, 0}, {520, 60}, {0, 130});
+    UI::PlacedLabel(&well->gameObject(), "Line", "تا به تا و حادقسون", 34, {1, 1, 1, 0.9f},
+                    {0.5f, 0}, {520, 56}, {0, 108});
     well->SetInteractable(false);
     well->Bind(panels, "ShowPanel", std::string("League"));
     countdown->wellButton = well;
     auto* blur =
-        UI::Card(strip, "Blur", {1, 0.5f}, {560, 190}, {-280, 0}, {0.08f, 0.06f, 0.16f, 0.72f}, 44);
+        UI::Card(strip, "Blur", {1, 0.5f}, {560, 150}, {-280, 0}, {0.08f, 0.06f, 0.16f, 0.72f}, 44);
     countdown->wellBlur = &blur->gameObject();
     blur->gameObject().SetActive(false);
     auto* cdPanel = strip->AddChild("Countdown");
-    cdPanel->Place({1, 0.5f}, {540, 180}, {-280, 0});
+    cdPanel->Place({1, 0.5f}, {540, 146}, {-280, 0});
     countdown->panel = cdPanel;
-    auto* eyd = UI::PlacedLabel(cdPanel, "Eyd", "", 32, Palette::White, {0.5f, 0.5f}, {520, 170},
+    auto* eyd = UI::PlacedLabel(cdPanel, "Eyd", "", 32, Palette::White, {0.5f, 0.5f}, {520, 140},
                                 {0, 0}, HAlign::Center);
     eyd->SetWrap(true);
     countdown->DateTextEyd = eyd;
     auto* tempText =
         UI::PlacedLabel(cdPanel, "Temp", "لیگ موقتا بسته است، کمی بعد سر بزن", 36, Palette::White,
-                        {0.5f, 0.5f}, {520, 170}, {0, 0}, HAlign::Center);
+                        {0.5f, 0.5f}, {520, 140}, {0, 0}, HAlign::Center);
     tempText->SetWrap(true);
     countdown->DateTextTemp = tempText;
     cdPanel->SetActive(false);
     auto* jadid =
-        UI::MakeButton(strip, "Jadid", "", ButtonStyle::Gold, {0, 0.5f}, {380, 190}, {190, 0});
+        UI::MakeButton(strip, "Jadid", "", ButtonStyle::Gold, {0, 0.5f}, {380, 150}, {190, 0});
     jadid->gameObject().Find("Text")->SetActive(false);
-    UI::PlacedLabel(&jadid->gameObject(), "Title", "جدول جدید", 50, Palette::Ink, {0.5f, 0},
-                    {360, 80}, {0, 62})
+    UI::PlacedLabel(&jadid->gameObject(), "Title", "جدول جدید", 48, Palette::Ink, {0.5f, 0},
+                    {360, 76}, {0, 50})
         ->SetBold(true);
-    UI::PlacedLabel(&jadid->gameObject(), "Line", "تک نفره، با سکه", 34, Palette::Ink, {0.5f, 0},
-                    {360, 60}, {0, 130});
+    UI::PlacedLabel(&jadid->gameObject(), "Line", "تک نفره، با سکه", 32, Palette::Ink, {0.5f, 0},
+                    {360, 56}, {0, 108});
     jadid->Bind(loader, "Jadid_Load");
 
     // The league sheet.
@@ -118,10 +124,11 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     UI::PlacedLabel(card, "Title", "لیگ اصفهان", 66, Palette::Ink, {0.5f, 0}, {900, 110}, {0, 90})
         ->SetBold(true);
 
-    Object* a = ModeCard(card, "Mode A", "مسابقه تا به تا",
-                         "دو نفره؛ هر کی جفت‌های جدول رو زودتر پیدا کنه "
-                         "می‌بره",
-                         190, 470);
+    Object* a = ModeCard(
+        card, "Mode A", "مسابقه تا به تا",
+        "دو نفره؛ هر کی جفت‌های جدول رو زودتر پیدا کنه "
+        "می‌بره",
+        190, 470);
     UI::PlacedLabel(a, "Marks Caption", "بردهای امروز", 36, Palette::White, {1, 0}, {300, 80},
                     {-190, 330}, HAlign::Right);
     lock->linesA = Marks(a, "Wins", 5, kMarkOff, {-380, 330});
