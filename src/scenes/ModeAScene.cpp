@@ -163,7 +163,7 @@ void BuildHeader(Object* panel, Manager::Game::AModeManager* mode, Object* manag
     for (int i = 0; i < 2; ++i) {
         auto* d = clockObj->AddChild("Digit " + std::to_string(i));
         // Digits read left to right: the tens on the left.
-        d->Place({0.5f, 0.5f}, {44, 76}, {i == 0 ? -22.0f : 22.0f, 4});
+        d->Place({0.5f, 0.5f}, {40, 76}, {i == 0 ? -17.0f : 17.0f, 4});
         auto* t = d->AddComponent<Text>();
         t->SetFontSize(58);
         t->SetBold(true);
@@ -195,15 +195,16 @@ void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
         bg->SetRaycastTarget(false);
         card->AddComponent<CanvasGroup>();
         auto* in = card->AddComponent<UI::Input::InputAMode>();
-        in->yellowLayer = Overlay(card, "Yellow", {1.0f, 0.82f, 0.25f, 0.75f});
-        in->redLayer = Overlay(card, "Red", {0.92f, 0.30f, 0.28f, 0.8f});
-        in->greenLayer = Overlay(card, "Green", {0.30f, 0.78f, 0.45f, 0.8f});
+        // The marker of the second pick lies under the overlays, so red still shows on it.
         auto* hl = card->AddChild("Highlight");
         hl->Stretch(-5, -5, -5, -5);
         in->higthLightImage = hl->AddComponent<Image>();
         in->higthLightImage->SetPicture(UI::Sprite("panel_light"));
         in->higthLightImage->SetColor({1, 1, 1, 0});
         in->higthLightImage->SetRaycastTarget(false);
+        in->yellowLayer = Overlay(card, "Yellow", {1.0f, 0.82f, 0.25f, 0.75f});
+        in->redLayer = Overlay(card, "Red", {0.92f, 0.30f, 0.28f, 0.8f});
+        in->greenLayer = Overlay(card, "Green", {0.30f, 0.78f, 0.45f, 0.8f});
         auto* badge = UI::Card(card, "Number", {1, 0.5f}, {84, 84}, {-56, 0}, kNumber, 42);
         badge->SetRaycastTarget(false);
         auto* number = badge->gameObject().AddChild("Text");

@@ -115,6 +115,7 @@ TEST_F(ModeA, ARightPairStaysMarkedAndIsReportedOnce) {
         EXPECT_FLOAT_EQ(Card(c)->gameObject().GetComponent<engine::CanvasGroup>()->alpha,
                         Card(c)->fadeAfterCorrect);
         EXPECT_FALSE(Shown(Key(c))) << "the key of a matched card is gone";
+        EXPECT_EQ(Card(c)->higthLightImage->Alpha(), 0) << c;
     }
     EXPECT_EQ(Sent("UpdateAnswer"),
               std::vector<std::string>{R"({"firstSelected":2,"secondSelected":5})"});
@@ -145,8 +146,11 @@ TEST_F(ModeA, AWrongPairShowsRedBlocksTheKeysAndIsReleasedAfterTheTimeout) {
     const float timeout = A()->inputsManager->timeout;
     RunFor(timeout / 2);
     EXPECT_TRUE(Layer(2, "Red"));
+    EXPECT_EQ(Card(3)->higthLightImage->Alpha(), 1) << "the second pick is marked while red";
+    EXPECT_GT(Card(2)->redLayer->Alpha(), 0.5f);
     RunFor(timeout / 2 + 0.1);
     for (int c : {2, 3}) {
+        EXPECT_EQ(Card(c)->higthLightImage->Alpha(), 0) << c;
         EXPECT_FALSE(Layer(c, "Red")) << c;
         EXPECT_FALSE(Layer(c, "Yellow")) << c;
         EXPECT_EQ(engine.Find(Key(c))->GetComponent<UI::Input::KeyInput>()->State(),

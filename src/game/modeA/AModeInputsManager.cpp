@@ -61,6 +61,7 @@ void AModeInputsManager::HighLightInput(int index) {
         if (secondSelected == round->AnswerIndex()[firstSelected]) {
             inputs[firstSelected]->CorrectAnswer();
             inputs[secondSelected]->CorrectAnswer();
+            inputs[secondSelected]->DeHigthLight();
             engine::Log::Info("true selected");
             if (kb) {
                 kb->DeactiveButton(firstSelected);
@@ -95,6 +96,7 @@ engine::Routine AModeInputsManager::TimeoutKeyboardAndInput(int firstKey, int se
         for (int d : disabledButtons) kb->DisableButton(d);
     }
     for (int k : {firstKey, secondKey}) {
+        inputs[k]->DeHigthLight();
         // A pair found meanwhile keeps its green.
         if (std::find(disabledButtons.begin(), disabledButtons.end(), k) == disabledButtons.end())
             inputs[k]->DeselectAnswer();

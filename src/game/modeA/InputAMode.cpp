@@ -64,9 +64,9 @@ void InputAMode::DeHigthLight() {
 
 engine::Routine InputAMode::fadeout() {
     if (!redLayer) co_return;
-    // The overlay's own picture carries the red; the tint only sets how much shows.
-    redLayer->SetColor({1, 1, 1, 1});
-    float a = 1;
+    // The overlay keeps its own red; only how much of it shows fades.
+    float a = 0.85f;
+    redLayer->SetAlpha(a);
     while (a > 0) {
         co_await engine::NextFrame{};
         a = std::max(0.0f, a - 0.3f * static_cast<float>(engine::Time::deltaTime()));

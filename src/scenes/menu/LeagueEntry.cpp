@@ -128,20 +128,20 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
         card, "Mode A", "مسابقه تا به تا",
         "دو نفره؛ هر کی جفت‌های جدول رو زودتر پیدا کنه "
         "می‌بره",
-        190, 470);
+        425, 470);
     UI::PlacedLabel(a, "Marks Caption", "بردهای امروز", 36, Palette::White, {1, 0}, {300, 80},
-                    {-190, 330}, HAlign::Right);
-    lock->linesA = Marks(a, "Wins", 5, kMarkOff, {-380, 330});
+                    {-190, 270}, HAlign::Right);
+    lock->linesA = Marks(a, "Wins", 5, kMarkOff, {-590, 270});
     auto* playA =
         UI::MakeButton(a, "Play", "بزن بریم", ButtonStyle::Primary, {0, 1}, {260, 130}, {170, -90});
     playA->Bind(loader, "A_Load");
 
     Object* b = ModeCard(card, "Mode B", "حادقسون",
-                         "بعد از پنج برد در تا به تا باز میشه، روزی سه بار", 700, 520);
+                         "بعد از پنج برد در تا به تا باز میشه، روزی سه بار", 980, 520);
     UI::PlacedLabel(b, "Marks Caption", "بازی‌های امروز", 36, Palette::White, {1, 0},
-                    {300, 80}, {-190, 330}, HAlign::Right);
-    lock->linesB = Marks(b, "Plays", 3, kPlayLeft, {-380, 330});
-    auto* time = UI::PlacedLabel(b, "Time", "", 44, Palette::Gold, {0, 0}, {300, 80}, {180, 330},
+                    {300, 80}, {-190, 270}, HAlign::Right);
+    lock->linesB = Marks(b, "Plays", 3, kPlayLeft, {-500, 270});
+    auto* time = UI::PlacedLabel(b, "Time", "", 48, Palette::Gold, {0, 0}, {300, 80}, {480, 430},
                                  HAlign::Center);
     time->SetRtl(false);
     time->SetBold(true);
@@ -153,8 +153,8 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     playB->Bind(loader, "LoadBMode");
     lock->modeBButton = playB;
     // The lock lies over mode B's entry until the gate opens; a tap on it says why.
-    auto* cover = UI::Card(&playB->gameObject(), "Lock", {0.5f, 0.5f}, {260, 130}, {0, 0},
-                           {0.10f, 0.08f, 0.18f, 0.85f}, 30);
+    auto* cover = UI::Card(&playB->gameObject(), "Lock", {0.5f, 0.5f}, {272, 142}, {0, 0},
+                           {0.14f, 0.11f, 0.24f, 1}, 34);
     cover->gameObject().AddComponent<Button>()->Bind(lock, "AlertUser");
     UI::Picture(&cover->gameObject(), "Icon", "icon_lock", {0.5f, 0.5f}, {70, 70}, {-60, 0});
     UI::PlacedLabel(&cover->gameObject(), "Text", "قفل", 40, Palette::White, {0.5f, 0.5f},
@@ -163,6 +163,12 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     lock->cancelButton = &cover->gameObject();
     lock->hadeghOff = {0.45f, 0.45f, 0.52f, 1};
 
+    UI::PlacedLabel(card, "Rules",
+                    "هر برد در تا به تا یکی از پنج خط رو روشن می‌کنه؛ با پنج "
+                    "برد "
+                    "حادقسون تا آخر روز سه بار باز میشه",
+                    36, Palette::SoftInk, {0.5f, 0}, {900, 160}, {0, 1330})
+        ->SetWrap(true);
     auto* close =
         UI::MakeButton(card, "Close", "بستن", ButtonStyle::Danger, {0.5f, 1}, {360, 130}, {0, -90});
     close->Bind(panels, "HidePanel", std::string("League"));
