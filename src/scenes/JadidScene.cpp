@@ -186,10 +186,12 @@ void BuildJadid(Scene& s) {
     auto* leave =
         UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100}, {105, 0});
     leave->Bind(actions, "BackToMenu");
-    UI::PlacedLabel(game, "Hint",
-                    "با حروف پایین برای هر دسته یه کلمه به اندازه‌ی خونه‌ها "
-                    "بساز",
-                    38, Palette::White, {0.5f, 0}, {1020, 70}, {0, 235});
+    UI::PlacedLabel(
+        game, "Hint",
+        "با حروف پایین برای هر دسته یه کلمه به اندازه‌ی "
+        "خونه‌ها "
+        "بساز",
+        38, Palette::White, {0.5f, 0}, {1020, 70}, {0, 235});
 
     auto* tableObj = game->AddChild("Table");
     tableObj->Stretch();

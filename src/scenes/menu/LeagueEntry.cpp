@@ -163,11 +163,14 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     lock->cancelButton = &cover->gameObject();
     lock->hadeghOff = {0.45f, 0.45f, 0.52f, 1};
 
-    UI::PlacedLabel(card, "Rules",
-                    "هر برد در تا به تا یکی از پنج خط رو روشن می‌کنه؛ با پنج "
-                    "برد "
-                    "حادقسون تا آخر روز سه بار باز میشه",
-                    36, Palette::SoftInk, {0.5f, 0}, {900, 160}, {0, 1330})
+    UI::PlacedLabel(
+        card, "Rules",
+        "هر برد در تا به تا یکی از پنج خط رو روشن می‌کنه؛ "
+        "با "
+        "پنج "
+        "برد "
+        "حادقسون تا آخر روز سه بار باز میشه",
+        36, Palette::SoftInk, {0.5f, 0}, {900, 160}, {0, 1330})
         ->SetWrap(true);
     auto* close =
         UI::MakeButton(card, "Close", "بستن", ButtonStyle::Danger, {0.5f, 1}, {360, 130}, {0, -90});
