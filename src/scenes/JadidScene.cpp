@@ -229,6 +229,10 @@ void BuildJadid(Scene& s) {
         mode->textsKeyboard.push_back(label);
     }
 
+    // No keys before there are letters on them.
+    mode->keyboard = kb;
+    kb->SetActive(false);
+
     auto* find = FullPanel(canvas, "Panel Find");
     find->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
     UI::PlacedLabel(find, "Title", "جدول رو آماده می‌کنیم…", 64,

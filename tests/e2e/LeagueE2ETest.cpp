@@ -140,7 +140,7 @@ TEST(LeagueEndToEnd, AWholeWordPuzzleTableIsSolvedAndPaidOnce) {
     };
     const auto pool = points(j["K"].get<std::string>());
     std::string s = "until " + kJadid + " 30\nwait 3.5\n" + kCoins + "tap " + kJadid + "\n";
-    s += "until \"Canvas/Panel Game/Keyboard/Key 0\" 15\nscene\nwait 1.5\n";
+    s += "until \"Canvas/Panel Game/Keyboard/Key 0\" 15\nscene\n";
     s += "text \"Canvas/Panel Game/Header/Level\"\n";
     int taps = 0;
     for (const auto& row : j["R"]) {
@@ -155,16 +155,17 @@ TEST(LeagueEndToEnd, AWholeWordPuzzleTableIsSolvedAndPaidOnce) {
     s += "until \"Canvas/Panel End Level\" 15\n";
     s += "text \"Canvas/Panel End Level/Card/Rank\"\n";
     s += "text \"Canvas/Panel End Level/Card/Coin Box/Value\"\n";
-    s += "wait 0.6\ntap \"Canvas/Panel End Level/Card/Next\"\nwait 1.5\n";
+    s += "wait 0.6\ntap \"Canvas/Panel End Level/Card/Next\"\n";
+    s += "until \"Canvas/Panel Game/Keyboard/Key 0\" 15\n";
     s += "text \"Canvas/Panel Game/Header/Level\"\n";
     s += "tap \"Canvas/Panel Game/Header/Leave\"\n";
     s += "until " + kJadid + " 30\nwait 3.5\n" + kCoins + "quit\n";
     const auto a = run.Client(s);
-    ASSERT_EQ(a.size(), 8u + taps + 12);
+    ASSERT_EQ(a.size(), 7u + taps + 12);
     const int before = Digits(a[2]);
     EXPECT_EQ(a[5], "JadidMode 8");
-    EXPECT_EQ(a[7], "جدول 1");
-    const std::size_t e = 8 + taps;
+    EXPECT_EQ(a[6], "جدول 1");
+    const std::size_t e = 7 + taps;
     EXPECT_EQ(a[e + 1], "آفرین! جدول رو کامل حل کردی");
     EXPECT_EQ(a[e + 2], "+15");
     EXPECT_EQ(a[e + 6], "جدول 2") << "a paid table is not served again";

@@ -54,8 +54,10 @@ struct Jadid : MatchFixture {
 TEST_F(Jadid, AsksForATableAndLaysItOut) {
     EXPECT_EQ(Sent("JoinJadid").size(), 1u);
     EXPECT_TRUE(Shown("Canvas/Panel Find"));
+    EXPECT_FALSE(Shown("Canvas/Panel Game/Keyboard")) << "no keys before there are letters";
     Server("RoundData", kRound);
     EXPECT_FALSE(Shown("Canvas/Panel Find"));
+    EXPECT_TRUE(Shown("Canvas/Panel Game/Keyboard"));
     EXPECT_EQ(TextAt(RowPath(1) + "/Tag/Caption"), "حیوان");
     EXPECT_EQ(TextAt("Canvas/Panel Game/Keyboard/Key 3/Text"), "ش");
     EXPECT_TRUE(Shown("Canvas/Panel Game/Keyboard/Key 10"));

@@ -123,6 +123,13 @@ TEST_F(ModeA, ARightPairStaysMarkedAndIsReportedOnce) {
     EXPECT_EQ(TextAt("Canvas/Panel Game/Pairs/Label 0/First"), "3");
     EXPECT_EQ(TextAt("Canvas/Panel Game/Pairs/Label 0/Second"), "6");
     EXPECT_FALSE(Shown("Canvas/Panel Game/Pairs/Label 1"));
+    // The new label flashes and fades; its numbers stay.
+    auto* flash =
+        engine.Find("Canvas/Panel Game/Pairs/Label 0/Flash")->GetComponent<engine::Image>();
+    EXPECT_GT(flash->Alpha(), 0.5f);
+    RunFor(2);
+    EXPECT_EQ(flash->Alpha(), 0);
+    EXPECT_EQ(TextAt("Canvas/Panel Game/Pairs/Label 0/First"), "3");
     // The next pair takes the next label, in the order picked.
     Pick(7);
     Pick(0);

@@ -66,6 +66,7 @@ void JadidModeManager::SendRequestJoin() {
 
 void JadidModeManager::NextTable() {
     GameUi::HidePanel("Panel End Level");
+    if (keyboard) keyboard->SetActive(false);
     SendRequestJoin();
 }
 
@@ -87,6 +88,7 @@ void JadidModeManager::RoundData(const std::string& data) {
     engine::Log::Info("game start");
     if (levelText) levelText->SetText("جدول " + std::to_string(categoryData.Id));
     if (panelFind) panelFind->SetActive(false);
+    if (keyboard) keyboard->SetActive(true);
     if (clock) clock->StartTimer();
 }
 

@@ -45,6 +45,7 @@ class JadidModeManager : public engine::Component {
     ClockTimer_jadid* clock = nullptr;
     EndLevel* endLevel = nullptr;
     engine::Text* levelText = nullptr;
+    engine::Object* keyboard = nullptr;  // shown while a table is on
 
     std::string TypeName() const override { return "JadidModeManager"; }
     bool WantsUpdate() const override { return false; }
