@@ -92,6 +92,9 @@ void Accounts::Register(Hub& hub) {
         for (char c : store.substr(0, 64)) lower += char(std::tolower(uint8_t(c)));
         p.Send("MarketStatus", ctx_.settings.markets.count(lower) ? "true" : "false");
     });
+    hub.On("GetRemoteConfig", A::Anyone, [this](Peer& p, std::string_view) {
+        p.Send("RemoteConfig", Dump(ctx_.settings.remoteConfig));
+    });
     hub.On("AdsData", A::Anyone, [this](Peer& p, std::string_view word) {
         if (!ctx_.settings.adsProvider.empty()) {
             p.Send("AdsData", ctx_.settings.adsProvider);

@@ -111,6 +111,11 @@ Settings Settings::FromJson(const json& doc) {
         s.frameScores.push_back(f.get<int>());
     for (const auto& f : doc.value("leaderboardPrizes", json::array()))
         s.leaderboardPrizes.push_back(f.get<int>());
+    const json remote = doc.value("remoteConfig", json::object());
+    for (const auto& [key, value] : remote.items()) {
+        if (!value.is_string()) Bad("remoteConfig: every value must be a text");
+        s.remoteConfig[key] = value.get<std::string>();
+    }
     if (s.frameScores.size() > 7)
         Bad("frameScores: at most 7 frames (40..46); 47 is the moderators'");
     return s;

@@ -60,6 +60,8 @@ struct Settings {
     std::vector<int> frameScores;  // total score needed for frames 40, 41, ...
     int moderatorFrame = 47;
     std::vector<int> leaderboardPrizes;  // coins for places 1, 2, ...
+    // Remote configuration values as texts by key, answered to "GetRemoteConfig".
+    nlohmann::ordered_json remoteConfig = nlohmann::ordered_json::object();
     // Matches: where settings.json was read (the match rules and word lists sit beside
     // it; empty means the built-in data directory) and whether --fast timers are on.
     std::string dataDir;

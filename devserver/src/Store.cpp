@@ -283,6 +283,12 @@ bool Store::Tx::Owns(int item) {
     return s.Step();
 }
 
+bool Store::Tx::InLedger(const char* kind, int item) {
+    auto s = db_.Prepare("SELECT 1 FROM ledger WHERE user_id = ? AND kind = ? AND item_id = ?");
+    s.Bind(1, user_).Bind(2, kind).Bind(3, item);
+    return s.Step();
+}
+
 void Store::Tx::Grant(int item) {
     db_.Prepare("INSERT OR IGNORE INTO items(user_id, item_id, selected) VALUES(?, ?, 0)")
         .Bind(1, user_)

@@ -133,6 +133,8 @@ class Store::Tx {
   public:
     Tx(Db& db, int64_t user) : db_(db), user_(user) {}
     bool Owns(int item);
+    // Whether a ledger row of this kind and item exists for the user.
+    bool InLedger(const char* kind, int item);
     void Grant(int item);
     // Selects `item` and unselects the others of the same id range [lo, hi].
     void Select(int item, int lo, int hi);

@@ -122,6 +122,17 @@ void LoadSceneManager::LoadFuckingBMod() {
     LoadDirectly("BMode");
 }
 
+void LoadSceneManager::A_Load() {
+    // Mode A has no open flag or pen cost of its own in the game settings.
+    Blob();
+    LoadScene("AMode");
+}
+
+void LoadSceneManager::Jadid_Load() {
+    Blob();
+    LoadScene("JadidMode");
+}
+
 void LoadSceneManager::Menu_Load() {
     LoadDirectly("Menu");
 }

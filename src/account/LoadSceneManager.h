@@ -25,9 +25,9 @@ class LoadSceneManager : public engine::Component {
     static void NoEnoughCoin();
     void LoadBMode();
     void LoadFuckingBMod();
-    void A_Load() {}
+    void A_Load();
     void B_Load() {}
-    void Jadid_Load() {}
+    void Jadid_Load();
     void Menu_Load();
     void ExitRoom();
     void Wheel_Load();

@@ -19,6 +19,7 @@
 #include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
+#include "scenes/menu/LeagueEntry.h"
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuSocial.h"
 #include "scenes/menu/Overlays.h"
@@ -325,6 +326,7 @@ void BuildMenu(Scene& s) {
     menu::BuildShopTab(shop, menu, pm);
     menu::BuildWheelPage(s, home, loader);
     menu::BuildWallet(s, home, h, data);
+    BuildLeagueEntry(s, home, loader, pm);
 
     UI::BuildMessageBox(s.CreateRoot("Message Box"));
     UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));

@@ -35,6 +35,8 @@ void RegisterAll(engine::Engine& e, const Config& config) {
     e.RegisterScene("EsmFamil32Mode", 4, PlayerScene(BuildEsmFamil32));
     e.RegisterScene("SpeedMode", 5, PlayerScene(BuildSpeed));
     e.RegisterScene("BMode", 6, PlayerScene(BuildBMode));
+    e.RegisterScene("AMode", 7, PlayerScene(BuildAMode));
+    e.RegisterScene("JadidMode", 8, PlayerScene(BuildJadid));
 }
 
 std::string DefaultScene() {

@@ -12,7 +12,15 @@ Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
       words_(WordBank::Load(dataDir + "/words", rules_.doc)),
       timers_(ctx.now),
       records_(ctx.store, ctx.rules().maxCoins, ctx.rules().maxPens),
-      rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {}
+      rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {
+    JadidRules jadid;
+    const auto j = rules_.doc.value("jadid", nlohmann::json::object());
+    jadid.rows = std::clamp(j.value("rows", jadid.rows), 1, 12);
+    jadid.coins = std::max(0, j.value("coins", jadid.coins));
+    jadid.seconds = std::max(1, j.value("roundSeconds", jadid.seconds));
+    jadid.poolSize = std::clamp(j.value("poolSize", jadid.poolSize), 10, 32);
+    jadid_ = std::make_unique<Jadid>(ctx_, words_, jadid);
+}
 
 Matches::~Matches() {
     // Rooms cancel their timers; none may run once the rooms are gone.
@@ -59,6 +67,7 @@ void Matches::Register(Hub& hub) {
     hub.Watch("UpdateUserScoreData", [this](Peer& p) {
         if (Room* r = RoomOf(p)) r->Leave(p, "back in the menu");
     });
+    jadid_->Register(hub);
     for (const char* name :
          {"UserChooseALetter", "UpdateAnswer", "UseHint", "RequestStop", "ValidateAnswer"}) {
         std::string event = name;
@@ -146,6 +155,7 @@ void Matches::Retire(Room& room) {
 }
 
 void Matches::Disconnected(Peer& peer) {
+    jadid_->Disconnected(peer);
     if (Room* r = RoomOf(peer)) r->Leave(peer, "connection lost");
 }
 

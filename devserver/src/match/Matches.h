@@ -11,6 +11,7 @@
 
 #include "Game.h"
 #include "Hub.h"
+#include "match/Jadid.h"
 #include "match/MatchRecords.h"
 #include "match/MatchRules.h"
 #include "match/MatchTimers.h"
@@ -59,6 +60,7 @@ class Matches {
     std::map<uint64_t, std::unique_ptr<Room>> rooms_;
     std::unordered_map<const Peer*, Room*> where_;
     std::map<Mode, std::vector<Room*>> forming_;
+    std::unique_ptr<Jadid> jadid_;
 };
 
 }  // namespace devserver::match

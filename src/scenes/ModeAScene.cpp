@@ -1,0 +1,481 @@
+// The mode-A scene "AMode": the two-seat waiting screen, the table of numbered word
+// cards with the selection keyboard below it, the right-pair labels, the two-digit
+// clock and the end panel with its score page and its page of pairs.
+#include <string>
+
+#include "account/ProfileUI.h"
+#include "engine/Animator.h"
+#include "engine/Controls.h"
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/Tweening.h"
+#include "game/EndLevel.h"
+#include "game/FindOpponent.h"
+#include "game/Seats.h"
+#include "game/modeA/AModeEndLevel.h"
+#include "game/modeA/AModeInputsManager.h"
+#include "game/modeA/AModeManager.h"
+#include "game/modeA/ClockTimerAMode.h"
+#include "game/modeA/CorrectAnswerSetterAMode.h"
+#include "game/modeA/InputAMode.h"
+#include "game/modeA/InputKeyboardAMode.h"
+#include "input/GameUi.h"
+#include "input/KeyInput.h"
+#include "input/KeyboardManager.h"
+#include "scenes/Scenes.h"
+#include "ui/ExitMessageBox.h"
+#include "ui/Kit.h"
+#include "ui/MessageBox.h"
+#include "ui/PanelManager.h"
+#include "ui/PopupMessageBox.h"
+#include "ui/PreMatchLoadingAvatar.h"
+#include "ui/SoundManager.h"
+#include "ui/SpriteManager.h"
+
+namespace scenes {
+using namespace engine;
+using UI::ButtonStyle;
+namespace Palette = UI::Palette;
+
+namespace {
+
+constexpr int kCards = 10;
+constexpr int kLabels = 5;
+constexpr int kEndLines = 3;
+constexpr Color kHeader{0.20f, 0.16f, 0.36f, 0.92f};
+constexpr Color kNumber{0.36f, 0.28f, 0.62f, 1};
+
+class ModeASeat : public Component, public Manager::Game::IWaitingSeat {
+  public:
+    Avatar::PreMatchLoadingAvatar* slot = nullptr;
+    void Run() override { slot->Run(); }
+    void SetAvatar(int id) override { slot->SetAvatar(id); }
+    void ForceSetAvatar(int id) override { slot->ForceSetAvatar(id); }
+    void DisableAnimation() override { slot->DisableAnimation(); }
+    void SetNickName(const std::string& n) override { slot->SetNickName(n); }
+    void SetReady(bool r) override { slot->SetReady(r); }
+    bool WantsUpdate() const override { return false; }
+};
+
+class ModeAActions : public Component {
+  protected:
+    void Awake() override {
+        RegisterAction("BackToMenu",
+                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
+    }
+    bool WantsUpdate() const override { return false; }
+};
+
+Object* FullPanel(Object* parent, const std::string& name) {
+    auto* o = parent->AddChild(name);
+    o->Stretch();
+    return o;
+}
+
+Image* Overlay(Object* card, const std::string& name, Color c) {
+    auto* o = card->AddChild(name);
+    o->Stretch();
+    auto* img = o->AddComponent<Image>();
+    img->SetColor(c);
+    img->SetCornerRadius(26);
+    img->SetRaycastTarget(false);
+    o->SetActive(false);
+    return img;
+}
+
+void BuildFind(Object* canvas, Manager::Game::FindOpponent* find,
+               Manager::Game::AModeManager* mode) {
+    auto* panel = FullPanel(canvas, "Panel Find");
+    panel->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
+    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
+                    {0.5f, 0}, {1000, 130}, {0, 300})
+        ->SetBold(true);
+    UI::PlacedLabel(
+        panel, "Subtitle",
+        "مسابقه تا به تا: دو نفره، جفت‌ها رو زودتر پیدا کن",
+        44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 410});
+    for (int i = 0; i < 2; ++i) {
+        auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
+        o->Place({0.5f, 0}, {380, 460}, {i == 0 ? 220.0f : -220.0f, 900});
+        auto* frame =
+            UI::Card(o, "Frame", {0.5f, 0}, {340, 340}, {0, 170}, {0.16f, 0.18f, 0.36f, 1}, 60);
+        auto* window = frame->gameObject().AddChild("Window");
+        window->Place({0.5f, 0.5f}, {310, 310});
+        window->AddComponent<Mask>();
+        auto* stripObj = window->AddChild("Strip");
+        stripObj->Place({0.5f, 0.5f}, {310, 310});
+        auto* strip = stripObj->AddComponent<RawImage>();
+        strip->SetTexture(UI::Sprite("roulette_strip"));
+        strip->SetUvRect({0, 0, 1, 0.2f});
+        auto* finalObj = window->AddChild("Final");
+        finalObj->Place({0.5f, 0.5f}, {310, 310}, {0, -310});
+        auto* finalImg = finalObj->AddComponent<Image>();
+        finalImg->SetSprite(0);
+        auto* label =
+            UI::PlacedLabel(o, "Name", "", 46, Palette::White, {0.5f, 1}, {380, 80}, {0, -40});
+        label->SetBold(true);
+        auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
+        slot->img = strip;
+        slot->finalImage = finalImg;
+        slot->nickName = label;
+        slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا"};
+        slot->scrollSpeed = 3.2f;
+        slot->scrollSlowSpeed = 0.7f;
+        slot->slowDownFactor = 2.5f;
+        slot->imageChangeSpeed = 900;
+        auto* seat = o->AddComponent<ModeASeat>();
+        seat->slot = slot;
+        find->userAnimatedAvatar.push_back(seat);
+    }
+    UI::PlacedLabel(panel, "Versus", "در برابر", 48, Palette::Gold, {0.5f, 0}, {300, 90}, {0, 1080})
+        ->SetBold(true);
+    auto* cancel = UI::MakeButton(panel, "Cancel", "انصراف", ButtonStyle::Danger, {0.5f, 1},
+                                  {420, 140}, {0, -220});
+    cancel->Bind(mode, "ShowExitMessageBox");
+}
+
+void BuildHeader(Object* panel, Manager::Game::AModeManager* mode, Object* managers) {
+    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
+    Object* h = &header->gameObject();
+    // The player on the right, the opponent on the left, the clock between them.
+    for (int i = 0; i < 2; ++i) {
+        auto* badge = h->AddChild("Seat " + std::to_string(i + 1));
+        badge->Place({i == 0 ? 1.0f : 0.0f, 0.5f}, {200, 190}, {i == 0 ? -130.0f : 330.0f, 0});
+        auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 62});
+        pic->SetCornerRadius(55);
+        auto* name = UI::PlacedLabel(badge, "Name", i == 0 ? "" : "…", 30, Palette::White,
+                                     {0.5f, 0}, {200, 44}, {0, 140});
+        auto* score = UI::PlacedLabel(badge, "Score", "", 24, {1, 0.9f, 0.6f, 1}, {0.5f, 0},
+                                      {200, 30}, {0, 174});
+        auto* detail = badge->AddComponent<UI::User::UserDetail>();
+        detail->image = pic;
+        detail->nickName = name;
+        detail->score = score;
+        mode->userDetails.push_back(detail);
+    }
+    auto* clockObj = h->AddChild("Clock");
+    clockObj->Place({0.5f, 0.5f}, {170, 170}, {-40, 0});
+    clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
+    auto* clock = managers->AddComponent<Manager::Game::ClockTimerAMode>();
+    Text* digits[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* d = clockObj->AddChild("Digit " + std::to_string(i));
+        // Digits read left to right: the tens on the left.
+        d->Place({0.5f, 0.5f}, {40, 76}, {i == 0 ? -17.0f : 17.0f, 4});
+        auto* t = d->AddComponent<Text>();
+        t->SetFontSize(58);
+        t->SetBold(true);
+        t->SetColor(Palette::Ink);
+        t->SetText("0");
+        digits[i] = t;
+    }
+    clock->time0 = digits[0];
+    clock->time1 = digits[1];
+    auto* leave =
+        UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100}, {105, 0});
+    leave->Bind(mode, "ShowExitMessageBox");
+}
+
+void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
+    UI::PlacedLabel(panel, "Hint", "هر کلمه رو با جفتش انتخاب کن", 42, Palette::White, {0.5f, 0},
+                    {1000, 70}, {0, 250});
+    auto* table = panel->AddChild("Table");
+    table->Place({0.5f, 0}, {1040, 640}, {0, 300 + 320});
+    for (int i = 0; i < kCards; ++i) {
+        auto* card = table->AddChild("Card " + std::to_string(i));
+        // Right to left, then down: card 0 is the top right one.
+        const float x = i % 2 == 0 ? 262.0f : -262.0f;
+        const float y = 64.0f + 128.0f * static_cast<float>(i / 2);
+        card->Place({0.5f, 0}, {500, 114}, {x, y});
+        auto* bg = card->AddComponent<Image>();
+        bg->SetColor(Palette::Card);
+        bg->SetCornerRadius(26);
+        bg->SetRaycastTarget(false);
+        card->AddComponent<CanvasGroup>();
+        auto* in = card->AddComponent<UI::Input::InputAMode>();
+        // The marker of the second pick lies under the overlays, so red still shows on it.
+        auto* hl = card->AddChild("Highlight");
+        hl->Stretch(-5, -5, -5, -5);
+        in->higthLightImage = hl->AddComponent<Image>();
+        in->higthLightImage->SetPicture(UI::Sprite("panel_light"));
+        in->higthLightImage->SetColor({1, 1, 1, 0});
+        in->higthLightImage->SetRaycastTarget(false);
+        in->yellowLayer = Overlay(card, "Yellow", {1.0f, 0.82f, 0.25f, 0.75f});
+        in->redLayer = Overlay(card, "Red", {0.92f, 0.30f, 0.28f, 0.8f});
+        in->greenLayer = Overlay(card, "Green", {0.30f, 0.78f, 0.45f, 0.8f});
+        auto* badge = UI::Card(card, "Number", {1, 0.5f}, {84, 84}, {-56, 0}, kNumber, 42);
+        badge->SetRaycastTarget(false);
+        auto* number = badge->gameObject().AddChild("Text");
+        number->Stretch();
+        auto* nt = number->AddComponent<Text>();
+        nt->SetFontSize(44);
+        nt->SetBold(true);
+        nt->SetColor(Palette::White);
+        in->numberText = nt;
+        in->captionText = UI::PlacedLabel(card, "Word", "", 46, Palette::Ink, {0.5f, 0.5f},
+                                          {380, 100}, {-40, 0}, HAlign::Center);
+        in->captionText->SetBold(true);
+        in->fadeAfterCorrect = 0.55f;
+        im->inputs.push_back(in);
+    }
+}
+
+void BuildLabels(Object* panel, Manager::Game::CorrectAnswerSetterAMode* setter) {
+    auto* row = UI::Card(panel, "Pairs", {0.5f, 0}, {1040, 110}, {0, 1010}, {0, 0, 0, 0.25f}, 40);
+    Object* r = &row->gameObject();
+    UI::PlacedLabel(r, "Caption", "جفت‌های درست", 36, Palette::White, {1, 0.5f},
+                    {240, 90}, {-135, 0}, HAlign::Right)
+        ->SetBold(true);
+    for (int i = 0; i < kLabels; ++i) {
+        auto* o = r->AddChild("Label " + std::to_string(i));
+        o->Place({1, 0.5f}, {142, 84}, {-340.0f - 152.0f * static_cast<float>(i), 0});
+        auto* bg = o->AddComponent<Image>();
+        bg->SetColor({0.30f, 0.78f, 0.45f, 1});
+        bg->SetCornerRadius(30);
+        auto* label = o->AddComponent<Manager::Game::CorrectAnswerAMode>();
+        auto number = [&](const char* name, float x) {
+            auto* t = o->AddChild(name);
+            t->Place({0.5f, 0.5f}, {56, 70}, {x, 0});
+            auto* text = t->AddComponent<Text>();
+            text->SetFontSize(42);
+            text->SetBold(true);
+            text->SetColor(Palette::White);
+            return text;
+        };
+        // The first card's number on the right, as the line reads.
+        label->firstNumber = number("First", 38);
+        label->secondNumber = number("Second", -38);
+        auto* dash = o->AddChild("Dash");
+        dash->Place({0.5f, 0.5f}, {30, 70});
+        auto* d = dash->AddComponent<Text>();
+        d->SetText("–");
+        d->SetFontSize(40);
+        d->SetColor(Palette::White);
+        auto* flash = o->AddChild("Flash");
+        flash->Stretch();
+        label->labelToFade = flash->AddComponent<Image>();
+        label->labelToFade->SetColor({1, 1, 1, 1});
+        label->labelToFade->SetCornerRadius(30);
+        label->labelToFade->SetRaycastTarget(false);
+        label->speedToFade = 2.5f;
+        setter->correctAnswerAModes.push_back(label);
+        o->SetActive(false);
+    }
+}
+
+UI::Input::InputKeyboardAMode* BuildSkin(Object* area, int id,
+                                         Manager::Game::Input::AModeInputsManager* im) {
+    auto* o = area->AddChild("Keyboard " + std::to_string(id));
+    o->Stretch();
+    o->AddComponent<Image>()->SetPicture(UI::Sprite("keyboard_" + std::to_string(id) + "_panel"));
+    auto* kb = o->AddComponent<UI::Input::InputKeyboardAMode>();
+    kb->Id = id;
+    const std::string prefix = "keyboard_" + std::to_string(id) + "_key_";
+    kb->ButtonUp = UI::Sprite(prefix + "up");
+    kb->ButtonDown = UI::Sprite(prefix + "down");
+    kb->ButtonDisable = UI::Sprite(prefix + "disable");
+    for (int k = 0; k < kCards; ++k) {
+        auto* key = o->AddChild("Key " + std::to_string(k));
+        const float x = k % 2 == 0 ? 262.0f : -262.0f;
+        key->Place({0.5f, 0}, {500, 138}, {x, 95.0f + 152.0f * static_cast<float>(k / 2)});
+        auto* img = key->AddComponent<Image>();
+        img->SetPicture(kb->ButtonUp);
+        auto* b = key->AddComponent<Button>();
+        auto* label = UI::Label(key, "Text", "", 46, Palette::Ink, HAlign::Center);
+        label->SetBold(true);
+        auto* ki = key->AddComponent<UI::Input::KeyInput>();
+        ki->buttonImage = img;
+        ki->index = k;
+        ki->inputKeyboard = kb;
+        b->Bind(im, "HighLightInput", k);
+        kb->buttons.push_back(b);
+        kb->keyInputs.push_back(ki);
+    }
+    return kb;
+}
+
+Text* Number(Object* parent, Color color) {
+    auto* o = parent->AddChild("Value");
+    o->Place({0.5f, 0}, {360, 100}, {0, 130});
+    // "+12" reads left to right.
+    auto* t = o->AddComponent<Text>();
+    t->SetText("+0");
+    t->SetFontSize(72);
+    t->SetBold(true);
+    t->SetColor(color);
+    return t;
+}
+
+void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
+                   Manager::Game::CorrectAnswerSetterAMode* setter,
+                   Manager::Game::AModeEndLevel* endAnim, ModeAActions* actions) {
+    auto* panel = FullPanel(canvas, "Panel End Level");
+    panel->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.12f, 0.75f});
+    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1240}, {0, 0}, Palette::Card, 60);
+    Object* c = &card->gameObject();
+
+    auto* score = c->AddChild("Score Page");
+    score->Stretch();
+    auto* thumb = UI::Picture(score, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
+    thumb->SetColor(Palette::Gold);
+    end->thumb = thumb;
+    UI::PlacedLabel(score, "Title", "مسابقه تموم شد!", 64, Palette::Ink, {0.5f, 0}, {860, 110},
+                    {0, 350})
+        ->SetBold(true);
+    auto* rank =
+        UI::PlacedLabel(score, "Rank", "", 58, Palette::Secondary, {0.5f, 0}, {860, 120}, {0, 480});
+    rank->SetBold(true);
+    end->rank = rank;
+    auto* scoreCard = UI::Card(score, "Score Box", {0.5f, 0}, {380, 200}, {210, 700},
+                               {0.93f, 0.98f, 0.93f, 1}, 30);
+    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
+                    {360, 60}, {0, 45});
+    end->score = Number(&scoreCard->gameObject(), Palette::Primary);
+    auto* coinCard =
+        UI::Card(score, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 700}, {1, 0.96f, 0.86f, 1}, 30);
+    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
+    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
+                    {200, 60}, {20, 45});
+    end->coin = Number(&coinCard->gameObject(), {0.8f, 0.55f, 0.1f, 1});
+    auto* toPairs = UI::MakeButton(score, "Pairs", "جفت‌ها", ButtonStyle::Secondary,
+                                   {0.5f, 1}, {380, 140}, {210, -130});
+    toPairs->Bind(endAnim, "ChangeToAnswers");
+    auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
+                                {380, 140}, {-210, -130});
+    back->Bind(actions, "BackToMenu");
+
+    auto* qa = c->AddChild("QA Page");
+    qa->Stretch();
+    UI::PlacedLabel(qa, "Title", "چند تا از جفت‌های جدول", 56, Palette::Ink,
+                    {0.5f, 0}, {860, 110}, {0, 140})
+        ->SetBold(true);
+    for (int i = 0; i < kEndLines; ++i) {
+        auto* line =
+            UI::Card(qa, "Line " + std::to_string(i), {0.5f, 0}, {860, 150},
+                     {0, 330.0f + 180.0f * static_cast<float>(i)}, {0.93f, 0.98f, 0.93f, 1}, 36);
+        Object* l = &line->gameObject();
+        auto num = [&](const char* name, float x) {
+            auto* o = l->AddChild(name);
+            o->Place({0.5f, 0.5f}, {80, 80}, {x, 0});
+            auto* bg = o->AddComponent<Image>();
+            bg->SetColor(kNumber);
+            bg->SetCornerRadius(40);
+            auto* t = UI::Label(o, "Text", "", 40, Palette::White);
+            t->SetRtl(false);
+            t->SetBold(true);
+            return t;
+        };
+        setter->questionsNumbers.push_back(num("Question Number", 370));
+        setter->questions.push_back(UI::PlacedLabel(l, "Question", "", 44, Palette::Ink,
+                                                    {0.5f, 0.5f}, {260, 100}, {190, 0}));
+        UI::PlacedLabel(l, "And", "با", 36, Palette::SoftInk, {0.5f, 0.5f}, {60, 80}, {0, 0});
+        setter->answers.push_back(UI::PlacedLabel(l, "Answer", "", 44, Palette::Ink, {0.5f, 0.5f},
+                                                  {260, 100}, {-190, 0}));
+        setter->answersNumbers.push_back(num("Answer Number", -370));
+    }
+    auto* toScore = UI::MakeButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {0.5f, 1},
+                                   {380, 140}, {0, -130});
+    toScore->Bind(endAnim, "ChangeToScore");
+    qa->SetActive(false);
+}
+
+void AddAnimations(Object* managers, Object* canvas, Manager::Game::AModeEndLevel* endAnim) {
+    auto* animator = managers->AddComponent<Animator>();
+    endAnim->animator = animator;
+    Object* game = canvas->Find("Panel Game");
+    Object* card = canvas->Find("Panel End Level/Card");
+    Object* score = card->Find("Score Page");
+    Object* qa = card->Find("QA Page");
+    auto pop = [](Object* target, float from) {
+        auto* e = Engine::Current();
+        if (!e || !target) return;
+        TweenSpec t;
+        t.target = target;
+        t.owner = target;
+        t.from = from;
+        t.to = 1;
+        t.duration = 0.35;
+        t.ease = Ease::OutBack;
+        t.set = [target](float v) { target->SetLocalScale({v, v}); };
+        e->GetTweens().Start(std::move(t));
+    };
+    animator->AddState("Enter Game", [=](Object&) { pop(game, 0.92f); });
+    animator->AddState("Panel End PopUp", [=](Object&) {
+        score->SetActive(true);
+        qa->SetActive(false);
+        pop(card, 0.8f);
+    });
+    animator->AddState("PageFlipScoreToQA", [=](Object&) {
+        score->SetActive(false);
+        qa->SetActive(true);
+        pop(qa, 0.9f);
+    });
+    animator->AddState("PageFlipQAToScore", [=](Object&) {
+        qa->SetActive(false);
+        score->SetActive(true);
+        pop(score, 0.9f);
+    });
+}
+
+}  // namespace
+
+void BuildAMode(Scene& s) {
+    const std::string& assets = CurrentConfig().assetsDir;
+    Manager::SpriteManager::Install(assets);
+    if (!Manager::SoundManager::Instance) {
+        auto* sound = s.CreateRoot("Sound Manager");
+        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
+    }
+    WireGameUi();
+
+    auto* canvas = s.CreateRoot("Canvas");
+    canvas->Stretch();
+    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
+    auto* managers = canvas->AddChild("Managers");
+    managers->Stretch();
+    auto* actions = managers->AddComponent<ModeAActions>();
+    auto* mode = managers->AddComponent<Manager::Game::AModeManager>();
+    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
+    mode->findOpponent = find;
+    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
+    mode->endLevel = end;
+    auto* endAnim = managers->AddComponent<Manager::Game::AModeEndLevel>();
+    auto* setter = managers->AddComponent<Manager::Game::CorrectAnswerSetterAMode>();
+
+    auto* game = FullPanel(canvas, "Panel Game");
+    auto* im = game->AddComponent<Manager::Game::Input::AModeInputsManager>();
+    im->modeManager = mode;
+    im->correctAnswerSetter = setter;
+    im->timeout = 1.5f;
+    mode->inputsManager = im;
+    BuildHeader(game, mode, managers);
+    BuildTable(game, im);
+    BuildLabels(game, setter);
+    auto* kbArea = game->AddChild("Keyboard");
+    kbArea->Place({0.5f, 1}, {1080, 800}, {0, -400});
+    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
+    for (int id = 30; id <= 33; ++id) {
+        auto* kb = BuildSkin(kbArea, id, im);
+        km->keyboards.push_back({id, kb});
+        kb->gameObject().SetActive(id == 30);
+    }
+    BuildFind(canvas, find, mode);
+    BuildEndLevel(canvas, end, setter, endAnim, actions);
+    AddAnimations(managers, canvas, endAnim);
+
+    auto* panels = canvas->AddComponent<Tools::PanelManager>();
+    for (const char* n : {"Panel Find", "Panel Game", "Panel End Level"})
+        panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
+    canvas->Find("Panel End Level")->SetActive(false);
+    // The waiting screen covers the table until the match starts.
+    canvas->Find("Panel Find")->SetAsLastSibling();
+    canvas->Find("Panel End Level")->SetAsLastSibling();
+
+    UI::BuildMessageBox(s.CreateRoot("Message Box"));
+    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
+    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+}
+
+}  // namespace scenes
