@@ -11,12 +11,12 @@
 #include "account/ShowClientsCount.h"
 #include "account/ShowUserId.h"
 #include "account/TakeScreenShot.h"
+#include "economy/ShopUI.h"
 #include "engine/Animator.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "engine/Layout.h"
 #include "engine/Tweening.h"
-#include "scenes/MenuModeBEntry.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
 #include "scenes/menu/LeagueEntry.h"
@@ -181,7 +181,7 @@ void BuildMenu(Scene& s) {
     }
 
     // Tab 2: home, with the mode entries.
-    auto* online = UI::Card(home, "Online", {0.5f, 0}, {620, 64}, {0, 1192}, {0, 0, 0, 0.2f}, 32);
+    auto* online = UI::Card(home, "Online", {0.5f, 0}, {560, 64}, {0, 1350}, {0, 0, 0, 0.2f}, 32);
     auto* onlineText = UI::Label(&online->gameObject(), "Text", "", 38, Palette::White);
     online->gameObject().AddComponent<TcpClientKit::ShowClientsCount>()->text = onlineText;
     const auto& setting = Data::DataManager::GameSetting();
@@ -193,19 +193,21 @@ void BuildMenu(Scene& s) {
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
     ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
-    AddModeBEntry(home, loader);
-    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 130}, {0, 950}, kGlass, 44);
-    UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 44, {1, 1, 1, 0.85f}, {1, 0.5f},
-                    {400, 80}, {-230, 0}, HAlign::Right);
-    data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 64, Palette::Gold,
-                                           {0, 0.5f}, {400, 100}, {230, 0}, HAlign::Left);
+    // Home, top to bottom: the pen row (70), the three mode cards, the league strip (955), the
+    // wheel and the treasure (1110), the totals with the player's id (1245), the online count
+    // between the leaderboard and prize buttons (1350).
+    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 100}, {0, 1245}, kGlass, 44);
+    UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 40, {1, 1, 1, 0.85f}, {1, 0.5f},
+                    {220, 80}, {-140, 0}, HAlign::Right);
+    data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 56, Palette::Gold,
+                                           {1, 0.5f}, {200, 90}, {-360, 0}, HAlign::Right);
     data->esmfamilScores->SetBold(true);
     auto* idLine = home->AddChild("User Id");
-    idLine->Place({0.5f, 0}, {900, 60}, {0, 1370});
-    UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 34, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
-                    {260, 60}, {90, 0}, HAlign::Right);
-    auto* idText = UI::PlacedLabel(idLine, "Text", "", 34, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {260, 60},
-                                   {-180, 0}, HAlign::Right);
+    idLine->Place({0.5f, 0}, {440, 60}, {-240, 1245});
+    UI::PlacedLabel(idLine, "Caption", "شناسه بازیکن:", 32, {1, 1, 1, 0.7f}, {0.5f, 0.5f},
+                    {220, 60}, {100, 0}, HAlign::Right);
+    auto* idText = UI::PlacedLabel(idLine, "Text", "", 32, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {200, 60},
+                                   {-110, 0}, HAlign::Right);
     idText->SetRtl(false);
     idText->SetBold(true);
     idLine->AddComponent<ShowUserId>()->textUserId = idText;
@@ -314,12 +316,15 @@ void BuildMenu(Scene& s) {
     panelsRoot->Stretch();
     panelsRoot->SetSortingOrder(30);
     auto* pm = panelsRoot->AddComponent<Tools::PanelManager>();
+    // The store's news sits over the shop tab's title, not over every tab's controls; it
+    // looks like a button, so it is one: it opens the coin packs.
     auto* market =
-        UI::Card(panelsRoot, "BuyCoinMarket", {0.5f, 1}, {960, 120}, {0, -330}, Palette::Gold, 40);
+        UI::Card(shop, "BuyCoinMarket", {0.5f, 0}, {960, 110}, {0, 80}, Palette::Gold, 40);
     UI::Label(&market->gameObject(), "Text", "خرید سکه از بازار فعال است", 44, Palette::Ink)
         ->SetBold(true);
-    // The strip looks like a button, so it is one: it opens the shop, where coins are sold.
-    market->gameObject().AddComponent<Button>()->Bind(menu, "OpenTab", 1);
+    market->gameObject().AddComponent<Button>()->onClick.Add([] {
+        if (auto* ui = Shop::ShopUI::instance) ui->OpenShopCoin();
+    });
     market->gameObject().SetActive(false);
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});

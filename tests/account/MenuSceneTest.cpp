@@ -143,12 +143,12 @@ TEST_F(MenuSceneTest, TheProfileTheServerSentIsOnTheMenu) {
     EXPECT_FALSE(engine.Find("Profile/Sheet")->ActiveSelf());
 }
 
-TEST_F(MenuSceneTest, SpeedAndModeBEntriesOpenTheirScenesWhichJoin) {
+// Mode B opens from the league sheet only (its gate is tested with the league).
+TEST_F(MenuSceneTest, TheSpeedEntryOpensItsSceneWhichJoins) {
     struct Case {
         const char* button;
         const char* join;
-    } cases[] = {{"Canvas/Tabs/Panel Home/Mode Speed/Play", "JoinSpeed:<eof>"},
-                 {"Canvas/Tabs/Panel Home/Mode B", "JoinB:<eof>"}};
+    } cases[] = {{"Canvas/Tabs/Panel Home/Mode Speed/Play", "JoinSpeed:<eof>"}};
     for (const auto& c : cases) {
         ASSERT_EQ(engine.ActiveSceneName(), "Menu");
         engine.Find(c.button)->GetComponent<Button>()->Click();

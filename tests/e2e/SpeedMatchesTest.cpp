@@ -197,7 +197,8 @@ struct Game {
     fs::path data, dir, shots;
     std::unique_ptr<Process> server, client;
 
-    explicit Game(int seed) {
+    // `prefs`: the client's preferences file before it starts, when given.
+    explicit Game(int seed, const std::string& prefs = {}) {
         const fs::path src = fs::path(SOURCE_ROOT) / "devserver" / "data";
         dir = fs::temp_directory_path() /
               ("speed_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
@@ -216,6 +217,10 @@ struct Game {
         std::smatch port;
         if (!server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
             throw std::runtime_error("no server: " + server->text);
+        if (!prefs.empty()) {
+            fs::create_directories(dir / "client");
+            std::ofstream(dir / "client" / "prefs.json") << prefs;
+        }
         std::vector<std::string> args{(BuildDir() / "client").string(),
                                       "--server",
                                       "127.0.0.1:" + port[1].str(),
@@ -292,9 +297,12 @@ TEST(SpeedMatchEndToEnd, WholeSpeedMatchFromMenuBackToMenu) {
 }
 
 TEST(SpeedMatchEndToEnd, WholeModeBMatchFromMenuBackToMenu) {
-    Game g(22);
+    // Mode B opens from the league sheet after five mode-A wins today.
+    Game g(22, R"({"modeA":5})");
     const int before = g.MenuCoins();
-    g.Cmd("tap \"Canvas/Tabs/Panel Home/Mode B\"");
+    g.Cmd("tap \"Canvas/Tabs/Panel Home/League Entry/League\"");
+    g.Cmd("until \"League/Sheet/Card/Mode B/Play\" 5");
+    g.Cmd("tap \"League/Sheet/Card/Mode B/Play\"");
     g.Cmd("until \"Canvas/Panel Game/Header/Clock\" 15");
     EXPECT_EQ(g.Cmd("scene"), "BMode 6");
     EXPECT_EQ(g.PlayRound("b_answers"), 5);

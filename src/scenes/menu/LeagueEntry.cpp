@@ -67,13 +67,7 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     auto* lock = root->AddComponent<Manager::Game::IsfahanModeLock>();
     auto* countdown = root->AddComponent<Manager::Game::VozorozModeCountdown>();
 
-    // The strip takes the place under the mode cards; the totals and the player's id move
-    // down, clear of the market banner at the bottom of the tab.
-    if (auto* totals = home->Find("Totals")) {
-        totals->SetSize({960, 120});
-        totals->SetAnchoredPosition({0, 1105});
-    }
-    if (auto* id = home->Find("User Id")) id->SetAnchoredPosition({0, 1200});
+    // The strip takes the place under the mode cards (the home tab's layout is in BuildMenu).
     auto* strip = home->AddChild("League Entry");
     strip->Place({0.5f, 0}, {960, 150}, {0, 955});
     auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f}, {560, 150},

@@ -57,7 +57,7 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
 
     // The treasure tease.
     auto* treasure =
-        UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 130}, {250, 1085}, {0, 0, 0, 0.22f}, 50);
+        UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 130}, {250, 1110}, {0, 0, 0, 0.22f}, 50);
     Object* t = &treasure->gameObject();
     auto* ganj = t->AddComponent<Shop::GanjAfarin>();
     t->AddComponent<Button>()->Bind(ganj, "Ganj");
