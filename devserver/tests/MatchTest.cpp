@@ -505,7 +505,7 @@ TEST(MatchTimers, RunInDueOrderSurviveAFailingCallbackAndCancel) {
 // Normal timers on a manual clock: the game runs without sockets, time moves in steps.
 struct ClockedGame {
     explicit ClockedGame(int wfeuim) {
-        Settings s = test::ShippedSettings();
+        Settings s = test::LoopbackSettings();
         s.gameSettings["WFEUIM"] = wfeuim;
         g = std::make_unique<test::TestGame>(std::move(s));
         g->Guest(p, "clocked");

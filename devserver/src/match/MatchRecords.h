@@ -9,6 +9,8 @@
 namespace devserver::match {
 
 enum class Outcome { Win = 0, Lose = 1, Equal = 2 };
+// The `result` of an entry closed at start-up because its match never ended.
+constexpr int kRefundedResult = 3;
 
 class MatchRecords {
   public:
@@ -23,6 +25,10 @@ class MatchRecords {
     bool Close(int64_t matchId, int64_t user, int mode, Outcome outcome, int score, int coins,
                int64_t playedMs, int64_t now);
     int64_t Entries(int64_t user);
+    // Closes every entry still open (a match the last run never finished) as refunded and
+    // gives its pens back (up to `maxPens`), each in its own transaction; the count of entries
+    // closed.
+    int64_t RefundOpenEntries(int64_t now, int64_t maxPens);
 
   private:
     Store& store_;
