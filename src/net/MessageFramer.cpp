@@ -250,10 +250,17 @@ bool MessageFramer::Feed(const char* data, std::size_t size, std::vector<std::st
         std::size_t shift = 0;  // bytes of `pending` already handed over
         std::size_t start = 0;
         std::size_t first = 0;
+        bool reserved = false;
         if (terminators[0] > 4096) {
-            // A large first message: hand over the buffer instead of copying it.
-            std::string rest = pending.substr(terminators[0] + Eof.size());
+            // A large first message: hand over the buffer instead of copying it. When the
+            // read ends inside the next message, that one may be as large: room for it.
             shift = terminators[0] + Eof.size();
+            std::string rest;
+            if (terminators.size() == 1) {
+                rest.reserve(std::min(shift, MaxPending));
+                reserved = true;
+            }
+            rest.append(pending, shift, std::string::npos);
             pending.resize(terminators[0]);
             out.push_back(std::move(pending));
             pending = std::move(rest);
@@ -268,7 +275,8 @@ bool MessageFramer::Feed(const char* data, std::size_t size, std::vector<std::st
         pending.erase(0, start);
         searchFrom = searchFrom - shift - start;
         // A buffer grown for a large message is given back once messages are small again.
-        if (pending.capacity() > (std::size_t{1} << 16) && pending.size() < pending.capacity() / 16)
+        if (!reserved && pending.capacity() > (std::size_t{1} << 16) &&
+            pending.size() < pending.capacity() / 16)
             pending.shrink_to_fit();
     }
     if (pending.size() > MaxPending) {
