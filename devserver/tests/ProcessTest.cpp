@@ -231,6 +231,11 @@ TEST(Process, AdminConsoleOnStandardInputAndTheLoopbackPort) {
 }
 
 TEST(Process, OutOfDescriptorsTheServerBacksOffWithoutSpinningAndAcceptsAgain) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own checks open descriptors (UBSan's vptr check reads memory through a
+    // pipe) and report false errors once none is left; the plain build runs this test.
+    GTEST_SKIP() << "needs a build without sanitizers";
+#endif
     // 40 descriptors: the connections below use them all up; idle ones are closed at the
     // sign-in deadline, which frees descriptors for the ones still queued.
     ChildServer server({"--db", ":memory:", "--limit", "connectionsPerAddress=0", "--limit",
@@ -246,6 +251,7 @@ TEST(Process, OutOfDescriptorsTheServerBacksOffWithoutSpinningAndAcceptsAgain) {
         std::regex backingOff("accept failed: .*; backing off");
         auto log = server.Log();
         EXPECT_TRUE(std::regex_search(log, backingOff)) << log;
+        if (::testing::Test::HasFailure()) return;
     }
     // The flood is gone: a player is served again, and one line says so.
     bool served = false;
@@ -254,8 +260,8 @@ TEST(Process, OutOfDescriptorsTheServerBacksOffWithoutSpinningAndAcceptsAgain) {
         player.Guest("after-the-flood");
         served = player.Next(std::chrono::milliseconds(500)).has_value();
     }
-    EXPECT_TRUE(served);
     auto log = server.Log();
+    EXPECT_TRUE(served) << log;
     EXPECT_NE(log.find("accepting again"), std::string::npos);
     // One line per spell of failures, not one per failed accept.
     size_t lines = 0;
