@@ -25,10 +25,7 @@ using TcpClientKit::Client;
 
 // The scenes whose handlers are fuzzed; a new scene is one more line.
 const char* const kScenes[] = {
-    "Loading",
-    "Menu",
-    "EsmFamilMode",
-    "EsmFamil32Mode",
+    "Loading", "Menu", "EsmFamilMode", "EsmFamil32Mode", "Start",
 };
 
 // The start-up replies that take the client to a signed-in state once, so that the menu
@@ -63,12 +60,14 @@ struct World {
         config.assetsDir = SOURCE_ROOT "/assets";
         scenes::RegisterAll(engine, config);
         platform::Device::ForceReachable(1);
-        engine.LoadScene("Loading");
+        // As the program starts: the start scene (which keeps a few handlers for the whole
+        // process) leads to the loading screen.
+        engine.LoadScene("Start");
         for (int i = 0;
-             i < 600 && Client::ConnectingStat() != TcpClientKit::ConnectingStatus::Noun &&
-             Client::ConnectingStat() != TcpClientKit::ConnectingStatus::ConnectionError;
+             i < 600 && Client::ConnectingStat() != TcpClientKit::ConnectingStatus::ConnectionError;
              ++i)
             Frames(1);
+        if (!Client::TcpClient() || Client::TcpClient()->Connected()) __builtin_trap();
         platform::Device::ForceReachable(0);
         for (const char* m : kSignedIn) Deliver(m);
         Frames(10);
