@@ -44,6 +44,10 @@ void ShowRestartBox(const char* text) {
 constexpr const char* kProfileData = "اطلاعات حساب";
 constexpr const char* kSettingsData = "تنظیمات بازی";
 constexpr const char* kCatalogData = "فهرست فروشگاه";
+constexpr const char* kBrokenReplyText =
+    "از سرور ناقص یا نادرست رسید و ورود به بازی ادامه پیدا "
+    "نمی‌کند. "
+    "گزارش خطا فرستاده شد. برای شروع دوباره";
 
 void AddToBar(float t) {
     if (auto* l = Initialize::Loading::Instance) l->Add(t);
@@ -74,15 +78,12 @@ void Account::StartupReplyFailed(std::string_view code, std::string_view error,
     if (!loading || loading->Tenths() >= 10 || loading->retryOffered) return;
     loading->retryOffered = true;
     engine::Log::Warning("start-up stopped: " + std::string(what) + " unreadable; retry offered");
+    const std::string text =
+        "«" + std::string(what) + "» " + kBrokenReplyText + " «" + RetryCaption + "» را بزن.";
     if (auto* mb = Tools::MessageBox::Instance)
         mb->ShowMessage(
-            1,
-            "«" + std::string(what) +
-                "» از سرور ناقص یا نادرست رسید و ورود به بازی ادامه پیدا نمی‌کند. گزارش "
-                "خطا "
-                "فرستاده شد. برای شروع دوباره «" +
-                RetryCaption + "» را بزن.",
-            Tools::MessageBox::MessageType::Alert, RetryCaption, [] { ReOpen(); }, true, true);
+            1, text, Tools::MessageBox::MessageType::Alert, RetryCaption, [] { ReOpen(); }, true,
+            true);
 }
 
 void Account::Awake() {
