@@ -211,8 +211,10 @@ int main(int argc, char** argv) {
         dup2(logPipe[1], 2);
         close(logPipe[0]);
         std::string listen = "127.0.0.1:" + std::to_string(port);
+        // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
         execl(server.c_str(), server.c_str(), "--fast", "--seed", "1", "--db", ":memory:", "--data",
-              data.c_str(), "--listen", listen.c_str(), static_cast<char*>(nullptr));
+              data.c_str(), "--listen", listen.c_str(), "--limit", "connectionsPerAddress=0",
+              "--limit", "guestsPerAddressPerMinute=0", static_cast<char*>(nullptr));
         std::perror("exec");
         _exit(127);
     }

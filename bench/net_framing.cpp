@@ -1,6 +1,7 @@
 // Receive-path throughput (zero filter, UTF-8 decoding, framing, queueing)
 // against a plain memmem scan for the terminator over the same bytes, for
-// 100 B, 10 KB and 10 MB messages arriving in 2048-byte reads. Prints the
+// 100 B, 10 KB and 1 MiB messages (the longest the client accepts) arriving in
+// 2048-byte reads. Prints the
 // three ratios after the table (of the medians with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <string.h>
@@ -69,7 +70,10 @@ void BM_ReceivePath(benchmark::State& state) {
     TcpClientKit::MessageFramer framer;
     for (auto _ : state) {
         for (std::size_t off = 0; off < s.size(); off += kRead) {
-            framer.Feed(s.data() + off, std::min(kRead, s.size() - off), queue);
+            if (!framer.Feed(s.data() + off, std::min(kRead, s.size() - off), queue)) {
+                state.SkipWithError("a message passed the framer's bound");
+                return;
+            }
             messages += queue.size();
             queue.clear();  // the pump takes them
         }
@@ -81,12 +85,12 @@ void BM_ReceivePath(benchmark::State& state) {
 BENCHMARK(BM_Memmem)
     ->Arg(100)
     ->Arg(10 * 1024)
-    ->Arg(10 * 1024 * 1024)
+    ->Arg(TcpClientKit::MessageFramer::MaxPending)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivePath)
     ->Arg(100)
     ->Arg(10 * 1024)
-    ->Arg(10 * 1024 * 1024)
+    ->Arg(TcpClientKit::MessageFramer::MaxPending)
     ->Unit(benchmark::kMicrosecond);
 
 // Collects bytes per second per (benchmark, size) to print the ratios.
@@ -108,7 +112,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* size : {"100", "10240", "10485760"}) {
+        for (const char* size : {"100", "10240", "1048576"}) {
             const double base = rates["BM_Memmem"][size];
             const double ours = rates["BM_ReceivePath"][size];
             if (base > 0)

@@ -13,8 +13,9 @@ RUNS=${2:-10}
 HOLD_MS=2000
 port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
 tmp=$(mktemp -d)
+# Every run is a fresh install, so a new guest account from 127.0.0.1: no per-address cap here.
 "$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 \
-  --data devserver/data >"$tmp/devserver.log" 2>&1 &
+  --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
 for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done

@@ -34,17 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& m : got) {
         if (m.empty() || m.find("<eof>") != std::string::npos || !ValidUtf8(m)) std::abort();
     }
-    // When the stream ends on a terminator, a single read gives the same messages.
+    // Every message is delivered as its terminator arrives, so however the stream is
+    // cut into reads, the same messages come out as from one whole read.
     TcpClientKit::MessageFramer whole;
     std::vector<std::string> once;
     whole.Feed(stream, n, once);
-    if (split.Pending().empty() && whole.Pending().empty()) {
-        // Intermediate reads that ended on a terminator only change when
-        // messages are queued, never which.
-        std::string a, b;
-        for (auto& m : got) a += m + '\n';
-        for (auto& m : once) b += m + '\n';
-        if (a != b) std::abort();
-    }
+    if (got != once) std::abort();
     return 0;
 }

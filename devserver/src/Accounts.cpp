@@ -1,6 +1,9 @@
 #include "Accounts.h"
 
+#include <vector>
+
 #include "Log.h"
+#include "Quotas.h"
 #include "Text.h"
 
 namespace devserver {
@@ -30,6 +33,38 @@ bool HasControl(std::string_view s) {
         if (uint8_t(c) < 0x20 || c == 0x7F) return true;
     return false;
 }
+
+// Code points of valid UTF-8 text.
+std::vector<char32_t> CodePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        uint8_t b = uint8_t(s[i]);
+        int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = len == 1 ? b : char32_t(b & (0x7F >> len));
+        for (int k = 1; k < len; ++k) c = (c << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
+        out.push_back(c);
+        i += size_t(len);
+    }
+    return out;
+}
+
+// Characters that change how the text around them is ordered or broken into lines: a name
+// holding one can show other players something it does not say.
+bool Deceives(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) ||                 // C1 controls
+           (c >= 0x202A && c <= 0x202E) ||             // bidi embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069) ||             // bidi isolates
+           c == 0x2028 || c == 0x2029 || c == 0x061C;  // line, paragraph separators; ALM
+}
+
+// Shows nothing by itself. ZWNJ (U+200C) is one of these but Persian names need it between
+// letters, so only a name of nothing but these is refused.
+bool Invisible(char32_t c) {
+    return c == ' ' || c == 0xA0 || c == 0xAD || c == 0x34F || c == 0x115F || c == 0x1160 ||
+           c == 0x180E || (c >= 0x2000 && c <= 0x200F) || c == 0x202F ||
+           (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0x3164 || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFE00 && c <= 0xFE0F);
+}
 }  // namespace
 
 std::optional<std::string> CleanNickname(std::string_view text, const Rules& rules) {
@@ -41,6 +76,13 @@ std::optional<std::string> CleanNickname(std::string_view text, const Rules& rul
         return std::nullopt;
     // Names are echoed inside other players' messages; the terminator must never appear.
     if (name.find("<eof>") != name.npos) return std::nullopt;
+    auto points = CodePoints(name);
+    bool visible = false;
+    for (char32_t c : points) {
+        if (Deceives(c)) return std::nullopt;
+        visible = visible || !Invisible(c);
+    }
+    if (!visible) return std::nullopt;
     return std::string(name);
 }
 
@@ -147,6 +189,10 @@ std::optional<int64_t> Accounts::Authenticate(Peer& p, std::string_view payload)
         return std::nullopt;
     }
     if (auto user = ctx_.store.FindGuest(*imei, *osImei)) return user;
+    if (!ctx_.quotas->AllowGuest(p, ctx_.now())) {
+        ctx_.LogPeer(p, "new guest account refused: too many from " + ForLog(p.address));
+        return std::nullopt;
+    }
     int64_t id =
         ctx_.store.CreateGuest(*imei, *osImei, ctx_.settings.Text("defaultNickname"), ctx_.now());
     ctx_.LogPeer(p, "new guest account " + std::to_string(id));
@@ -385,6 +431,11 @@ void Accounts::SendFeedback(Peer& p, std::string_view payload) {
     if (!text || !from || TrimAscii(*text).empty() || text->size() > kMaxFeedback ||
         from->size() > 256 || !IsValidUtf8(*text) || !IsValidUtf8(*from)) {
         ctx_.LogPeer(p, "SendFeedback payload malformed or empty");
+        return;
+    }
+    std::string why;
+    if (!ctx_.quotas->AllowSubmission(p, ctx_.now(), why)) {
+        ctx_.LogPeer(p, "SendFeedback refused: " + why);
         return;
     }
     ctx_.store.AddFeedback(p.userId, *text, *from, ctx_.now());

@@ -7,6 +7,7 @@
 #include "Admin.h"
 #include "Economy.h"
 #include "Log.h"
+#include "Quotas.h"
 #include "Social.h"
 #include "Text.h"
 #include "match/Matches.h"
@@ -146,7 +147,10 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
            std::mt19937_64(seed.value_or(0)),
            seed.has_value(),
            {},
-           {}} {
+           {},
+           nullptr} {
+    quotas_ = std::make_unique<Quotas>(settings_.limits, store_);
+    ctx_.quotas = quotas_.get();
     ctx_.catalogueText = Dump(catalog_.ToJson());
     ctx_.gameSettingsText = Dump(settings_.gameSettings);
     accounts_ = std::make_unique<Accounts>(ctx_);
@@ -162,6 +166,11 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
         ctx_, settings_.dataDir.empty() ? std::string(DEVSERVER_DATA_DIR) : settings_.dataDir,
         settings_.fast);
     matches_->Register(hub_);
+    // A match cut short by a crash or a kill left its entries open with the pens paid.
+    int64_t refunded = matches_->Records().RefundOpenEntries(ctx_.now(), ctx_.rules().maxPens);
+    if (refunded > 0)
+        Log("closed " + std::to_string(refunded) +
+            " match entries left open by the last run; their pens were given back");
 }
 
 Game::~Game() = default;

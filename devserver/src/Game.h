@@ -21,6 +21,8 @@ using Json = nlohmann::ordered_json;
 // Compact JSON text; invalid UTF-8 can never reach it, but would be replaced, not thrown.
 std::string Dump(const Json& j);
 
+class Quotas;
+
 // What every module shares.
 struct Context {
     Settings& settings;
@@ -32,6 +34,7 @@ struct Context {
     bool seeded = false;
     // Sent at every sign-in and never changed while running, so written once.
     std::string catalogueText, gameSettingsText;
+    Quotas* quotas = nullptr;  // owned by the Game
 
     const Rules& rules() const { return settings.rules; }
     void LogPeer(const Peer& p, std::string_view what) const;
@@ -82,6 +85,7 @@ class Game {
     Store store_;
     Hub hub_;
     Context ctx_;
+    std::unique_ptr<Quotas> quotas_;
     std::unique_ptr<Accounts> accounts_;
     std::unique_ptr<Economy> economy_;
     std::unique_ptr<Social> social_;

@@ -24,7 +24,8 @@ class Peer {
 
     uint64_t id = 0;
     std::string remote;
-    int64_t userId = 0;  // 0 until a sign-in succeeds
+    std::string address;  // the remote host without its port: what per-address caps count
+    int64_t userId = 0;   // 0 until a sign-in succeeds
 
     // Per-connection state the handlers keep.
     std::set<std::string, std::less<>> unknownLogged;

@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "Admin.h"
@@ -20,7 +21,8 @@ constexpr size_t kReadChunk = 8192;
 
 class Connection : public Peer {
   public:
-    explicit Connection(tcp::socket s) : socket(std::move(s)), wake(socket.get_executor()) {
+    explicit Connection(tcp::socket s)
+        : socket(std::move(s)), wake(socket.get_executor()), deadline(socket.get_executor()) {
         wake.expires_at(asio::steady_timer::time_point::max());
     }
 
@@ -44,6 +46,7 @@ class Connection : public Peer {
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
         wake.cancel();
+        deadline.cancel();
     }
 
     asio::awaitable<void> Writer() {
@@ -72,9 +75,11 @@ class Connection : public Peer {
 
     tcp::socket socket;
     asio::steady_timer wake;
+    asio::steady_timer deadline;  // for signing in
     std::deque<std::string> out;
     size_t queued = 0;
     bool closing = false;
+    std::string closeReason;  // set by the server when it ends the connection itself
 };
 
 Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
@@ -141,27 +146,62 @@ asio::awaitable<void> Server::MatchClock() {
 }
 
 asio::awaitable<void> Server::Accept() {
+    const Limits& limits = game_.GetContext().settings.limits;
+    // Out of descriptors and the like: the pending connection stays queued and accept fails
+    // again at once, so wait, longer each time up to a second, and log once per spell.
+    std::chrono::milliseconds backoff{0};
     while (!stopped_) {
         asio::error_code ec;
         tcp::socket socket =
             co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             if (stopped_ || ec == asio::error::operation_aborted) break;
-            Log(std::string("accept failed: ") + ec.message());
-            // Out of descriptors and the like: wait a little instead of spinning.
-            asio::steady_timer t(io_, std::chrono::milliseconds(50));
+            if (backoff.count() == 0)
+                Log(std::string("accept failed: ") + ec.message() + "; backing off");
+            backoff = std::clamp(backoff * 2, std::chrono::milliseconds(10),
+                                 std::chrono::milliseconds(1000));
+            asio::steady_timer t(io_, backoff);
             co_await t.async_wait(asio::redirect_error(asio::use_awaitable, ec));
             continue;
         }
+        if (backoff.count() != 0) Log("accepting again");
+        backoff = std::chrono::milliseconds(0);
         socket.set_option(tcp::no_delay(true), ec);
         auto conn = std::make_shared<Connection>(std::move(socket));
         conn->id = nextId_++;
         auto remote = conn->socket.remote_endpoint(ec);
-        conn->remote =
-            ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+        conn->address = ec ? "?" : remote.address().to_string();
+        conn->remote = ec ? "?" : conn->address + ":" + std::to_string(remote.port());
+        int& open = perAddress_[conn->address];
+        if (limits.connectionsPerAddress > 0 && open >= limits.connectionsPerAddress) {
+            // One line a second at most, however hard the host tries.
+            ++refusedSinceLog_;
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+                Log("conn " + std::to_string(conn->id) + " from " + conn->remote +
+                    " refused: " + std::to_string(open) + " open from this address (" +
+                    std::to_string(refusedSinceLog_) + " refused since the last such line)");
+                lastRefusalLog_ = now;
+                refusedSinceLog_ = 0;
+            }
+            conn->Close();
+            continue;
+        }
+        ++open;
         connections_.insert(conn);
         asio::co_spawn(io_, Session(conn), asio::detached);
+        if (limits.signInDeadlineMs > 0)
+            asio::co_spawn(io_, SignInDeadline(conn, limits.signInDeadlineMs), asio::detached);
     }
+}
+
+asio::awaitable<void> Server::SignInDeadline(std::shared_ptr<Connection> conn, int64_t ms) {
+    conn->deadline.expires_after(std::chrono::milliseconds(ms));
+    asio::error_code ec;
+    co_await conn->deadline.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec || conn->closing || conn->userId != 0) co_return;
+    conn->closeReason = "not signed in after " + std::to_string(ms) + " ms";
+    conn->Close();
 }
 
 asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
@@ -179,7 +219,8 @@ asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
             asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             if (ec != asio::error::eof && !conn->closing) reason = ec.message();
-            if (conn->closing && !stopped_) reason = "closed by server";
+            if (conn->closing && !stopped_)
+                reason = conn->closeReason.empty() ? "closed by server" : conn->closeReason;
             if (stopped_) reason = "server shutting down";
             break;
         }
@@ -197,6 +238,8 @@ asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
     conn->Close();
     game_.Disconnected(*conn);
     connections_.erase(conn);
+    if (auto it = perAddress_.find(conn->address); it != perAddress_.end() && --it->second <= 0)
+        perAddress_.erase(it);
     std::string line = "conn " + std::to_string(conn->id);
     if (conn->userId) line += " user " + std::to_string(conn->userId);
     Log(line + " closed: " + reason);

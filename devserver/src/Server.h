@@ -4,7 +4,9 @@
 
 #include <asio.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,6 +33,8 @@ class Server {
   private:
     asio::awaitable<void> Accept();
     asio::awaitable<void> Session(std::shared_ptr<Connection> conn);
+    // Closes the connection when it has not signed in after `ms`.
+    asio::awaitable<void> SignInDeadline(std::shared_ptr<Connection> conn, int64_t ms);
     asio::awaitable<void> AcceptAdmin();
     asio::awaitable<void> AdminSession(asio::ip::tcp::socket socket);
     // Matches: runs the match timers when they fall due.
@@ -44,6 +48,9 @@ class Server {
     std::optional<uint16_t> adminPort_;
     uint64_t nextId_ = 1;
     std::set<std::shared_ptr<Connection>> connections_;
+    std::map<std::string, int> perAddress_;  // open connections by remote address
+    std::chrono::steady_clock::time_point lastRefusalLog_{};
+    uint64_t refusedSinceLog_ = 0;
     std::set<std::shared_ptr<asio::ip::tcp::socket>> adminSockets_;
     bool stopped_ = false;
     asio::steady_timer matchClock_;

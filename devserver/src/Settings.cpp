@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <stdexcept>
 
@@ -77,6 +79,15 @@ Settings Settings::FromJson(const json& doc) {
         }
     }
 
+    const json limits = doc.value("limits", json::object());
+    if (!limits.is_object()) Bad("limits must be an object");
+    for (const auto& [key, value] : limits.items()) {
+        if (key.rfind('_', 0) == 0) continue;
+        if (!value.is_number_integer() || value.get<int64_t>() < 0)
+            Bad("limits." + key + " must be a non-negative integer");
+        if (!SetLimit(s.limits, key, value.get<int64_t>())) Bad("unknown limit " + key);
+    }
+
     const json gs = doc.value("gameSettings", json::object());
     for (const auto& k : kGameSettingKeys) {
         if (!gs.contains(k.name)) Bad(std::string("gameSettings lacks ") + k.name);
@@ -139,6 +150,25 @@ void Settings::MakeFast() {
     rules.codeRequestsPerHour = 100;
 }
 
+bool SetLimit(Limits& l, std::string_view name, int64_t value) {
+    auto narrow = [&](int& field) { field = int(std::min<int64_t>(value, INT32_MAX)); };
+    if (name == "connectionsPerAddress")
+        narrow(l.connectionsPerAddress);
+    else if (name == "signInDeadlineMs")
+        l.signInDeadlineMs = value;
+    else if (name == "guestsPerAddressPerMinute")
+        narrow(l.guestsPerAddressPerMinute);
+    else if (name == "submissionsPerAccountPerMinute")
+        narrow(l.submissionsPerAccountPerMinute);
+    else if (name == "submissionsPerAddressPerMinute")
+        narrow(l.submissionsPerAddressPerMinute);
+    else if (name == "storedSubmissionsPerAccount")
+        narrow(l.storedSubmissionsPerAccount);
+    else
+        return false;
+    return true;
+}
+
 const std::string& Settings::Text(const std::string& key) const {
     static const std::string empty;
     auto it = texts.find(key);
@@ -147,7 +177,7 @@ const std::string& Settings::Text(const std::string& key) const {
 
 const char* kUsage =
     "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--seed N]\n"
-    "                 [--fast] [--admin] [--admin-port PORT]\n";
+    "                 [--fast] [--admin] [--admin-port PORT] [--limit NAME=N]...\n";
 
 namespace {
 uint16_t ParsePort(std::string_view text, const char* what) {
@@ -188,6 +218,14 @@ Options ParseOptions(int argc, const char* const* argv, const std::string& defau
             o.admin = true;
         } else if (a == "--admin-port") {
             o.adminPort = ParsePort(next(), "--admin-port");
+        } else if (a == "--limit") {
+            std::string_view v = next();
+            size_t eq = v.find('=');
+            auto n = eq == v.npos ? std::nullopt : ParseInt(v.substr(eq + 1));
+            Limits probe;
+            if (!n || *n < 0 || !SetLimit(probe, v.substr(0, eq), *n))
+                throw std::invalid_argument("--limit wants NAME=N with a known limit name");
+            o.limits.emplace_back(std::string(v.substr(0, eq)), *n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -46,8 +48,21 @@ struct Rules {
     int64_t maxCoins = 100000000;
 };
 
+// What one host or account may use up; 0 turns a cap off. Tests and load tools that open
+// many connections from 127.0.0.1 raise or clear the per-address caps (`--limit`).
+struct Limits {
+    int connectionsPerAddress = 16;
+    int64_t signInDeadlineMs = 5000;  // a connection that has not signed in by then is closed
+    int guestsPerAddressPerMinute = 5;
+    // "SendFeedback" and "ReportUser" together.
+    int submissionsPerAccountPerMinute = 5;
+    int submissionsPerAddressPerMinute = 20;
+    int storedSubmissionsPerAccount = 200;
+};
+
 struct Settings {
     Rules rules;
+    Limits limits;
     nlohmann::ordered_json gameSettings;  // the "HintData" record, keys in wire order
     std::map<std::string, std::string> texts;
     std::set<int64_t> moderators;
@@ -85,7 +100,11 @@ struct Options {
     bool admin = false;
     std::optional<uint16_t> adminPort;
     bool help = false;
+    std::vector<std::pair<std::string, int64_t>> limits;  // --limit NAME=N, applied in order
 };
+
+// Sets one member of Limits by its settings.json name; false when there is no such name.
+bool SetLimit(Limits& limits, std::string_view name, int64_t value);
 
 // Parses argv; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);

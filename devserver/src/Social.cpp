@@ -1,5 +1,6 @@
 #include "Social.h"
 
+#include "Quotas.h"
 #include "Text.h"
 
 namespace devserver {
@@ -171,6 +172,11 @@ void Social::Report(Peer& p, std::string_view payload) {
         message = j["Message"].get<std::string>();
     if (message.size() > 4000 || !IsValidUtf8(message)) {
         ctx_.LogPeer(p, "ReportUser message too long or not UTF-8");
+        return;
+    }
+    std::string why;
+    if (!ctx_.quotas->AllowSubmission(p, ctx_.now(), why)) {
+        ctx_.LogPeer(p, "ReportUser refused: " + why);
         return;
     }
     ctx_.store.AddReport(p.userId, j["ReportedUserId"].get<int64_t>(), j["ChatId"].get<int64_t>(),

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     try {
         Settings settings = Settings::Load(opt.dataDir + "/settings.json");
         if (opt.fast) settings.MakeFast();
+        for (const auto& [name, value] : opt.limits) SetLimit(settings.limits, name, value);
         Catalog catalog = Catalog::Load(opt.dataDir + "/catalog.json");
         Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed);
         if (opt.seed)

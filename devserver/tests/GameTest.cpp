@@ -378,7 +378,7 @@ TEST_F(PhoneFixture, PhoneSignInSendsTokenThenConfirmSignIn) {
 
 TEST(Chat, ModeratorsSeeIsAdminAndOnlyTheyMayWarnOrBan) {
     test::LogCapture log;
-    Settings s = test::ShippedSettings();
+    Settings s = test::LoopbackSettings();
     s.moderators.insert(2);
     TestGame g(s);
     FakePeer player(1), mod(2);

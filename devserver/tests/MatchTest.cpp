@@ -522,7 +522,7 @@ TEST(MatchTimers, RunInDueOrderSurviveAFailingCallbackAndCancel) {
 // Normal timers on a manual clock: the game runs without sockets, time moves in steps.
 struct ClockedGame {
     explicit ClockedGame(int wfeuim) {
-        Settings s = test::ShippedSettings();
+        Settings s = test::LoopbackSettings();
         s.gameSettings["WFEUIM"] = wfeuim;
         Start(std::move(s));
     }

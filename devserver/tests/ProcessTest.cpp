@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "Store.h"
 #include "Support.h"
@@ -18,7 +21,8 @@ using test::TestClient;
 
 class ChildServer {
   public:
-    explicit ChildServer(std::vector<std::string> extra) {
+    // `maxFiles` above 0 caps the child's descriptors (RLIMIT_NOFILE).
+    explicit ChildServer(std::vector<std::string> extra, rlim_t maxFiles = 0) {
         int err[2], in[2], out[2];
         EXPECT_EQ(pipe(err), 0);
         EXPECT_EQ(pipe(in), 0);
@@ -28,6 +32,10 @@ class ChildServer {
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
+            if (maxFiles > 0) {
+                rlimit lim{maxFiles, maxFiles};
+                setrlimit(RLIMIT_NOFILE, &lim);
+            }
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
@@ -83,6 +91,16 @@ class ChildServer {
         return log_;
     }
     void Signal(int sig) { kill(pid_, sig); }
+    // User and system CPU time of the child so far, in seconds.
+    double CpuSeconds() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        std::istringstream rest(all.substr(all.rfind(')') + 2));
+        std::vector<std::string> f;
+        for (std::string w; rest >> w;) f.push_back(w);
+        return f.size() > 12 ? (std::stod(f[11]) + std::stod(f[12])) / double(sysconf(_SC_CLK_TCK))
+                             : -1;
+    }
     // The exit status, or -1 when the child did not end in time.
     int Wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -210,6 +228,47 @@ TEST(Process, AdminConsoleOnStandardInputAndTheLoopbackPort) {
     close(fd);
     EXPECT_NE(reply.find("conn 1 user 1"), std::string::npos) << reply;
     EXPECT_NE(reply.find("ok 1 connections"), std::string::npos) << reply;
+}
+
+TEST(Process, OutOfDescriptorsTheServerBacksOffWithoutSpinningAndAcceptsAgain) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own checks open descriptors (UBSan's vptr check reads memory through a
+    // pipe) and report false errors once none is left; the plain build runs this test.
+    GTEST_SKIP() << "needs a build without sanitizers";
+#endif
+    // 40 descriptors: the connections below use them all up; idle ones are closed at the
+    // sign-in deadline, which frees descriptors for the ones still queued.
+    ChildServer server({"--db", ":memory:", "--limit", "connectionsPerAddress=0", "--limit",
+                        "signInDeadlineMs=1500"},
+                       40);
+    {
+        std::vector<std::unique_ptr<TestClient>> flood;
+        for (int i = 0; i < 60; ++i) flood.push_back(std::make_unique<TestClient>(server.Port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        double cpu0 = server.CpuSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_LT(server.CpuSeconds() - cpu0, 0.3) << "busy while out of descriptors";
+        std::regex backingOff("accept failed: .*; backing off");
+        auto log = server.Log();
+        EXPECT_TRUE(std::regex_search(log, backingOff)) << log;
+        if (::testing::Test::HasFailure()) return;
+    }
+    // The flood is gone: a player is served again, and one line says so.
+    bool served = false;
+    for (int i = 0; i < 40 && !served; ++i) {
+        TestClient player(server.Port());
+        player.Guest("after-the-flood");
+        served = player.Next(std::chrono::milliseconds(500)).has_value();
+    }
+    auto log = server.Log();
+    EXPECT_TRUE(served) << log;
+    EXPECT_NE(log.find("accepting again"), std::string::npos);
+    // One line per spell of failures, not one per failed accept.
+    size_t lines = 0;
+    for (size_t at = log.find("backing off"); at != std::string::npos;
+         at = log.find("backing off", at + 1))
+        ++lines;
+    EXPECT_LE(lines, 5u);
 }
 
 TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {

@@ -35,6 +35,15 @@ inline std::string DataDir() {
 inline Settings ShippedSettings() {
     return Settings::Load(DataDir() + "/settings.json");
 }
+// The shipped settings without the per-address caps: every test connects from 127.0.0.1
+// or from in-memory peers that share one empty address. Tests of the caps set them.
+inline Settings LoopbackSettings() {
+    Settings s = ShippedSettings();
+    s.limits.connectionsPerAddress = 0;
+    s.limits.guestsPerAddressPerMinute = 0;
+    s.limits.submissionsPerAddressPerMinute = 0;
+    return s;
+}
 inline Catalog ShippedCatalog() {
     return Catalog::Load(DataDir() + "/catalog.json");
 }
@@ -107,7 +116,7 @@ class FakePeer : public Peer {
 
 // The game with a manual clock, no sockets.
 struct TestGame {
-    explicit TestGame(Settings s = ShippedSettings(), std::string db = ":memory:")
+    explicit TestGame(Settings s = LoopbackSettings(), std::string db = ":memory:")
         : game(
               std::move(s), ShippedCatalog(), db, [this] { return now; }, 7) {}
     void Send(Peer& p, const std::string& name, const std::string& payload = "") {
@@ -132,7 +141,7 @@ struct TestGame {
 // The real server on an ephemeral loopback port, run on its own thread.
 class TestServer {
   public:
-    explicit TestServer(std::string db = ":memory:", Settings s = ShippedSettings()) {
+    explicit TestServer(std::string db = ":memory:", Settings s = LoopbackSettings()) {
         s.MakeFast();
         game = std::make_unique<Game>(
             std::move(s), ShippedCatalog(), db, [this] { return SystemNowMs() + offsetMs.load(); },

@@ -40,6 +40,15 @@ void ShowRestartBox(const char* text) {
             [] { Account::ReOpen(); }, true, true);
 }
 
+// What each start-up reply carries, as the player reads it.
+constexpr const char* kProfileData = "اطلاعات حساب";
+constexpr const char* kSettingsData = "تنظیمات بازی";
+constexpr const char* kCatalogData = "فهرست فروشگاه";
+constexpr const char* kBrokenReplyText =
+    "از سرور ناقص یا نادرست رسید و ورود به بازی ادامه پیدا "
+    "نمی‌کند. "
+    "گزارش خطا فرستاده شد. برای شروع دوباره";
+
 void AddToBar(float t) {
     if (auto* l = Initialize::Loading::Instance) l->Add(t);
 }
@@ -60,6 +69,21 @@ void Account::SendErrorReport(std::string_view code, std::string_view message,
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("error report not sent: ") + e.what());
     }
+}
+
+void Account::StartupReplyFailed(std::string_view code, std::string_view error,
+                                 std::string_view what) {
+    SendErrorReport(code, error);
+    auto* loading = Initialize::Loading::Instance;
+    if (!loading || loading->Tenths() >= 10 || loading->retryOffered) return;
+    loading->retryOffered = true;
+    engine::Log::Warning("start-up stopped: " + std::string(what) + " unreadable; retry offered");
+    const std::string text =
+        "«" + std::string(what) + "» " + kBrokenReplyText + " «" + RetryCaption + "» را بزن.";
+    if (auto* mb = Tools::MessageBox::Instance)
+        mb->ShowMessage(
+            1, text, Tools::MessageBox::MessageType::Alert, RetryCaption, [] { ReOpen(); }, true,
+            true);
 }
 
 void Account::Awake() {
@@ -217,14 +241,19 @@ void Account::SignInResult(const std::string& data) {
         engine::Log::Info("Signed in: " + user->ToString());
         AddToBar(0.2f);
     } catch (const std::exception& e) {
-        SendErrorReport("03", e.what());
+        StartupReplyFailed("03", e.what(), kProfileData);
     }
 }
 
 void Account::GameSettingResult(const std::string& data) {
-    DataManager::SetGameSetting(SerializedData::Json::Read<SerializedData::GameSettingData>(data));
-    engine::Log::Info("Game setting received.");
-    AddToBar(0.1f);
+    try {
+        DataManager::SetGameSetting(
+            SerializedData::Json::Read<SerializedData::GameSettingData>(data));
+        engine::Log::Info("Game setting received.");
+        AddToBar(0.1f);
+    } catch (const std::exception& e) {
+        StartupReplyFailed("06", e.what(), kSettingsData);
+    }
 }
 
 void Account::CurrenciesResult(const std::string& data) {
@@ -233,7 +262,7 @@ void Account::CurrenciesResult(const std::string& data) {
         engine::Log::Info("Currencies received.");
         AddToBar(0.3f);
     } catch (const std::exception& e) {
-        SendErrorReport("02", e.what());
+        StartupReplyFailed("02", e.what(), kCatalogData);
     }
 }
 

@@ -45,6 +45,12 @@ class Account : public engine::Component {
     // failure's text and the inner text. Dropped when there is no connection.
     static void SendErrorReport(std::string_view code, std::string_view message,
                                 std::string_view inner = {});
+    // A start-up reply that could not be read: reports it, and while the loading screen
+    // waits for it (the bar cannot fill any more) tells the player in Persian which data
+    // came broken and offers a retry that starts over. `what` names the data.
+    static void StartupReplyFailed(std::string_view code, std::string_view error,
+                                   std::string_view what);
+    static constexpr const char* RetryCaption = "تلاش دوباره";
 
   protected:
     void Awake() override;

@@ -23,6 +23,8 @@ class Loading : public engine::Component {
     float loadingProgress = 0.1f;
     std::shared_ptr<engine::AsyncOperation> operation;
     engine::Object* updatePanel = nullptr;
+    // A broken reply already offered the player a retry on this screen.
+    bool retryOffered = false;
     // The product web site (a deployment setting).
     static inline std::string siteUrl = "https://example.org/";
 

@@ -18,7 +18,7 @@ void UserScoreDataManager::UserScoresResult(const std::string& data) {
             engine::Log::Info("User score received.");
         }
     } catch (const std::exception& e) {
-        Server::Account::SendErrorReport("05", e.what());
+        Server::Account::StartupReplyFailed("05", e.what(), "امتیازهای تو");
     }
 }
 

@@ -85,12 +85,20 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         const auto r = socket.Read(buffer.data(), buffer.size(), got, error);
         if (r == Socket::ReadResult::Cancelled) return;
         if (r != Socket::ReadResult::Data) break;
-        framer.Feed(buffer.data(), got, complete);
-        if (complete.empty()) continue;
-        std::lock_guard lock(s.queueLock);
-        if (attempt->stop) return;
-        for (auto& m : complete) s.tasks.push_back(std::move(m));
-        complete.clear();
+        const bool fits = framer.Feed(buffer.data(), got, complete);
+        if (!complete.empty()) {
+            std::lock_guard lock(s.queueLock);
+            if (attempt->stop) return;
+            for (auto& m : complete) s.tasks.push_back(std::move(m));
+            complete.clear();
+        }
+        if (!fits) {
+            // A peer that never ends its message would take all memory; the stream is lost.
+            engine::Log::Error("Message longer than " + std::to_string(MessageFramer::MaxPending) +
+                               " bytes without terminator; closing the connection");
+            framer.Reset();
+            break;
+        }
     }
     // Lost connection: the server closed the stream or the read failed.
     std::lock_guard lock(s.queueLock);

@@ -24,6 +24,8 @@ class ClientListener : public engine::Component, public IClientListener {
     void Init() override;
     engine::Routine CheckEvents();
     bool Pumping() const { return pump.Running(); }
+    // Hands one message to its handler as the pump does: a failing handler is logged.
+    static void Deliver(const std::string& message);
 
     void OnApplicationQuit() override;
 
@@ -33,7 +35,6 @@ class ClientListener : public engine::Component, public IClientListener {
     void OnDestroy() override;
 
   private:
-    void Deliver(const std::string& message);
     engine::RoutineHandle pump;
 };
 

@@ -11,6 +11,7 @@
 #include "account/Account.h"
 #include "account/CheckAndroidPermissions.h"
 #include "account/DataManager.h"
+#include "account/Init.h"
 #include "account/LoadSceneManager.h"
 #include "account/Loading.h"
 #include "account/LoadingControls.h"
@@ -225,6 +226,79 @@ TEST_F(StartupTest, BrokenSignInReplyReportsAndLeavesTheBarShortWithTheReportBut
     EXPECT_TRUE(engine.Find("Report")->ActiveSelf());
     EXPECT_EQ(engine.ActiveSceneName(), "Loading");
 }
+
+struct BrokenReply {
+    const char* name;
+    std::string reply;
+    const char* code;
+    const char* what;  // the data as the message names it
+};
+
+struct BrokenStartupReply : StartupTest, ::testing::WithParamInterface<BrokenReply> {};
+
+TEST_P(BrokenStartupReply, ReportsSaysWhatCameBrokenAndTheRetryStartsOver) {
+    const BrokenReply& c = GetParam();
+    engine.RegisterScene("Start", 0,
+                         [](Scene& s) { s.CreateRoot("Init")->AddComponent<Initialize::Init>(); });
+    Connect();
+    peer.received.clear();
+    // The other replies arrive whole; the broken one leaves the bar short for good.
+    const std::string good[4] = {kSignIn, kHint, kCurrencies, kScores};
+    for (const auto& g : good)
+        if (g.rfind(c.reply.substr(0, c.reply.find(':') + 1), 0) != 0) Deliver(g);
+    Deliver(c.reply);
+    ASSERT_TRUE(Sent(std::string(c.code) + "_"));
+    EXPECT_LT(loading->Tenths(), 10);
+    const std::string box = Box();
+    EXPECT_NE(box.find(std::string("«") + c.what + "»"), std::string::npos) << box;
+    EXPECT_NE(box.find("گزارش خطا فرستاده شد"), std::string::npos) << box;
+    auto* mb = Tools::MessageBox::Instance;
+    ASSERT_TRUE(mb->buttonCaption);
+    EXPECT_EQ(mb->buttonCaption->GetText(), Server::Account::RetryCaption);
+    // A second broken reply does not stack a second box.
+    Deliver(c.reply);
+    EXPECT_TRUE(mb->messagesList.empty());
+
+    RunFor(1.1);  // the close button is held for a second
+    mb->buttonClose->Click();
+    Frames(3);
+    // Starting over: the start scene leads back to a new loading screen that opens a
+    // new connection and signs in again, and whole replies reach the menu.
+    for (int i = 0; i < 20 && engine.ActiveSceneName() != "Loading"; ++i) Frames(1);
+    ASSERT_EQ(engine.ActiveSceneName(), "Loading");
+    ASSERT_TRUE(peer.Accept());
+    peer.received.clear();
+    ASSERT_TRUE(Sent("SignIn:"));
+    EXPECT_EQ(loading->Tenths(), 2);
+    Deliver(kSignIn + kHint + kCurrencies + kScores, 4);
+    EXPECT_EQ(loading->Tenths(), 10);
+    RunFor(2.5);
+    EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenStartupReply,
+    ::testing::Values(
+        BrokenReply{"SignInCutShort", "SignIn:{\"result\":\"ok\",\"nickName\":\"مه<eof>", "03",
+                    "اطلاعات حساب"},
+        BrokenReply{"SignInArray", "SignIn:[1,2]<eof>", "03", "اطلاعات حساب"},
+        BrokenReply{"SignInWrongTypes",
+                    "SignIn:{\"result\":\"ok\",\"nickName\":5,\"coin\":\"many\"}<eof>", "03",
+                    "اطلاعات حساب"},
+        BrokenReply{"SettingsCutShort", "HintData:{\"SMPC\":1,\"NM<eof>", "06", "تنظیمات بازی"},
+        BrokenReply{"SettingsArray", "HintData:[]<eof>", "06", "تنظیمات بازی"},
+        BrokenReply{"SettingsWrongTypes", "HintData:{\"SMPC\":\"one\",\"SMA\":3}<eof>", "06",
+                    "تنظیمات بازی"},
+        BrokenReply{"CatalogCutShort", "GetCurrencies:{\"list\":[{\"type\":2,<eof>", "02",
+                    "فهرست فروشگاه"},
+        BrokenReply{"CatalogArray", "GetCurrencies:[]<eof>", "02", "فهرست فروشگاه"},
+        BrokenReply{"CatalogWrongTypes", "GetCurrencies:{\"list\":{\"type\":\"2\"}}<eof>", "02",
+                    "فهرست فروشگاه"},
+        BrokenReply{"ScoresCutShort", "GetUserScores:{\"S\":{\"GM\":0,<eof>", "05", "امتیازهای تو"},
+        BrokenReply{"ScoresArray", "GetUserScores:[1]<eof>", "05", "امتیازهای تو"},
+        BrokenReply{"ScoresWrongTypes", "GetUserScores:{\"S\":{\"WC\":\"two\"},\"N\":[]}<eof>",
+                    "05", "امتیازهای تو"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ASecondScoreReplyUpdatesTheStatisticsButNotTheBar) {
     Connect();

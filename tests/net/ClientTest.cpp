@@ -1,4 +1,5 @@
 #include "net/Client.h"
+#include "net/MessageFramer.h"
 #include "net/NetSettings.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,32 @@ TEST_F(ClientTest, PersianSplitAcrossTwoSendsArrivesIntact) {
     peer.Send("\xB3<eof>");
     ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
     EXPECT_EQ(Drain(), std::vector<std::string>{"N:\xD8\xB3"});
+}
+
+TEST_F(ClientTest, AMessageIsQueuedAsSoonAsItsTerminatorArrivesWhateverFollows) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    // The read ends inside the next message, which never finishes.
+    peer.Send("Pong:<eof>UpdateValues:{\"coin\":");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"Pong:"});
+    peer.Send("3}<eof>Ch");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 1; }));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"UpdateValues:{\"coin\":3}"});
+}
+
+TEST_F(ClientTest, AMessageWithoutTerminatorPastTheBoundLosesTheConnectionWithALogLine) {
+    LogCapture log;
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    peer.Send("Ok:1<eof>");
+    const std::string chunk(64 * 1024, 'z');
+    for (std::size_t sent = 0; sent <= MessageFramer::MaxPending; sent += chunk.size())
+        peer.Send(chunk);
+    ASSERT_TRUE(WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Noun; }));
+    EXPECT_TRUE(log.Has("Message longer than 1048576 bytes without terminator"));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"Ok:1"});
+    EXPECT_TRUE(peer.SeesClose());
 }
 
 TEST_F(ClientTest, SendWritesNameColonPayloadTerminator) {

@@ -20,7 +20,7 @@ std::vector<Messages> FeedReads(const std::vector<std::string>& reads) {
     std::vector<Messages> after;
     for (const auto& r : reads) {
         Messages out;
-        f.Feed(r.data(), r.size(), out);
+        EXPECT_TRUE(f.Feed(r.data(), r.size(), out));
         after.push_back(out);
     }
     return after;
@@ -44,9 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClientFraming,
     ::testing::Values(
         FramingCase{"TwoMessagesInOneRead", {"A:1<eof>B:2<eof>"}, {{"A:1", "B:2"}}},
-        FramingCase{"ReadEndingInsideSecondMessageHoldsBothBack",
+        FramingCase{"ReadEndingInsideSecondMessageDeliversTheFirstAtOnce",
                     {"A:1<eof>B:", "2<eof>"},
-                    {{}, {"A:1", "B:2"}}},
+                    {{"A:1"}, {"B:2"}}},
+        FramingCase{"StreamWhoseReadsNeverEndOnATerminatorDeliversEachMessage",
+                    {"A:1<eof>B", ":2<eof>C:", "3<eof>D:4<e", "of>E"},
+                    {{"A:1"}, {"B:2"}, {"C:3"}, {"D:4"}}},
         FramingCase{"TerminatorCutByReadBoundary", {"A:1<e", "of>"}, {{}, {"A:1"}}},
         FramingCase{
             "EmptyPiecesAreDropped", {"<eof><eof>A:1<eof><eof><eof>B:<eof>"}, {{"A:1", "B:"}}},
@@ -100,6 +103,48 @@ TEST(ClientFramingRandomReads, AnySplitOfAStreamQueuesTheSameMessages) {
         ASSERT_EQ(got, expected) << "round " << round;
         EXPECT_TRUE(f.Pending().empty());
     }
+}
+
+TEST(ClientFramingBound, AnUnfinishedMessagePastTheBoundStopsTheStream) {
+    const std::size_t bound = MessageFramer::MaxPending;
+    const std::string chunk(8192, 'x');
+    MessageFramer f;
+    Messages out;
+    std::size_t fed = 0;
+    bool fits = true;
+    while (fits && fed <= bound + chunk.size()) {
+        fits = f.Feed(chunk.data(), chunk.size(), out);
+        fed += chunk.size();
+    }
+    EXPECT_FALSE(fits);
+    EXPECT_GT(fed, bound);
+    EXPECT_LE(fed, bound + chunk.size());
+    EXPECT_TRUE(out.empty());
+    // Nothing more is framed, and the held text is given back at once.
+    EXPECT_FALSE(f.Feed("A:1<eof>", 8, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(f.Pending().capacity(), std::string().capacity());
+    f.Reset();
+    EXPECT_TRUE(f.Feed("A:1<eof>", 8, out));
+    EXPECT_EQ(out, Messages{"A:1"});
+}
+
+TEST(ClientFramingBound, AMessageJustUnderTheBoundArrivesAndItsMemoryIsGivenBack) {
+    // Large messages, delivered whole, in reads that end anywhere; then small traffic.
+    const std::string big = "Big:" + std::string(MessageFramer::MaxPending - 10, 'y');
+    const std::string stream = big + "<eof>" + big + "<eof>S:1<eof>S:2";
+    MessageFramer f;
+    Messages out;
+    std::size_t peak = 0;
+    for (std::size_t off = 0; off < stream.size(); off += 8000) {
+        ASSERT_TRUE(
+            f.Feed(stream.data() + off, std::min<std::size_t>(8000, stream.size() - off), out));
+        peak = std::max(peak, f.Pending().capacity());
+    }
+    ASSERT_EQ(out, (Messages{big, big, "S:1"}));
+    EXPECT_EQ(f.Pending(), "S:2");
+    EXPECT_LT(f.Pending().capacity(), std::size_t{1} << 16);
+    EXPECT_LT(peak, 3 * MessageFramer::MaxPending);
 }
 
 TEST(Utf8StreamDecoder, OutputIsAlwaysValidUtf8ForArbitraryBytes) {

@@ -1,6 +1,7 @@
 #include "match/MatchRecords.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace devserver::match {
 
@@ -94,6 +95,38 @@ int64_t MatchRecords::Entries(int64_t user) {
     auto s = store_.Database().Prepare("SELECT COUNT(*) FROM match_entries WHERE user_id = ?");
     s.Bind(1, user);
     return s.Step() ? s.Int(0) : 0;
+}
+
+int64_t MatchRecords::RefundOpenEntries(int64_t now, int64_t maxPens) {
+    Db& db = store_.Database();
+    struct Open {
+        int64_t match, user, pens;
+        int mode;
+    };
+    std::vector<Open> open;
+    auto s =
+        db.Prepare("SELECT match_id, user_id, pens, mode FROM match_entries WHERE result IS NULL");
+    while (s.Step()) open.push_back({s.Int(0), s.Int(1), s.Int(2), int(s.Int(3))});
+    int64_t closed = 0;
+    for (const Open& e : open) {
+        // Closing the entry and crediting the pens share one transaction, so a second start
+        // (or a kill in between) never gives the same pens twice.
+        bool ok = store_.Update(e.user, now, "matchRefund", e.mode, [&](Account& a, Store::Tx&) {
+            db.Prepare(
+                  "UPDATE match_entries SET result = ?, score = 0, coins = 0, ended = ? "
+                  "WHERE match_id = ? AND user_id = ? AND result IS NULL")
+                .Bind(1, kRefunded)
+                .Bind(2, now)
+                .Bind(3, e.match)
+                .Bind(4, e.user)
+                .Run();
+            if (db.Changes() != 1) return false;
+            a.pen = std::min<int64_t>(maxPens, a.pen + e.pens);
+            return true;
+        });
+        closed += ok;
+    }
+    return closed;
 }
 
 }  // namespace devserver::match

@@ -9,7 +9,8 @@
 namespace devserver::match {
 
 enum class Outcome { Win = 0, Lose = 1, Equal = 2 };
-// The `result` of an entry whose pens were given back: the match does not count.
+// The `result` of an entry whose pens were given back (a seat that never played, or a
+// match still open when the server stopped): the match does not count.
 constexpr int kRefunded = 3;
 
 class MatchRecords {
@@ -28,6 +29,10 @@ class MatchRecords {
     // statistics do not see it. False when the entry is already closed.
     bool Refund(int64_t matchId, int64_t user, int mode, int64_t now);
     int64_t Entries(int64_t user);
+    // Closes every entry still open (a match the last run never finished) as refunded and
+    // gives its pens back (up to `maxPens`), each in its own transaction; the count of entries
+    // closed.
+    int64_t RefundOpenEntries(int64_t now, int64_t maxPens);
 
   private:
     Store& store_;
