@@ -52,7 +52,7 @@ Child StartServer(const Args& a, const std::string& tag) {
         if (!a.cpus.empty()) args = {"/usr/bin/taskset", "-c", a.cpus};
         for (std::string s :
              {a.server, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"),
-              std::string(":memory:"), std::string("--data"), a.data})
+              std::string(":memory:"), std::string("--dev"), std::string("--data"), a.data})
             args.push_back(s);
         std::vector<char*> argv;
         for (auto& s : args) argv.push_back(s.data());

@@ -53,7 +53,8 @@ struct Settings {
     std::set<int64_t> moderators;
     std::set<std::string> markets;  // store names for which "MarketStatus" answers "true"
     std::string adsProvider;        // empty: answer "AdsData" with the client's own word
-    std::string receiptKey;         // shared with the desktop store, signs its order ids
+    std::string receiptKey;         // the desktop store's own key; never sent to anyone
+    nlohmann::json adInventory;     // the desktop ad networks' zones and creatives
     nlohmann::ordered_json leaderboardReward;
     std::vector<std::string> nameColors;
     std::string moderatorColor = "#D32F2F";
@@ -81,6 +82,7 @@ struct Options {
     std::optional<uint64_t> seed;
     bool fast = false;
     bool admin = false;
+    bool dev = false;  // development mode: the shipped example store key is allowed
     std::optional<uint16_t> adminPort;
     bool help = false;
 };
