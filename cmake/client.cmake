@@ -2,7 +2,7 @@
 game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI Threads::Threads nlohmann_json::nlohmann_json)
 game_module(engine_headless ${SRC}/engine/backend/headless DEPS engine)
 game_module(engine_sdl ${SRC}/engine/backend/sdl DEPS engine PkgConfig::SDL2)
-game_module(platform ${SRC}/platform DEPS engine)
+game_module(platform ${SRC}/platform RECURSE DEPS engine)
 game_module(net ${SRC}/net DEPS engine asio_headers)
 game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
 game_module(ui ${SRC}/ui DEPS engine net account)

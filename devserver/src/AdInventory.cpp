@@ -29,6 +29,8 @@ CREATE TABLE IF NOT EXISTS ad_videos(id TEXT PRIMARY KEY, user_id INTEGER NOT NU
   zone TEXT NOT NULL, purpose TEXT NOT NULL, length_ms INTEGER NOT NULL,
   served_at INTEGER NOT NULL, shown_at INTEGER, rewarded INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS ad_videos_user ON ad_videos(user_id, purpose, rewarded);
+CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
+  body TEXT NOT NULL, at INTEGER NOT NULL);
 )sql");
 }
 
@@ -77,6 +79,10 @@ void AdInventory::Register(Hub& hub) {
     hub.On("DeskAdRequest", A::SignedIn, [this](Peer& p, std::string_view s) { Request(p, s); });
     hub.On("DeskAdShow", A::SignedIn, [this](Peer& p, std::string_view s) { Show(p, s); });
     hub.On("DeskAdClick", A::SignedIn, [this](Peer& p, std::string_view s) { Click(p, s); });
+    hub.On("DeskAnalytics", A::SignedIn, [this](Peer& p, std::string_view s) { Analytics(p, s); });
+    hub.On("DeskRemoteConfig", A::Anyone, [this](Peer& p, std::string_view) {
+        p.Send("DeskRemoteConfig", Dump(Json(ctx_.settings.remoteConfig)));
+    });
 }
 
 void AdInventory::Request(Peer& p, std::string_view payload) {
@@ -105,7 +111,7 @@ void AdInventory::Request(Peer& p, std::string_view payload) {
     std::string id = (video ? "V-" : "N-") + HexEncode(RandomBytes(12));
     if (video) {
         Db& db = ctx_.store.Database();
-        // Old unwatched videos go; an account cannot bank more than a few.
+        // Old and rewarded videos go; an account cannot bank more than a few.
         db.Prepare(
               "DELETE FROM ad_videos WHERE user_id = ? AND (rewarded = 1 OR served_at < ?) AND "
               "(shown_at IS NULL OR shown_at + length_ms + ? < ?)")
@@ -114,10 +120,14 @@ void AdInventory::Request(Peer& p, std::string_view payload) {
             .Bind(3, kClaimWindowMs)
             .Bind(4, now)
             .Run();
-        auto open = db.Prepare("SELECT COUNT(*) FROM ad_videos WHERE user_id = ? AND rewarded = 0");
-        open.Bind(1, p.userId);
-        open.Step();
-        if (open.Int(0) >= kMaxOpenVideos) return answer("no fill");
+        // A newer video replaces the oldest one never started beyond the bound.
+        db.Prepare(
+              "DELETE FROM ad_videos WHERE id IN (SELECT id FROM ad_videos WHERE user_id = ? AND "
+              "shown_at IS NULL AND rewarded = 0 ORDER BY served_at DESC, rowid DESC LIMIT -1 "
+              "OFFSET ?)")
+            .Bind(1, p.userId)
+            .Bind(2, kMaxOpenVideos - 1)
+            .Run();
         db.Prepare(
               "INSERT INTO ad_videos(id, user_id, zone, purpose, length_ms, served_at) "
               "VALUES(?, ?, ?, ?, ?, ?)")
@@ -176,6 +186,20 @@ void AdInventory::Show(Peer& p, std::string_view payload) {
 void AdInventory::Click(Peer& p, std::string_view payload) {
     auto j = nlohmann::json::parse(payload, nullptr, false);
     ctx_.LogPeer(p, "ad click on " + ForLog(TextOf(j, "id")));
+}
+
+void AdInventory::Analytics(Peer& p, std::string_view payload) {
+    auto j = nlohmann::json::parse(payload, nullptr, false);
+    if (payload.size() > kMaxEventBytes || !j.is_object() || !j.contains("event")) {
+        ctx_.LogPeer(p, "analytics event that is not a small JSON object ignored");
+        return;
+    }
+    ctx_.store.Database()
+        .Prepare("INSERT INTO analytics_events(user_id, body, at) VALUES(?, ?, ?)")
+        .Bind(1, p.userId)
+        .Bind(2, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .Bind(3, ctx_.now())
+        .Run();
 }
 
 bool AdInventory::ClaimWatchedVideo(Db& db, int64_t user, std::string_view purpose, int64_t now) {

@@ -1,6 +1,7 @@
 // The desktop ad networks' inventory: house-made creatives served by zone, with a fill
 // rate and a failure switch per zone, and the record of every rewarded video served, so
 // that a reward is paid only for a video this account was served and watched to its end.
+// The desktop analytics service's events and remote values come here too.
 #pragma once
 
 #include <map>
@@ -43,13 +44,17 @@ class AdInventory {
 
     // How long after its end a watched video may still be rewarded.
     static constexpr int64_t kClaimWindowMs = 10 * 60 * 1000;
-    // Unrewarded videos an account may hold at once.
-    static constexpr int kMaxOpenVideos = 5;
+    // Videos served but not started that an account holds at once; a new one replaces
+    // the oldest.
+    static constexpr int kMaxOpenVideos = 8;
+    static constexpr size_t kMaxEventBytes = 2048;
 
   private:
     void Request(Peer& p, std::string_view payload);
     void Show(Peer& p, std::string_view payload);
     void Click(Peer& p, std::string_view payload);
+    // Analytics events from the desktop analytics service, kept in analytics_events.
+    void Analytics(Peer& p, std::string_view payload);
     Context& ctx_;
     std::map<std::string, AdZone, std::less<>> zones_;
     std::vector<AdCreative> creatives_;

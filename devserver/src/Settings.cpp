@@ -100,6 +100,9 @@ Settings Settings::FromJson(const json& doc) {
     s.receiptKey = doc.value("desktopStoreReceiptKey", std::string());
     if (s.receiptKey.empty()) Bad("desktopStoreReceiptKey must be set");
     s.adInventory = doc.value("adInventory", json::object());
+    s.remoteConfig = doc.value("remoteConfig", json::object());
+    for (const auto& [key, value] : s.remoteConfig.items())
+        if (!value.is_string()) Bad("remoteConfig." + key + " must be text");
     s.leaderboardReward = ordered_json::object();
     const json rewards = doc.value("leaderboardReward", json::object());
     for (const auto& [key, value] : rewards.items())

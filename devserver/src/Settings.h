@@ -55,6 +55,7 @@ struct Settings {
     std::string adsProvider;        // empty: answer "AdsData" with the client's own word
     std::string receiptKey;         // the desktop store's own key; never sent to anyone
     nlohmann::json adInventory;     // the desktop ad networks' zones and creatives
+    nlohmann::json remoteConfig;    // the analytics service's remote values (texts)
     nlohmann::ordered_json leaderboardReward;
     std::vector<std::string> nameColors;
     std::string moderatorColor = "#D32F2F";

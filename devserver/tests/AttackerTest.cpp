@@ -118,10 +118,18 @@ TEST_F(Attack, VideoRewardsWithoutAVideoWatchedToItsEndCreditNothing) {
 }
 
 TEST_F(Attack, AnAccountCannotBankMoreThanAFewUnwatchedVideos) {
-    int served = 0;
-    for (int i = 0; i < 20; ++i) served += !ServeVideo(g, p, kCoinZone).empty();
-    EXPECT_EQ(served, AdInventory::kMaxOpenVideos);
-    EXPECT_EQ(p.Last("DeskAdRequest").Json()["e"], "no fill");
+    std::vector<std::string> ids;
+    for (int i = 0; i < 20; ++i) ids.push_back(ServeVideo(g, p, kCoinZone));
+    // Only the newest few can still be started; one plays at a time.
+    int started = 0;
+    for (const auto& id : ids) {
+        if (StartVideo(g, p, id)) {
+            ++started;
+            g.now += 15'000;
+        }
+    }
+    EXPECT_EQ(started, AdInventory::kMaxOpenVideos);
+    EXPECT_TRUE(StartVideo(g, p, ServeVideo(g, p, kCoinZone))) << "a fresh video still serves";
 }
 
 TEST_F(Attack, TheFreeSpinComesOncePerPeriodAndTheVideoSpinOnlyAfterAWheelVideo) {

@@ -837,6 +837,7 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     Manager::Game::Input::NostalojiModeInputsManager* im = nullptr;
     BuildGame(canvas, classic32, mode, im, managers);
     BuildFind(canvas, find);
+    BuildMatchAds(canvas->Find("Panel Find"));
     BuildSelectLetter(canvas, slm, mode);
     BuildScores(canvas, sb, managers, mode);
     BuildEndLevel(canvas, end, managers);

@@ -31,5 +31,8 @@ void BuildGallery(engine::Scene& s);
 void BuildStart(engine::Scene& s);
 void BuildLoading(engine::Scene& s);
 void BuildMenu(engine::Scene& s);
+// The ad placements of the menu's home tab and of a match's waiting screen.
+void BuildMenuAds(engine::Scene& s, engine::Object* home);
+void BuildMatchAds(engine::Object* waitingPanel);
 
 }  // namespace scenes
