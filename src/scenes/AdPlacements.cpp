@@ -110,8 +110,9 @@ void BuildMenuAds(Scene& s, Object* home) {
     auto* landscape = c->AddChild("Ad Banner");
     landscape->Place({0.5f, 0}, {880, 500}, {0, 290});
     banner->views.AdBanner = landscape->AddComponent<RawImage>();
-    auto* icon = c->AddChild("Ad Image");
-    icon->Place({1, 0}, {150, 150}, {-125, 650});
+    auto* disc = UI::Card(c, "Icon Disc", {1, 0}, {150, 150}, {-125, 650}, Palette::Primary, 75);
+    auto* icon = disc->gameObject().AddChild("Ad Image");
+    icon->Place({0.5f, 0.5f}, {100, 100}, {0, 0});
     banner->views.AdImage = icon->AddComponent<RawImage>();
     banner->views.AdText = UI::PlacedLabel(c, "Ad Text", "", 56, Palette::Ink, {1, 0}, {640, 100},
                                            {-540, 630}, HAlign::Right);

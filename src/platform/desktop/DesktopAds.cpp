@@ -81,7 +81,8 @@ Object* CardRoot(const std::string& name, const ServedAd& ad) {
     auto* card = Panel(root, "Card", {0.5f, 0.5f}, {960, 1300}, {0, 0}, kCard, 56);
     Object* c = &card->gameObject();
     Picture(c, "Picture", ad.landscape, {0.5f, 0}, {880, 480}, {0, 370});
-    Picture(c, "Icon", ad.icon, {1, 0}, {150, 150}, {-130, 720});
+    auto* disc = Panel(c, "Icon Disc", {1, 0}, {150, 150}, {-130, 720}, kGreen, 75);
+    Picture(&disc->gameObject(), "Icon", ad.icon, {0.5f, 0.5f}, {100, 100}, {0, 0});
     auto* h = Label(c, "Headline", ad.headline, 60, kInk, {1, 0}, {660, 110}, {-560, 710});
     h->SetBold(true);
     h->SetAlignment(HAlign::Right);
