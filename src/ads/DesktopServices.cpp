@@ -40,8 +40,9 @@ void InstallDesktopServices(const std::string& dataDir) {
     static ClientLink link;
     using namespace platform;
     desktop::PictureResolver = [](const std::string& name) { return UI::Sprite(name); };
-    Services::Install(std::unique_ptr<IAdNetworkA>(new desktop::DesktopAdNetworkA(link)));
-    Services::Install(std::unique_ptr<IAdNetworkB>(new desktop::DesktopAdNetworkB(link)));
+    auto inventory = std::make_shared<desktop::AdInventoryClient>(link);
+    Services::Install(std::unique_ptr<IAdNetworkA>(new desktop::DesktopAdNetworkA(inventory)));
+    Services::Install(std::unique_ptr<IAdNetworkB>(new desktop::DesktopAdNetworkB(inventory)));
     Services::Install(std::unique_ptr<IBilling>(new desktop::DesktopBilling(link)));
     Services::Install(std::unique_ptr<IAnalytics>(new desktop::DesktopAnalytics(
         link, (std::filesystem::path(dataDir) / "analytics.jsonl").string())));

@@ -42,7 +42,7 @@ Ads::NativeViews NativeCard(Object* parent, const std::string& name, Vec2 anchor
     auto* call = UI::MakeButton(c, "Ad Call", "", UI::ButtonStyle::Primary, {0, 0.5f}, {240, 100},
                                 {size.y + 110, 0});
     v.AdCall = UI::Caption(call);
-    auto* badge = UI::Card(c, "Badge", {1, 0}, {90, 44}, {-60, 30}, Palette::Gold, 22);
+    auto* badge = UI::Card(c, "Badge", {0, 0}, {90, 44}, {70, 34}, Palette::Gold, 22);
     UI::Label(&badge->gameObject(), "Text", "تبلیغ", 26, Palette::Ink)->SetBold(true);
     return v;
 }

@@ -93,8 +93,12 @@ Object* CardRoot(const std::string& name, const ServedAd& ad) {
 }
 }  // namespace
 
+AdInventoryClient::~AdInventoryClient() {
+    StopEveryFrame(frameHook_);
+}
+
 AdInventoryClient::AdInventoryClient(ServiceLink& link) : link_(link) {
-    OnEveryFrame([this] { Expire(); });
+    frameHook_ = OnEveryFrame([this] { Expire(); });
 }
 
 void AdInventoryClient::Hook() {
@@ -225,7 +229,7 @@ void DesktopAdNetworkA::Request(const std::string& zone, const std::string& kind
         done("", "not initialized");
         return;
     }
-    inventory_.Request(zone, kind, [this, done](const ServedAd* ad, const std::string& error) {
+    inventory_->Request(zone, kind, [this, done](const ServedAd* ad, const std::string& error) {
         if (!ad) return done("", error);
         served_[ad->id] = *ad;
         done(ad->id, "");
@@ -248,7 +252,7 @@ void DesktopAdNetworkA::ShowNativeBanner(const std::string& responseId, engine::
         return;
     }
     ServedAd ad = it->second;
-    inventory_.Show(responseId, [ad, listener](int, const std::string& error) {
+    inventory_->Show(responseId, [ad, listener](int, const std::string& error) {
         if (!error.empty()) {
             if (listener.onError) listener.onError(error);
             return;
@@ -282,7 +286,7 @@ void DesktopAdNetworkA::RegisterViews(const std::string& responseId,
         }
         auto* t = v->AddComponent<AdClickTarget>();
         t->responseId = responseId;
-        t->click = [this](const std::string& id) { inventory_.Click(id); };
+        t->click = [this](const std::string& id) { inventory_->Click(id); };
         auto* b = v->GetComponent<engine::Button>();
         if (!b) b = v->AddComponent<engine::Button>();
         b->onClick.Add([t] { t->click(t->responseId); });
@@ -297,7 +301,7 @@ void DesktopAdNetworkA::ShowRewardedVideo(const std::string& responseId, VideoLi
     }
     ServedAd ad = it->second;
     served_.erase(it);  // a video shows once
-    inventory_.Show(responseId, [ad, listener](int seconds, const std::string& error) {
+    inventory_->Show(responseId, [ad, listener](int seconds, const std::string& error) {
         if (!error.empty()) {
             if (listener.onShowError) listener.onShowError(error);
             return;

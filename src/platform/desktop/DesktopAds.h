@@ -18,10 +18,12 @@ struct ServedAd {
     int seconds = 0;  // a video's length
 };
 
-// The inventory's protocol: "DeskAdRequest", "DeskAdShow", "DeskAdClick".
+// The inventory's protocol: "DeskAdRequest", "DeskAdShow", "DeskAdClick". A link keeps one
+// handler per message name, so both networks share one client.
 class AdInventoryClient {
   public:
     explicit AdInventoryClient(ServiceLink& link);
+    ~AdInventoryClient();
     // `done(ad, error)`: ad is null on an error. Unanswered requests fail after kTimeout.
     using RequestDone = std::function<void(const ServedAd* ad, const std::string& error)>;
     void Request(const std::string& zone, const std::string& kind, RequestDone done);
@@ -31,6 +33,7 @@ class AdInventoryClient {
     static constexpr double kTimeout = 10;
 
   private:
+    size_t frameHook_ = 0;
     void Hook();
     void Expire();
     ServiceLink& link_;
@@ -53,7 +56,8 @@ void ShowInterstitialCard(const ServedAd& ad, std::function<void()> onClick,
 
 class DesktopAdNetworkA : public IAdNetworkA {
   public:
-    explicit DesktopAdNetworkA(ServiceLink& link) : inventory_(link) {}
+    explicit DesktopAdNetworkA(std::shared_ptr<AdInventoryClient> inventory)
+        : inventory_(std::move(inventory)) {}
     void Initialize(const std::string& appKey,
                     std::function<void(bool, const std::string&)> done) override;
     void SetGdprConsent(bool granted) override { gdpr_ = granted; }
@@ -67,15 +71,15 @@ class DesktopAdNetworkA : public IAdNetworkA {
 
   private:
     void Request(const std::string& zone, const std::string& kind, RequestDone done);
-    AdInventoryClient inventory_;
+    std::shared_ptr<AdInventoryClient> inventory_;
     std::map<std::string, ServedAd> served_;  // by response id, until shown
     bool initialized_ = false, gdpr_ = false;
 };
 
 class DesktopAdNetworkB : public IAdNetworkB {
   public:
-    explicit DesktopAdNetworkB(ServiceLink& link)
-        : inventory_(std::make_shared<AdInventoryClient>(link)) {}
+    explicit DesktopAdNetworkB(std::shared_ptr<AdInventoryClient> inventory)
+        : inventory_(std::move(inventory)) {}
     void Configure(const std::string& appKey) override;
     std::shared_ptr<NativeAdB> CreateNative(const std::string& zoneId) override;
     std::shared_ptr<InterstitialAdB> CreateInterstitial(const std::string& zoneId) override;

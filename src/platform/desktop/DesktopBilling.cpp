@@ -31,8 +31,12 @@ void CloseDialog() {
 }
 }  // namespace
 
+DesktopBilling::~DesktopBilling() {
+    StopEveryFrame(frameHook_);
+}
+
 DesktopBilling::DesktopBilling(ServiceLink& link) : link_(link) {
-    OnEveryFrame([this] { Expire(); });
+    frameHook_ = OnEveryFrame([this] { Expire(); });
 }
 
 void DesktopBilling::Connect(const std::string& publicKey,

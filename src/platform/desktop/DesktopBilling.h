@@ -14,6 +14,7 @@ namespace platform::desktop {
 class DesktopBilling : public IBilling {
   public:
     explicit DesktopBilling(ServiceLink& link);
+    ~DesktopBilling();
     void Connect(const std::string& publicKey,
                  std::function<void(bool, const std::string&)> done) override;
     void Purchase(const std::string& productId) override;
@@ -22,6 +23,7 @@ class DesktopBilling : public IBilling {
     static constexpr double kTimeout = 15;
 
   private:
+    size_t frameHook_ = 0;
     enum class Step { Idle, Ordering, Dialog, Paying };
     void Hook();
     void Fail(const std::string& error);

@@ -8,8 +8,12 @@
 
 namespace platform::desktop {
 
+DesktopNotifications::~DesktopNotifications() {
+    StopEveryFrame(frameHook_);
+}
+
 DesktopNotifications::DesktopNotifications() {
-    OnEveryFrame([this] { Deliver(); });
+    frameHook_ = OnEveryFrame([this] { Deliver(); });
 }
 
 void DesktopNotifications::Schedule(const Notification& n) {

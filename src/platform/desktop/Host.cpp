@@ -10,8 +10,8 @@ namespace platform::desktop {
 using namespace engine;
 
 namespace {
-std::vector<std::function<void()>>& Hooks() {
-    static std::vector<std::function<void()>> hooks;
+std::vector<std::pair<size_t, std::function<void()>>>& Hooks() {
+    static std::vector<std::pair<size_t, std::function<void()>>> hooks;
     return hooks;
 }
 
@@ -22,7 +22,10 @@ class HostClock : public Component {
   protected:
     void Update() override {
         // A hook may add another one; index rather than iterate.
-        for (size_t i = 0; i < Hooks().size(); ++i) Hooks()[i]();
+        for (size_t i = 0; i < Hooks().size(); ++i) {
+            auto f = Hooks()[i].second;  // may stop itself
+            f();
+        }
     }
 };
 }  // namespace
@@ -40,8 +43,14 @@ Object* Host() {
     return root;
 }
 
-void OnEveryFrame(std::function<void()> f) {
-    Hooks().push_back(std::move(f));
+size_t OnEveryFrame(std::function<void()> f) {
+    static size_t next = 0;
+    Hooks().push_back({++next, std::move(f)});
+    return next;
+}
+
+void StopEveryFrame(size_t token) {
+    std::erase_if(Hooks(), [&](const auto& h) { return h.first == token; });
 }
 
 RtlText* Label(Object* parent, const std::string& name, const std::string& text, float size,

@@ -17,8 +17,9 @@ namespace platform::desktop {
 // The root "Desktop Services" above every screen, made when first needed (and again
 // after a full restart destroyed it).
 engine::Object* Host();
-// Called every frame while the host exists; the services live for the process.
-void OnEveryFrame(std::function<void()> f);
+// Called every frame while the host exists, until its owner stops it.
+size_t OnEveryFrame(std::function<void()> f);
+void StopEveryFrame(size_t token);
 // Picture names of the app to files; the app installs its sprite registry here.
 inline std::function<std::string(const std::string&)> PictureResolver;
 
