@@ -79,17 +79,19 @@ void DesktopStore::Order(Peer& p, std::string_view payload) {
         .Bind(1, p.userId)
         .Bind(2, now - kOpenOrderMs)
         .Run();
-    auto open =
-        db.Prepare("SELECT COUNT(*) FROM desk_orders WHERE user_id = ? AND state = 'created'");
-    open.Bind(1, p.userId);
-    open.Step();
     if (!pack || product.empty()) {
         reply["e"] = "unknown product";
         ctx_.LogPeer(p, "desktop store: order for an unknown product refused");
-    } else if (open.Int(0) >= kMaxOpenOrders) {
-        reply["e"] = "too many open orders";
-        ctx_.LogPeer(p, "desktop store: too many open orders");
     } else {
+        // A dialog left open (the app closed) leaves its order open; a new order replaces
+        // the oldest beyond the bound.
+        db.Prepare(
+              "DELETE FROM desk_orders WHERE order_id IN (SELECT order_id FROM desk_orders "
+              "WHERE user_id = ? AND state = 'created' ORDER BY created DESC, rowid DESC LIMIT "
+              "-1 OFFSET ?)")
+            .Bind(1, p.userId)
+            .Bind(2, kMaxOpenOrders - 1)
+            .Run();
         std::string order = MakeDesktopOrderId(ctx_.settings.receiptKey, p.userId,
                                                HexEncode(RandomBytes(8)), product);
         db.Prepare(

@@ -23,7 +23,7 @@ class DesktopStore {
     // The example key shipped in data/settings.json: anyone has it, so a server using it
     // runs only in development mode.
     static constexpr std::string_view kExampleKey = "devserver-desktop-store";
-    // Open (unconfirmed) orders an account may hold at once.
+    // Open (unconfirmed) orders an account holds at once; a new one replaces the oldest.
     static constexpr int kMaxOpenOrders = 10;
 
     explicit DesktopStore(Context& ctx);

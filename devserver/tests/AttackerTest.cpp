@@ -154,6 +154,22 @@ TEST_F(Attack, TheFreeSpinComesOncePerPeriodAndTheVideoSpinOnlyAfterAWheelVideo)
     EXPECT_EQ(Coins(), after + 100);
 }
 
+TEST(DesktopStore, ANewOrderReplacesTheOldestOpenOneBeyondTheBound) {
+    TestGame g;
+    FakePeer p;
+    g.Guest(p, "buyer");
+    std::vector<std::string> orders;
+    for (int i = 0; i < DesktopStore::kMaxOpenOrders + 3; ++i) {
+        g.Send(p, "DeskStoreOrder", R"({"q":1,"p":"coin_pack_1"})");
+        orders.push_back(p.Last("DeskStoreOrder").Json().value("o", ""));
+        ASSERT_FALSE(orders.back().empty()) << i;
+    }
+    g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders.front() + R"(","ok":true})");
+    EXPECT_TRUE(p.Last("DeskStoreConfirm").Json().contains("e")) << "the oldest lapsed";
+    g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders.back() + R"(","ok":true})");
+    EXPECT_FALSE(p.Last("DeskStoreConfirm").Json().contains("e"));
+}
+
 TEST(DesktopStore, PaidOrdersStayPendingUntilConsumedAndUnknownProductsAreRefused) {
     TestGame g;
     FakePeer p;
