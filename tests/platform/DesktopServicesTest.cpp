@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "platform/desktop/DesktopAds.h"
 #include "platform/desktop/DesktopBilling.h"
+#include "platform/desktop/DesktopNotifications.h"
 
 using namespace platform;
 using namespace platform::desktop;
@@ -155,6 +156,27 @@ TEST_F(Desktop, TheStoreDialogPaysOrCancelsTheStoresOrderAndAnUnansweredPaymentF
     link.Reply("DeskStorePending",
                R"({"list":[{"o":"DESK-3","p":"coin_pack_1","t":"tok"},{"x":1}]})");
     EXPECT_EQ(events.back(), "pending 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Desktop, NotificationsAreDeliveredAtTheirTimeAndASecondScheduleOfAnIdReplacesTheFirst) {
+    platform::desktop::DesktopNotifications n;
+    std::vector<std::string> delivered;
+    n.Delivered.Add(
+        [&](const platform::Notification& x) { delivered.push_back(x.id + " " + x.text); });
+    n.Schedule({"wheel", "گردونه", "اول", 5});
+    n.Schedule({"wheel", "گردونه", "دوم", 2});
+    n.Schedule({"other", "t", "x", 1});
+    n.Cancel("other");
+    RunFor(1.9);
+    EXPECT_TRUE(delivered.empty());
+    RunFor(0.2);
+    EXPECT_EQ(delivered, std::vector<std::string>{"wheel دوم"});
+    RunFor(4);
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 }  // namespace
