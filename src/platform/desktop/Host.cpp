@@ -38,7 +38,8 @@ Object* Host() {
     root->SetDontDestroyOnLoad(true);
     root->SetTag("Undestroyable");
     root->Stretch();
-    root->SetSortingOrder(95);
+    // Above the message boxes: a video or the store covers the app, as on a phone.
+    root->SetSortingOrder(150);
     root->AddComponent<HostClock>();
     return root;
 }
