@@ -14,7 +14,7 @@ HOLD_MS=2000
 port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
 tmp=$(mktemp -d)
 # Every run is a fresh install, so a new guest account from 127.0.0.1: no per-address cap here.
-"$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 \
+"$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
   --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT

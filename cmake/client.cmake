@@ -4,7 +4,7 @@ game_module(engine_headless ${SRC}/engine/backend/headless DEPS engine)
 game_module(engine_sdl ${SRC}/engine/backend/sdl DEPS engine PkgConfig::SDL2)
 # The desktop's notifications go over D-Bus through GLib's GDBus.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
-game_module(platform ${SRC}/platform DEPS engine PkgConfig::GIO)
+game_module(platform ${SRC}/platform RECURSE DEPS engine PkgConfig::GIO)
 game_module(net ${SRC}/net DEPS engine asio_headers)
 game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
 game_module(ui ${SRC}/ui DEPS engine net account)

@@ -23,6 +23,7 @@ const char* kHelp =
     "      PinChat DisableChat ShowInterstitialBanner OpenCommentPanel OpenCommentDirectly\n"
     "  mod USERID | unmod USERID             make or unmake a chat moderator\n"
     "  unban USERID                          let a banned player chat again\n"
+    "  ads [ZONE fill 0..1 | ZONE fail on|off]  list the ad zones or change one\n"
     "  shutdown                              stop the server\n";
 
 std::string_view NextWord(std::string_view& rest) {
@@ -94,6 +95,7 @@ std::string Admin::Execute(std::string_view line) {
             " connections");
         return "ok sent to " + std::to_string(to.size()) + "\n";
     }
+    if (cmd == "ads" && adsCommand) return adsCommand(rest);
     if (cmd == "shutdown") {
         if (onShutdown) onShutdown();
         return "ok\n";

@@ -16,6 +16,8 @@ class Admin {
     // Runs one command line; the reply is one or more lines, the last "ok" or "error: ...".
     std::string Execute(std::string_view line);
     std::function<void()> onShutdown;
+    // The desktop ad inventory's "ads" command (its zones' fill and failure switch).
+    std::function<std::string(std::string_view)> adsCommand;
 
   private:
     Context& ctx_;

@@ -16,34 +16,7 @@ std::pair<int, int> RangeOf(int type) {
     return type == kAvatar ? std::pair{0, 23} : std::pair{30, 33};
 }
 
-bool ConstantTimeEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= unsigned(uint8_t(a[i]) ^ uint8_t(b[i]));
-    return diff == 0;
-}
 }  // namespace
-
-std::string MakeDesktopOrderId(std::string_view key, std::string_view nonce,
-                               std::string_view productId) {
-    std::string message = std::string(nonce) + ":" + std::string(productId);
-    return "DESK-" + std::string(nonce) + "-" + HmacSha256Hex(key, message).substr(0, 32);
-}
-
-bool VerifyDesktopReceipt(std::string_view key, std::string_view orderId,
-                          std::string_view productId) {
-    constexpr std::string_view kPrefix = "DESK-";
-    if (orderId.size() > 128 || orderId.substr(0, kPrefix.size()) != kPrefix) return false;
-    std::string_view rest = orderId.substr(kPrefix.size());
-    size_t dash = rest.find('-');
-    if (dash == std::string_view::npos) return false;
-    std::string_view nonce = rest.substr(0, dash);
-    if (nonce.size() < 8 || nonce.size() > 64) return false;
-    for (char c : nonce)
-        if (!std::isalnum(uint8_t(c))) return false;
-    std::string expected = MakeDesktopOrderId(key, nonce, productId);
-    return ConstantTimeEqual(expected, orderId);
-}
 
 void Economy::Register(Hub& hub) {
     using A = Hub::Access;
@@ -58,6 +31,8 @@ void Economy::Register(Hub& hub) {
     hub.On("VideoCoin", A::SignedIn, [this](Peer& p, std::string_view) { Video(p, false); });
     hub.On("VideoExtraCoin", A::SignedIn, [this](Peer& p, std::string_view) { Video(p, true); });
     hub.On("PurchaseIAP", A::SignedIn, bind(&Economy::PurchaseIap));
+    ads_.Register(hub);
+    desk_.Register(hub);
     hub.On("CancelBazaarPayPurchase", A::SignedIn, [this](Peer& p, std::string_view) {
         // This server never starts a web payment, so there is nothing to cancel.
         ctx_.LogPeer(p, "CancelBazaarPayPurchase: no web payment pending");
@@ -189,7 +164,9 @@ void Economy::UseWheel(Peer& p, std::string_view payload) {
             kind = "free";
             a.wheelFreeAt = now + r.wheelPeriodMs;
             a.wheelVideo = true;
-        } else if (a.wheelVideo) {
+        } else if (a.wheelVideo &&
+                   AdInventory::ClaimWatchedVideo(ctx_.store.Database(), p.userId, "wheel", now)) {
+            // The video spin follows a wheel video this account watched to its end.
             kind = "video";
             a.wheelVideo = false;
         } else {
@@ -220,23 +197,35 @@ void Economy::Video(Peer& p, bool extra) {
     const Item* pack = ctx_.catalog.VideoCoinPack();
     int coins = extra ? r.extraCoinAmount : (pack ? pack->value : 0);
     int limit = extra ? r.extraCoinDailyLimit : r.videoCoinDailyLimit;
-    int64_t day = ctx_.now() / (24 * 3600 * 1000);
-    bool ok = ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
-                                extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
-                                    int64_t& d = extra ? a.extraDay : a.videoDay;
-                                    int& count = extra ? a.extraCount : a.videoCount;
-                                    if (d != day) {
-                                        d = day;
-                                        count = 0;
-                                    }
-                                    if (count >= limit) return false;
-                                    ++count;
-                                    a.coin = std::min(r.maxCoins, a.coin + coins);
-                                    return true;
-                                });
+    int64_t now = ctx_.now();
+    int64_t day = now / (24 * 3600 * 1000);
+    bool watched = true;
+    bool ok =
+        ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
+                          extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
+                              int64_t& d = extra ? a.extraDay : a.videoDay;
+                              int& count = extra ? a.extraCount : a.videoCount;
+                              if (d != day) {
+                                  d = day;
+                                  count = 0;
+                              }
+                              if (count >= limit) return false;
+                              // Paid only for a video served to this account and
+                              // watched to its end, once per video.
+                              watched = AdInventory::ClaimWatchedVideo(
+                                  ctx_.store.Database(), p.userId, extra ? "extra" : "coin", now);
+                              if (!watched) return false;
+                              ++count;
+                              a.coin = std::min(r.maxCoins, a.coin + coins);
+                              return true;
+                          });
+    const std::string name = extra ? "VideoExtraCoin" : "VideoCoin";
+    if (!ok && !watched) {
+        ctx_.LogPeer(p, name + " refused: no video watched to its end");
+        return;
+    }
     if (!ok) {
-        ctx_.LogPeer(p,
-                     std::string(extra ? "VideoExtraCoin" : "VideoCoin") + " refused: daily limit");
+        ctx_.LogPeer(p, name + " refused: daily limit");
         ctx_.Popup(p, "videoLimit");
         return;
     }
@@ -253,8 +242,9 @@ void Economy::PurchaseIap(Peer& p, std::string_view payload) {
     std::string order = text("O"), product = text("P"), store = text("S");
     const Item* pack = ctx_.catalog.FindByProduct(product);
     if (order.empty() || !pack || store.size() > 64 || !IsValidUtf8(store) ||
-        !VerifyDesktopReceipt(ctx_.settings.receiptKey, order, product)) {
-        ctx_.LogPeer(p, "PurchaseIAP refused: receipt not valid for a known product");
+        !desk_.IsPaid(p.userId, order, product)) {
+        ctx_.LogPeer(p,
+                     "PurchaseIAP refused: not a paid order of this account for a known product");
         p.Send("IsPurchaseSucceed", "Refused");
         return;
     }

@@ -5,21 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "AdInventory.h"
+#include "DesktopStore.h"
 #include "Game.h"
 
 namespace devserver {
 
-// The desktop store's order ids: "DESK-<nonce>-<first 32 hex digits of
-// HMAC-SHA256(key, nonce ":" productId)>", nonce of 8 to 64 letters and digits.
-bool VerifyDesktopReceipt(std::string_view key, std::string_view orderId,
-                          std::string_view productId);
-std::string MakeDesktopOrderId(std::string_view key, std::string_view nonce,
-                               std::string_view productId);
-
 class Economy {
   public:
-    explicit Economy(Context& ctx) : ctx_(ctx) {}
+    explicit Economy(Context& ctx) : ctx_(ctx), ads_(ctx), desk_(ctx) {}
     void Register(Hub& hub);
+    AdInventory& Ads() { return ads_; }
 
   private:
     void Purchase(Peer& p, std::string_view payload);
@@ -31,6 +27,8 @@ class Economy {
     void SendOwned(Peer& p);
     void SendWheelTime(Peer& p);
     Context& ctx_;
+    AdInventory ads_;
+    DesktopStore desk_;
 };
 
 }  // namespace devserver

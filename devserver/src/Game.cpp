@@ -160,6 +160,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     accounts_->Register(hub_);
     economy_->Register(hub_);
     social_->Register(hub_);
+    admin_->adsCommand = [this](std::string_view rest) { return economy_->Ads().Admin(rest); };
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
     matches_ = std::make_unique<match::Matches>(

@@ -110,6 +110,7 @@ Settings Settings::FromJson(const json& doc) {
     s.adsProvider = doc.value("adsProvider", std::string());
     s.receiptKey = doc.value("desktopStoreReceiptKey", std::string());
     if (s.receiptKey.empty()) Bad("desktopStoreReceiptKey must be set");
+    s.adInventory = doc.value("adInventory", json::object());
     s.leaderboardReward = ordered_json::object();
     const json rewards = doc.value("leaderboardReward", json::object());
     for (const auto& [key, value] : rewards.items())
@@ -177,7 +178,7 @@ const std::string& Settings::Text(const std::string& key) const {
 
 const char* kUsage =
     "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--seed N]\n"
-    "                 [--fast] [--admin] [--admin-port PORT] [--limit NAME=N]...\n";
+    "                 [--fast] [--admin] [--admin-port PORT] [--limit NAME=N]... [--dev]\n";
 
 namespace {
 uint16_t ParsePort(std::string_view text, const char* what) {
@@ -216,6 +217,8 @@ Options ParseOptions(int argc, const char* const* argv, const std::string& defau
             o.fast = true;
         } else if (a == "--admin") {
             o.admin = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--admin-port") {
             o.adminPort = ParsePort(next(), "--admin-port");
         } else if (a == "--limit") {

@@ -68,14 +68,16 @@ struct Settings {
     std::set<int64_t> moderators;
     std::set<std::string> markets;  // store names for which "MarketStatus" answers "true"
     std::string adsProvider;        // empty: answer "AdsData" with the client's own word
-    std::string receiptKey;         // shared with the desktop store, signs its order ids
+    std::string receiptKey;         // the desktop store's own key; never sent to anyone
+    nlohmann::json adInventory;     // the desktop ad networks' zones and creatives
     nlohmann::ordered_json leaderboardReward;
     std::vector<std::string> nameColors;
     std::string moderatorColor = "#D32F2F";
     std::vector<int> frameScores;  // total score needed for frames 40, 41, ...
     int moderatorFrame = 47;
     std::vector<int> leaderboardPrizes;  // coins for places 1, 2, ...
-    // Remote configuration values as texts by key, answered to "GetRemoteConfig".
+    // Remote configuration values as texts by key: the league's countdown ("GetRemoteConfig")
+    // and the desktop analytics service's remote values.
     nlohmann::ordered_json remoteConfig = nlohmann::ordered_json::object();
     // Matches: where settings.json was read (the match rules and word lists sit beside
     // it; empty means the built-in data directory) and whether --fast timers are on.
@@ -98,6 +100,7 @@ struct Options {
     std::optional<uint64_t> seed;
     bool fast = false;
     bool admin = false;
+    bool dev = false;  // development mode: the shipped example store key is allowed
     std::optional<uint16_t> adminPort;
     bool help = false;
     std::vector<std::pair<std::string, int64_t>> limits;  // --limit NAME=N, applied in order

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Admin.h"
+#include "DesktopStore.h"
 #include "Game.h"
 #include "Log.h"
 #include "Server.h"
@@ -38,6 +39,16 @@ int main(int argc, char** argv) {
         Settings settings = Settings::Load(opt.dataDir + "/settings.json");
         if (opt.fast) settings.MakeFast();
         for (const auto& [name, value] : opt.limits) SetLimit(settings.limits, name, value);
+        if (settings.receiptKey == DesktopStore::kExampleKey) {
+            // Test servers (--fast) are development servers too.
+            if (!opt.dev && !opt.fast) {
+                Log("refusing to start: desktopStoreReceiptKey is the shipped example key; set "
+                    "your own in settings.json, or pass --dev for a development server");
+                return 1;
+            }
+            Log("development mode: the desktop store uses the shipped example key, so its "
+                "receipts prove nothing");
+        }
         Catalog catalog = Catalog::Load(opt.dataDir + "/catalog.json");
         Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed);
         if (opt.seed)

@@ -3,6 +3,7 @@
 
 #include "Accounts.h"
 #include "Admin.h"
+#include "DesktopHelpers.h"
 #include "Economy.h"
 #include "Social.h"
 #include "Support.h"
@@ -13,6 +14,7 @@ namespace {
 
 using test::FakePeer;
 using test::TestGame;
+using namespace test;
 constexpr int64_t kMinute = 60 * 1000;
 constexpr int64_t kHour = 60 * kMinute;
 
@@ -75,6 +77,7 @@ TEST(Wheel, OneFreeSpinAndOneVideoSpinPerPeriod) {
     EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
     EXPECT_EQ(g.Acc(p).coin, coins + 100);
     EXPECT_EQ(p.Last("UpdateWheelTime").payload, std::to_string(24 * 3600));
+    WatchVideo(g, p, kWheelZone);
     g.Send(p, "UseWheel", "7");  // the video spin: 10 coins
     EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
     EXPECT_EQ(g.Acc(p).coin, coins + 110);
@@ -117,16 +120,20 @@ TEST(Videos, DailyLimitsRefuseWithoutCrediting) {
     FakePeer p;
     g.Guest(p, "dev");
     SetBalance(g, p, 0, 6);
-    for (int i = 0; i < 10; ++i) g.Send(p, "VideoCoin");
+    auto watched = [&](const std::string& zone, const char* event) {
+        WatchVideo(g, p, zone);
+        g.Send(p, event);
+    };
+    for (int i = 0; i < 10; ++i) watched(kCoinZone, "VideoCoin");
     EXPECT_EQ(g.Acc(p).coin, 10 * 20);
-    g.Send(p, "VideoCoin");
+    watched(kCoinZone, "VideoCoin");
     EXPECT_EQ(g.Acc(p).coin, 10 * 20);
     EXPECT_FALSE(p.Named("PopupMessage").empty());
-    for (int i = 0; i < 4; ++i) g.Send(p, "VideoExtraCoin");
+    for (int i = 0; i < 4; ++i) watched(kExtraZone, "VideoExtraCoin");
     EXPECT_EQ(g.Acc(p).coin, 200 + 3 * 50);
     g.now += 24 * kHour;
-    g.Send(p, "VideoCoin");
-    g.Send(p, "VideoExtraCoin");
+    watched(kCoinZone, "VideoCoin");
+    watched(kExtraZone, "VideoExtraCoin");
     EXPECT_EQ(g.Acc(p).coin, 350 + 20 + 50);
 }
 
@@ -195,8 +202,8 @@ TEST(StorePurchase, AnOrderIsCreditedOnceAndOnlyWithAValidReceipt) {
     g.Guest(p, "dev");
     g.Guest(other, "dev2");
     int64_t coins = g.Acc(p).coin;
-    std::string order = MakeDesktopOrderId("devserver-desktop-store", "n0nce123", "coin_pack_2");
-    std::string iap = R"({"O":")" + order + R"(","P":"coin_pack_2","S":"bazaar"})";
+    std::string order = BuyInDesktopStore(g, p, "coin_pack_2");
+    std::string iap = IapRecord(order, "coin_pack_2");
     g.Send(p, "PurchaseIAP", iap);
     EXPECT_EQ(p.Last("IsPurchaseSucceed").payload, "Ok");
     EXPECT_EQ(g.Acc(p).coin, coins + 1200);
@@ -207,6 +214,9 @@ TEST(StorePurchase, AnOrderIsCreditedOnceAndOnlyWithAValidReceipt) {
     EXPECT_EQ(other.Last("IsPurchaseSucceed").payload, "Refused");
     for (std::string bad :
          {std::string(R"({"O":"DESK-n0nce123-0000","P":"coin_pack_2","S":"bazaar"})"),
+          IapRecord(
+              MakeDesktopOrderId("devserver-desktop-store", p.userId, "n0nce123", "coin_pack_2"),
+              "coin_pack_2"),
           R"({"O":")" + order + R"(","P":"coin_pack_1","S":"bazaar"})", std::string("nojson"),
           std::string(R"({"O":5,"P":"coin_pack_2"})")}) {
         g.Send(p, "PurchaseIAP", bad);

@@ -157,7 +157,10 @@ TEST(Protocol, ShopFlowsChargeRefuseAndSelect) {
     int64_t wheel = ParseInt(c.Expect("UpdateWheelTime").payload).value_or(-1);
     EXPECT_TRUE(wheel >= 28 && wheel <= 30) << wheel << ": --fast wheel period";
 
-    std::string order = MakeDesktopOrderId("devserver-desktop-store", "order0001", "coin_pack_1");
+    c.Send("DeskStoreOrder", R"({"q":1,"p":"coin_pack_1"})");
+    std::string order = c.Expect("DeskStoreOrder").Json().value("o", "");
+    c.Send("DeskStoreConfirm", R"({"o":")" + order + R"(","ok":true})");
+    EXPECT_EQ(c.Expect("DeskStoreConfirm").Json().value("p", ""), "coin_pack_1");
     std::string iap = R"({"O":")" + order + R"(","P":"coin_pack_1","S":"bazaar"})";
     c.Send("PurchaseIAP", iap);
     EXPECT_EQ(c.Expect("IsPurchaseSucceed").payload, "Ok");

@@ -57,17 +57,18 @@ TEST(Text, TimeSpansTicksAndDatesUseTheWireForms) {
     EXPECT_EQ(AsciiDigitsToPersian("12"), "۱۲");
 }
 
-TEST(DesktopReceipt, OnlyASignatureOverTheSameProductVerifies) {
-    std::string order = MakeDesktopOrderId("key", "abcdef12", "coin_pack_1");
-    EXPECT_TRUE(VerifyDesktopReceipt("key", order, "coin_pack_1"));
-    EXPECT_FALSE(VerifyDesktopReceipt("key", order, "coin_pack_2"));
-    EXPECT_FALSE(VerifyDesktopReceipt("other", order, "coin_pack_1"));
+TEST(DesktopReceipt, OnlyASignatureOverTheSameAccountAndProductVerifies) {
+    std::string order = MakeDesktopOrderId("key", 7, "abcdef12", "coin_pack_1");
+    EXPECT_TRUE(VerifyDesktopReceipt("key", 7, order, "coin_pack_1"));
+    EXPECT_FALSE(VerifyDesktopReceipt("key", 8, order, "coin_pack_1"));
+    EXPECT_FALSE(VerifyDesktopReceipt("key", 7, order, "coin_pack_2"));
+    EXPECT_FALSE(VerifyDesktopReceipt("other", 7, order, "coin_pack_1"));
     std::string tampered = order;
     tampered.back() = tampered.back() == '0' ? '1' : '0';
-    EXPECT_FALSE(VerifyDesktopReceipt("key", tampered, "coin_pack_1"));
-    EXPECT_FALSE(VerifyDesktopReceipt("key", MakeDesktopOrderId("key", "short", "coin_pack_1"),
-                                      "coin_pack_1"));
-    EXPECT_FALSE(VerifyDesktopReceipt("key", "GPA.1234-5678", "coin_pack_1"));
+    EXPECT_FALSE(VerifyDesktopReceipt("key", 7, tampered, "coin_pack_1"));
+    EXPECT_FALSE(VerifyDesktopReceipt(
+        "key", 7, MakeDesktopOrderId("key", 7, "short", "coin_pack_1"), "coin_pack_1"));
+    EXPECT_FALSE(VerifyDesktopReceipt("key", 7, "GPA.1234-5678", "coin_pack_1"));
 }
 
 TEST(Framing, CutsMessagesAcrossAndWithinReads) {

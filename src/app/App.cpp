@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "account/Settings.h"
+#include "ads/AdSettings.h"
+#include "ads/DesktopServices.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/WindowBackend.h"
@@ -78,9 +80,15 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
             }
             *target = j[key].get<std::string>();
         }
+        if (j.contains("ads")) {
+            std::vector<std::string> problems;
+            Ads::AdSettings::Current().Apply(j["ads"], problems);
+            for (const auto& p : problems) Log::Warning("settings: " + p);
+        }
         for (auto& [key, value] : j.items())
-            if (key != "server" && std::none_of(std::begin(secrets), std::end(secrets),
-                                                [&](auto& s) { return key == s.first; }))
+            if (key != "server" && key != "ads" &&
+                std::none_of(std::begin(secrets), std::end(secrets),
+                             [&](auto& s) { return key == s.first; }))
                 Log::Warning("settings: unknown key \"" + key + "\" ignored");
         bool serverGiven = std::find(args.begin(), args.end(), "--server") != args.end();
         if (j.contains("server") && !serverGiven) {
@@ -167,6 +175,7 @@ int Main(const std::vector<std::string>& args) {
     Log::SetFile((fs::path(o.dataDir) / "client.log").string());
     Prefs::Open(o.dataDir);
     if (!o.deviceId.empty()) platform::Device::OverrideId(o.deviceId);
+    Ads::InstallDesktopServices(o.dataDir);
     const std::string assets = FindAssetsDir(o.assetsDir);
 
     std::unique_ptr<Backend> backend;

@@ -844,6 +844,7 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     BuildGame(canvas, classic32, mode, im, managers);
     BuildFind(canvas, find);
     UI::MenuButton(canvas->Find("Panel Find"));
+    BuildMatchAds(canvas->Find("Panel Find"));
     BuildSelectLetter(canvas, slm, mode);
     BuildScores(canvas, sb, managers, mode);
     BuildEndLevel(canvas, end, managers);

@@ -211,6 +211,7 @@ void BuildMenu(Scene& s) {
     idText->SetRtl(false);
     idText->SetBold(true);
     idLine->AddComponent<ShowUserId>()->textUserId = idText;
+    BuildMenuAds(s, home);
 
     // The profile header.
     auto* header =

@@ -35,5 +35,8 @@ void BuildLoading(engine::Scene& s);
 void BuildMenu(engine::Scene& s);
 void BuildAMode(engine::Scene& s);
 void BuildJadid(engine::Scene& s);
+// The ad placements of the menu's home tab and of a match's waiting screen.
+void BuildMenuAds(engine::Scene& s, engine::Object* home);
+void BuildMatchAds(engine::Object* waitingPanel);
 
 }  // namespace scenes

@@ -611,6 +611,34 @@ def menu_background(kind):
     return doc(W, H, body, defs)
 
 
+# --- house-made ad creatives: small landscape pictures served by the desktop ad inventory --
+
+def ad_landscape(kind):
+    W, H = 640, 352
+    colors = {"words": ("#5b47d6", "#2fa8f0"), "books": ("#ff9f7a", "#d9679b"),
+              "league": ("#1f9d6b", "#23b5c9")}[kind]
+    defs = linear("g", [(0, colors[0]), (1, colors[1])], x2=1, y2=1)
+    body = rect(0, 0, W, H, 0, "url(#g)")
+    for i, (x, y, r) in enumerate([(70, 60, 90), (560, 300, 120), (330, 20, 60), (600, 60, 40)]):
+        body += circle(x, y, r, "#ffffff", opacity=0.08 + 0.02 * i)
+    if kind == "words":
+        for i in range(5):
+            x, y, a = 90 + i * 100, 150 + (i % 2) * 40, -12 + i * 6
+            tile = rect(-42, -42, 84, 84, 18, "#fff4d6") + rect(-30, -30, 60, 14, 7, "#ffd66b")
+            body += group(tile, transform=f"translate({n(x)} {n(y)}) rotate({n(a)})")
+    elif kind == "books":
+        for i, c in enumerate(["#3f51b5", "#ffb020", "#1fc7b0", "#ff5a6a"]):
+            body += rect(190 + i * 70, 90 + (i % 2) * 20, 56, 200 - (i % 2) * 20, 8, c)
+            body += rect(196 + i * 70, 120 + (i % 2) * 20, 44, 10, 4, "#ffffff", opacity=0.7)
+        body += rect(160, 290, 320, 16, 8, "#5a3a1a")
+    else:
+        defs += coin_defs("a")
+        body += coin_stack(230, 280, 60, 5, "a") + coin_stack(410, 280, 60, 3, "a")
+    for i in range(6):
+        body += sparkle(60 + i * 105, 40 + (i % 3) * 110, 10 + (i % 2) * 6, "#ffffff", 0.6)
+    return doc(W, H, body, defs)
+
+
 # --- fortune wheel -------------------------------------------------------------------------
 
 # Sector k is centred k*45 degrees clockwise from the top of the unrotated picture. Turned
@@ -959,6 +987,8 @@ def plan():
         out.append((f"icon_{kind}", f"ui/icon_{kind}", icon_simple(kind)))
     out.append(("background_menu", "ui/background_menu", menu_background("menu")))
     out.append(("background_game", "ui/background_game", menu_background("game")))
+    for kind in ("words", "books", "league"):
+        out.append((f"ad_landscape_{kind}", f"ads/ad_landscape_{kind}", ad_landscape(kind)))
     out.append(("wheel_face", "wheel/wheel_face", wheel_face()))
     out.append(("wheel_pointer", "wheel/wheel_pointer", wheel_pointer()))
     out.append(("wheel_hub", "wheel/wheel_hub", wheel_hub()))

@@ -1,0 +1,39 @@
+#pragma once
+// What the desktop stand-ins share: the surviving screen root their overlays (the video
+// card, the store dialog) sit on, a per-frame hook for their time-outs, and the small
+// widget helpers those overlays are built with.
+#include <functional>
+#include <string>
+
+#include "engine/Graphic.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Button;
+}
+
+namespace platform::desktop {
+
+// The root "Desktop Services" above every screen, made when first needed (and again
+// after a full restart destroyed it).
+engine::Object* Host();
+// Called every frame while the host exists, until its owner stops it.
+size_t OnEveryFrame(std::function<void()> f);
+void StopEveryFrame(size_t token);
+// Picture names of the app to files; the app installs its sprite registry here.
+inline std::function<std::string(const std::string&)> PictureResolver;
+
+engine::RtlText* Label(engine::Object* parent, const std::string& name, const std::string& text,
+                       float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 box,
+                       engine::Vec2 pos);
+engine::Image* Panel(engine::Object* parent, const std::string& name, engine::Vec2 anchor,
+                     engine::Vec2 box, engine::Vec2 pos, engine::Color color, float radius);
+engine::Button* Button(engine::Object* parent, const std::string& name, const std::string& caption,
+                       engine::Color color, engine::Vec2 anchor, engine::Vec2 box,
+                       engine::Vec2 pos);
+engine::Image* Picture(engine::Object* parent, const std::string& name, const std::string& picture,
+                       engine::Vec2 anchor, engine::Vec2 box, engine::Vec2 pos);
+// Whole seconds as Persian digits.
+std::string PersianNumber(long long n);
+
+}  // namespace platform::desktop

@@ -1,0 +1,254 @@
+// The client binary against the reference server's desktop ad inventory and store: a
+// free-coin video watched to its end credits its coins once, one closed early credits
+// nothing, and a coin pack bought in the store dialog is credited once although the
+// server's first verdict is lost on the way (a proxy drops it).
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BuildDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string text;
+
+    explicit Child(const std::vector<std::string>& argv) {
+        int p[2];
+        if (::pipe(p) != 0) throw std::runtime_error("pipe");
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(p[1], 1);
+            ::dup2(p[1], 2);
+            ::close(p[0]);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(p[1]);
+        out = p[0];
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!std::regex_search(text, m, re)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd pf{out, POLLIN, 0};
+            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return std::regex_search(text, m, re);
+            text.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    int Finish(double seconds) {
+        std::smatch m;
+        ReadUntil(std::regex("\\x01never"), m, seconds);
+        int status = 0;
+        for (int i = 0; i < 250; ++i, ::usleep(20000))
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        return -1;
+    }
+};
+
+int Listen(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 4);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// Forwards one client connection to the server and drops the first `drop` messages of
+// the server named `event` (whole messages, cut at "<eof>").
+class DroppingProxy {
+  public:
+    DroppingProxy(int serverPort, std::string event, int drop)
+        : serverPort_(serverPort), event_(std::move(event)), drop_(drop) {
+        listen_ = Listen(port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DroppingProxy() {
+        stop_ = true;
+        thread_.join();
+        ::close(listen_);
+    }
+    int port = 0;
+    std::atomic<int> dropped{0};
+
+  private:
+    void Run() {
+        int client = -1, server = -1;
+        std::string fromServer;
+        while (!stop_) {
+            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+            if (client >= 0) fds.push_back({client, POLLIN, 0});
+            if (server >= 0) fds.push_back({server, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                if (client >= 0) ::close(client);
+                if (server >= 0) ::close(server);
+                client = ::accept(listen_, nullptr, nullptr);
+                server = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(uint16_t(serverPort_));
+                ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
+                fromServer.clear();
+                continue;
+            }
+            char buf[8192];
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
+                if (n <= 0) {
+                    ::close(client);
+                    ::close(server);
+                    client = server = -1;
+                    break;
+                }
+                if (fds[i].fd == client) {
+                    ::send(server, buf, size_t(n), MSG_NOSIGNAL);
+                    continue;
+                }
+                fromServer.append(buf, size_t(n));
+                for (size_t end; (end = fromServer.find("<eof>")) != std::string::npos;) {
+                    std::string m = fromServer.substr(0, end + 5);
+                    fromServer.erase(0, end + 5);
+                    if (m.rfind(event_ + ":", 0) == 0 && dropped < drop_) {
+                        ++dropped;
+                        continue;
+                    }
+                    ::send(client, m.data(), m.size(), MSG_NOSIGNAL);
+                }
+            }
+        }
+        if (client >= 0) ::close(client);
+        if (server >= 0) ::close(server);
+    }
+    int listen_ = -1, serverPort_;
+    std::string event_;
+    int drop_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct AdsE2E : ::testing::Test {
+    fs::path data;
+    std::unique_ptr<Child> server;
+    int serverPort = 0;
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("ads_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        server = std::make_unique<Child>(
+            std::vector<std::string>{(BuildDir() / "devserver" / "devserver").string(), "--listen",
+                                     "127.0.0.1:0", "--db", ":memory:", "--fast", "--seed", "3"});
+        std::smatch port;
+        ASSERT_TRUE(
+            server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
+            << server->text;
+        serverPort = std::stoi(port[1].str());
+    }
+    void TearDown() override { fs::remove_all(data); }
+    // Runs the client on the real clock (the server times the videos) with a driver script;
+    // the answers of the "text" lines in order.
+    std::vector<std::string> Play(int port, const std::vector<std::string>& lines,
+                                  std::string* all = nullptr) {
+        const fs::path script = data / "drive.txt";
+        std::ofstream f(script);
+        for (auto& l : lines) f << l << "\n";
+        f.close();
+        Child client({(BuildDir() / "client").string(), "--headless", "--server",
+                      "127.0.0.1:" + std::to_string(port), "--data-dir", data.string(),
+                      "--device-id", "ads-e2e", "--drive", script.string()});
+        EXPECT_EQ(client.Finish(120), 0) << client.text;
+        if (all) *all = client.text;
+        std::vector<std::string> texts;
+        std::regex coin("^([0-9]+)$");
+        std::string line;
+        for (std::istringstream in(client.text); std::getline(in, line);)
+            if (std::regex_match(line, coin)) texts.push_back(line);
+        EXPECT_EQ(client.text.find("error:"), std::string::npos) << client.text;
+        return texts;
+    }
+};
+
+const char* kCoins = "text Canvas/Header/Coins/Value";
+
+TEST_F(AdsE2E, AFreeCoinVideoWatchedToItsEndCreditsOnceAndOneClosedEarlyNothing) {
+    auto coins =
+        Play(serverPort,
+             {"until Canvas/Tabs 30", "wait 3.5", kCoins,
+              // Closed at once: nothing.
+              "call @VideoAds ShowVideo", "until \"Desktop Services/Video Card\" 10",
+              "tap \"Desktop Services/Video Card/Card/Close\"", "wait 3.5", kCoins,
+              // Watched to its end (2 s on a --fast server): the pack's 20 coins.
+              "call @VideoAds ShowVideo", "until \"Desktop Services/Video Card\" 10", "wait 2.6",
+              "tap \"Desktop Services/Video Card/Card/Close\"", "wait 3.5", kCoins, "quit"});
+    ASSERT_EQ(coins.size(), 3u);
+    EXPECT_EQ(std::stoi(coins[1]), std::stoi(coins[0]));
+    EXPECT_EQ(std::stoi(coins[2]), std::stoi(coins[0]) + 20);
+}
+
+TEST_F(AdsE2E, ACoinPackIsCreditedOnceWhenTheServersFirstVerdictIsLost) {
+    DroppingProxy proxy(serverPort, "IsPurchaseSucceed", 1);
+    std::string log;
+    auto coins = Play(proxy.port,
+                      {"until Canvas/Tabs 30", "wait 3.5", kCoins, "call @IAP Purchase coin_pack_1",
+                       "until \"Desktop Services/Store Dialog\" 10",
+                       "tap \"Desktop Services/Store Dialog/Card/Pay\"", "wait 4", kCoins,
+                       // The retry timer sends the report again; the server credits nothing new.
+                       "wait 12", kCoins, "quit"},
+                      &log);
+    ASSERT_EQ(coins.size(), 3u) << log;
+    EXPECT_EQ(std::stoi(coins[1]), std::stoi(coins[0]) + 500) << "credited at the first report";
+    EXPECT_EQ(std::stoi(coins[2]), std::stoi(coins[0]) + 500) << "and only once";
+    EXPECT_EQ(proxy.dropped, 1);
+    std::ifstream prefs(data / "prefs.json");
+    std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    EXPECT_NE(text.find("OSIMEI"), std::string::npos) << "confirmed in the end";
+}
+
+}  // namespace
