@@ -7,7 +7,10 @@
 #include "ads/AnalyticsStart.h"
 #include "ads/IAP.h"
 #include "ads/Placements.h"
+#include "ads/StorePurchases.h"
 #include "ads/VideoAds.h"
+#include "economy/ShopManager.h"
+#include "economy/VideoAds.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "scenes/Scenes.h"
@@ -47,9 +50,43 @@ Ads::NativeViews NativeCard(Object* parent, const std::string& name, Vec2 anchor
     return v;
 }
 
+// The economy screens' door to videos and the store, filled by the ads layer. The shop
+// and the wheel do not know the ads layer; this scene knows both.
+struct ShopAds : Shop::VideoAds::Provider {
+    void ShowVideo() override {
+        if (auto* v = Ads::VideoAds::instance)
+            v->ShowVideo();
+        else
+            Shop::VideoAds::TellNotAvailable(Shop::VideoAds::kVideoNotAvailable);
+    }
+    bool Purchase(const std::string& productId) override {
+        auto* v = Ads::VideoAds::instance;
+        if (!v) return false;
+        v->CoinPriceTemp = Shop::VideoAds::CoinPriceTemp;
+        v->Purchase(productId);
+        return true;
+    }
+    // The wheel's slot shows when loaded and otherwise loads and retries by itself.
+    bool WheelVideoLoaded() override { return Ads::WheelVideo::Instance != nullptr; }
+    void RequestWheelVideo() override {}
+    void ShowWheelVideo() override {
+        if (auto* w = Ads::WheelVideo::Instance)
+            w->ShowWheelVideo([] {
+                if (Shop::VideoAds::WheelReward) Shop::VideoAds::WheelReward();
+            });
+    }
+};
+
 }  // namespace
 
 void BuildMenuAds(Scene& s, Object* home) {
+    static ShopAds shopAds;
+    Shop::VideoAds::Install(&shopAds);
+    // The store's verdict (or its failure) ends the shop's pending purchase.
+    static const auto cleared = Ads::StorePurchases::WaitingToBuyCleared.Add([] {
+        if (auto* shop = Shop::ShopManager::Instance) shop->ClearPending();
+    });
+    (void)cleared;
     const auto& settings = Ads::AdSettings::Current();
     auto* root = s.CreateRoot("Ads");
     root->Stretch();
@@ -63,15 +100,15 @@ void BuildMenuAds(Scene& s, Object* home) {
 
     // The house advert wakes before the videos; both hear "AdsData".
     auto* slot = home->AddChild("Ad Slot");
-    slot->Place({0.5f, 0}, {960, 210}, {0, 1285});
+    slot->Place({0.5f, 0}, {960, 170}, {0, 1105});
     auto* kelto = slot->AddComponent<Ads::KeltoAds>();
     auto* nativeHolder = slot->AddChild("Native Ad");
     nativeHolder->Stretch();
     auto* native = nativeHolder->AddComponent<Ads::NativeAds>();
-    native->views = NativeCard(nativeHolder, "Ad Panel", {0.5f, 0.5f}, {0, 0}, {960, 210});
+    native->views = NativeCard(nativeHolder, "Ad Panel", {0.5f, 0.5f}, {0, 0}, {960, 170});
     native->views.AdCall->gameObject().GetComponentInParent<Button>()->Bind(native,
                                                                             "NativeAdClicked");
-    auto* house = UI::Card(slot, "House Ad", {0.5f, 0.5f}, {960, 210}, {0, 0},
+    auto* house = UI::Card(slot, "House Ad", {0.5f, 0.5f}, {960, 170}, {0, 0},
                            {0.13f, 0.15f, 0.30f, 0.92f}, 40);
     Object* h = &house->gameObject();
     UI::Picture(h, "Icon", "icon_gift", {1, 0.5f}, {130, 130}, {-110, 0});
@@ -88,7 +125,7 @@ void BuildMenuAds(Scene& s, Object* home) {
 
     // The extra-coin video, once per run.
     auto* extraHolder = home->AddChild("Extra Coin");
-    extraHolder->Place({0.5f, 0}, {190, 84}, {-430, 70});
+    extraHolder->Place({0.5f, 0}, {190, 84}, {-430, 1350});
     auto* extra = extraHolder->AddComponent<Ads::ExtraCoin>();
     auto* extraBtn = UI::MakeButton(extraHolder, "Video Button", "سکه بیشتر", UI::ButtonStyle::Gold,
                                     {0.5f, 0.5f}, {190, 84}, {0, 0});

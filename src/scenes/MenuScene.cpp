@@ -78,18 +78,18 @@ Object* TabPanel(Object* viewport, const std::string& name, float x) {
 void ModeCard(Object* parent, const std::string& name, const std::string& title,
               const std::string& line, int penCost, float y, UI::ButtonStyle style,
               Server::LoadSceneManager* loader, const std::string& action) {
-    auto* card = UI::Card(parent, name, {0.5f, 0}, {960, 230}, {0, y}, Palette::Card, 44);
+    auto* card = UI::Card(parent, name, {0.5f, 0}, {960, 190}, {0, y}, Palette::Card, 44);
     Object* c = &card->gameObject();
-    UI::PlacedLabel(c, "Title", title, 56, Palette::Ink, {1, 0}, {560, 90}, {-320, 70},
+    UI::PlacedLabel(c, "Title", title, 54, Palette::Ink, {1, 0}, {560, 84}, {-320, 58},
                     HAlign::Right)
         ->SetBold(true);
-    UI::PlacedLabel(c, "Line", line, 38, Palette::SoftInk, {1, 0}, {460, 70}, {-270, 150},
+    UI::PlacedLabel(c, "Line", line, 36, Palette::SoftInk, {1, 0}, {460, 64}, {-270, 130},
                     HAlign::Right);
     auto* cost = UI::Card(c, "Cost", {0, 0.5f}, {150, 64}, {350, 0}, {0, 0, 0, 0.06f}, 32);
     UI::Picture(&cost->gameObject(), "Icon", "icon_pen", {1, 0.5f}, {48, 48}, {-34, 0});
     UI::PlacedLabel(&cost->gameObject(), "Value", std::to_string(penCost), 38, Palette::Ink,
                     {0, 0.5f}, {80, 60}, {46, 0});
-    auto* play = UI::MakeButton(c, "Play", "بزن بریم", style, {0, 0.5f}, {250, 130}, {160, 0});
+    auto* play = UI::MakeButton(c, "Play", "بزن بریم", style, {0, 0.5f}, {250, 120}, {160, 0});
     play->Bind(loader, action);
 }
 
@@ -181,22 +181,23 @@ void BuildMenu(Scene& s) {
     }
 
     // Tab 2: home, with the mode entries.
-    auto* online = UI::Card(home, "Online", {0.5f, 0}, {560, 64}, {0, 1350}, {0, 0, 0, 0.2f}, 32);
+    auto* online = UI::Card(home, "Online", {0.5f, 0}, {400, 64}, {0, 1350}, {0, 0, 0, 0.2f}, 32);
     auto* onlineText = UI::Label(&online->gameObject(), "Text", "", 38, Palette::White);
     online->gameObject().AddComponent<TcpClientKit::ShowClientsCount>()->text = onlineText;
     const auto& setting = Data::DataManager::GameSetting();
     const int classicCost = setting ? setting->NostalojiModePenCost : 1;
     const int speedCost = setting ? setting->SpeedModePenCost : 1;
-    ModeCard(home, "Mode Classic", "اسم فامیل کلاسیک", "چهار نفره، با انتخاب حرف", classicCost, 250,
+    ModeCard(home, "Mode Classic", "اسم فامیل کلاسیک", "چهار نفره، با انتخاب حرف", classicCost, 215,
              UI::ButtonStyle::Primary, loader, "EsmFamil_Load");
-    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲", "داوری فوری هر جواب", classicCost, 500,
+    ModeCard(home, "Mode Classic 32", "کلاسیک ۳۲", "داوری فوری هر جواب", classicCost, 415,
              UI::ButtonStyle::Secondary, loader, "EsmFamil32_Load");
-    ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 750,
+    ModeCard(home, "Mode Speed", "سرعتی", "هر کی زودتر بنویسه برنده است", speedCost, 615,
              UI::ButtonStyle::Gold, loader, "SorAti_Load");
-    // Home, top to bottom: the pen row (70), the three mode cards, the league strip (955), the
-    // wheel and the treasure (1110), the totals with the player's id (1245), the online count
-    // between the leaderboard and prize buttons (1350).
-    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 100}, {0, 1245}, kGlass, 44);
+    // Home, top to bottom (centres): the pen row (65), the three mode cards (215, 415, 615),
+    // the league strip (800), the wheel and the treasure (950), the ad slot (1105), the totals
+    // with the player's id (1245), and a row of the extra-coin video, the settings gear, the
+    // online count and the prize and leaderboard buttons (1350).
+    auto* totals = UI::Card(home, "Totals", {0.5f, 0}, {960, 90}, {0, 1245}, kGlass, 44);
     UI::PlacedLabel(&totals->gameObject(), "Caption", "امتیاز کل", 40, {1, 1, 1, 0.85f}, {1, 0.5f},
                     {220, 80}, {-140, 0}, HAlign::Right);
     data->esmfamilScores = UI::PlacedLabel(&totals->gameObject(), "Value", "0", 56, Palette::Gold,

@@ -109,6 +109,7 @@ TEST_F(WheelTest, ATwoPenPrizeAboveTwelvePensAnnouncesTheCoinsInstead) {
 
 TEST_F(WheelTest, AFreeSpinLeavesTheVideoSpinWhichIsNotAvailableYetAndThenNothing) {
     OpenWheel();
+    Shop::VideoAds::Install(nullptr);  // a build without the ads layer
     Account::UseWheel = true;
     next = 1;
     wheel->useTurnWheel();
@@ -187,8 +188,8 @@ struct FakeVideos : Shop::VideoAds::Provider {
 struct WheelVideoTest : WheelTest {
     FakeVideos videos;
     void OpenForVideo() {
-        Shop::VideoAds::Install(&videos);
         OpenWheel();
+        Shop::VideoAds::Install(&videos);  // over the menu's own provider
         Account::UseWheel = false;
         auto s = Data::DataManager::GameSetting();
         s->CanUseVideoForWheel = true;

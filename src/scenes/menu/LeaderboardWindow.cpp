@@ -65,7 +65,7 @@ Social::LeaderBoard* List(Object* parent, const std::string& name) {
 
 Button* IconButton(Object* home, const std::string& name, const std::string& icon, Color color,
                    float x) {
-    auto* face = UI::Card(home, name, {0.5f, 0}, {150, 100}, {x, 1350}, color, 50);
+    auto* face = UI::Card(home, name, {0.5f, 0}, {130, 90}, {x, 1350}, color, 45);
     UI::Picture(&face->gameObject(), "Icon", icon, {0.5f, 0.5f}, {72, 72}, {0, 0});
     return face->gameObject().AddComponent<Button>();
 }
@@ -89,9 +89,9 @@ void BuildLeaderboardWindow(Scene& s, Object* home) {
     auto* controller = root->AddComponent<Social::LeaderBoardWindowController>();
 
     // Two round entries beside the online count at the foot of the home tab.
-    IconButton(home, "Leaderboard Button", "icon_trophy", Palette::Gold, 410)
+    IconButton(home, "Leaderboard Button", "icon_trophy", Palette::Gold, 445)
         ->Bind(controller, "LeaderBoardOpen");
-    IconButton(home, "Prize Button", "icon_gift", Palette::Secondary, -410)
+    IconButton(home, "Prize Button", "icon_gift", Palette::Secondary, 295)
         ->Bind(controller, "PrizePanelOpen");
 
     // The boards.

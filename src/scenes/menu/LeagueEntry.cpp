@@ -69,7 +69,7 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
 
     // The strip takes the place under the mode cards (the home tab's layout is in BuildMenu).
     auto* strip = home->AddChild("League Entry");
-    strip->Place({0.5f, 0}, {960, 150}, {0, 955});
+    strip->Place({0.5f, 0}, {960, 150}, {0, 800});
     auto* well = UI::MakeButton(strip, "League", "", ButtonStyle::Secondary, {1, 0.5f}, {560, 150},
                                 {-280, 0});
     well->gameObject().Find("Text")->SetActive(false);

@@ -97,7 +97,7 @@ void BuildSettingsCard(Scene& s) {
 
     // A round gear beside the online count.
     auto* open = UI::MakeButton(home, "Settings Button", "", UI::ButtonStyle::Gold, {0.5f, 0},
-                                {120, 120}, {-440, 70});
+                                {100, 90}, {-280, 1350});
     UI::Picture(&open->gameObject(), "Icon", "icon_settings", {0.5f, 0.5f}, {72, 72}, {0, -4});
     open->Bind(ui, "OpenSetting");
 

@@ -26,7 +26,7 @@ constexpr int kFlyingCoins = 10;
 
 void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* data) {
     // The pen row.
-    auto* rowCard = UI::Card(home, "Pen Row", {0.5f, 0}, {960, 120}, {0, 70}, {0, 0, 0, 0.22f}, 60);
+    auto* rowCard = UI::Card(home, "Pen Row", {0.5f, 0}, {960, 110}, {0, 65}, {0, 0, 0, 0.22f}, 55);
     Object* row = &rowCard->gameObject();
     auto* pens = row->AddComponent<Shop::Pen>();
     pens->mainPenCounter = true;
@@ -57,7 +57,7 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
 
     // The treasure tease.
     auto* treasure =
-        UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 130}, {250, 1110}, {0, 0, 0, 0.22f}, 50);
+        UI::Card(home, "Ganj Afarin", {0.5f, 0}, {460, 120}, {250, 950}, {0, 0, 0, 0.22f}, 50);
     Object* t = &treasure->gameObject();
     auto* ganj = t->AddComponent<Shop::GanjAfarin>();
     t->AddComponent<Button>()->Bind(ganj, "Ganj");

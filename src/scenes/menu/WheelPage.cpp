@@ -14,7 +14,7 @@ namespace Palette = UI::Palette;
 void BuildWheelPage(Scene& s, Object* home, Server::LoadSceneManager* loader) {
     // The menu's button, with the time left until the next free spin.
     auto* button =
-        UI::Card(home, "Wheel", {0.5f, 0}, {460, 130}, {-250, 1110}, {0, 0, 0, 0.22f}, 50);
+        UI::Card(home, "Wheel", {0.5f, 0}, {460, 120}, {-250, 950}, {0, 0, 0, 0.22f}, 50);
     Object* b = &button->gameObject();
     b->AddComponent<Button>()->Bind(loader, "Wheel_Load");
     UI::Picture(b, "Icon", "wheel_face", {1, 0.5f}, {110, 110}, {-70, 0});
