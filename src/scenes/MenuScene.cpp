@@ -331,6 +331,7 @@ void BuildMenu(Scene& s) {
     pm->panels.push_back({"BuyCoinMarket", &market->gameObject(), true, {}, {}});
     pm->panels.push_back({"Profile", sheet, true, {}, {}});
     menu::BuildShopTab(shop, menu, pm);
+    market->gameObject().SetAsLastSibling();  // drawn over the shop's title
     menu::BuildWheelPage(s, home, loader);
     menu::BuildWallet(s, home, h, data);
     BuildLeagueEntry(s, home, loader, pm);

@@ -224,8 +224,11 @@ TEST_F(AdsE2E, AFreeCoinVideoWatchedToItsEndCreditsOnceAndOneClosedEarlyNothing)
               // Closed at once: nothing.
               "call @VideoAds ShowVideo", "until \"Desktop Services/Video Card\" 10",
               "tap \"Desktop Services/Video Card/Card/Close\"", "wait 3.5", kCoins,
-              // Watched to its end (2 s on a --fast server): the pack's 20 coins.
-              "call @VideoAds ShowVideo", "until \"Desktop Services/Video Card\" 10", "wait 2.6",
+              // Watched to its end (2 s on a --fast server): the pack's 20 coins. This one
+              // starts from the shop's video pack, the way a player reaches it.
+              "call \"Canvas/Tabs/Panel Shop/Shop Content/Items/Section Coins/Slots/Coin 5\" "
+              "ShowVideo",
+              "until \"Desktop Services/Video Card\" 10", "wait 2.6",
               "tap \"Desktop Services/Video Card/Card/Close\"", "wait 3.5", kCoins, "quit"});
     ASSERT_EQ(coins.size(), 3u);
     EXPECT_EQ(std::stoi(coins[1]), std::stoi(coins[0]));
