@@ -299,7 +299,7 @@ TEST_F(ShopTest, AReconnectionOrAnAbandonedWebPaymentClearsTheLatch) {
 
 TEST_F(ShopTest, StorePurchasesAndVideosSayTheyAreNotAvailableAndLeaveNoLatch) {
     Open();
-    Shop::VideoAds::Install(nullptr);  // a build without the ads layer
+    Shop::VideoAds::Install(nullptr);              // a build without the ads layer
     Shop()->purchasableItemsCoins[0]->Purchase();  // real money
     EXPECT_EQ(Shop()->waitingToBuyOrChange, -1);
     RunFor(0.5);
