@@ -16,7 +16,6 @@ game_module(ads ${SRC}/ads DEPS ui platform)
 target_link_libraries(account PUBLIC ui economy)
 game_module(scenes ${SRC}/scenes DEPS game social ads economy)
 game_module(app_lib ${SRC}/app DEPS scenes engine_headless engine_sdl)
-target_compile_definitions(app_lib PRIVATE DEFAULT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
 add_executable(client ${SRC}/main.cpp)
 target_link_libraries(client PRIVATE app_lib)

@@ -76,14 +76,24 @@ struct Settings {
 struct Options {
     std::string host = "127.0.0.1";
     uint16_t port = 3000;
-    std::string db;  // empty: <data>/devserver.db
+    std::string db;  // default: DefaultDbPath()
     std::string dataDir;
+    std::string logFile;  // empty: stderr
     std::optional<uint64_t> seed;
     bool fast = false;
     bool admin = false;
     std::optional<uint16_t> adminPort;
     bool help = false;
+    bool version = false;
 };
+
+// The data folder beside an installed program (<prefix>/bin/PROGRAM and
+// <prefix>/share/esmfamil-server/data), else the source tree's devserver/data above it;
+// empty when neither holds a settings.json.
+std::string FindDataDir(const std::string& program);
+// $XDG_STATE_HOME/esmfamil-server/devserver.db (~/.local/state when unset): never the
+// source tree or the read-only data folder.
+std::string DefaultDbPath();
 
 // Parses argv; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);

@@ -31,7 +31,8 @@ std::string HelpText() {
   --server HOST:PORT   game server (default 127.0.0.1:3000)
   --data-dir DIR       where preferences and logs live (default $XDG_DATA_HOME/esmfamil)
   --config FILE        settings file (JSON; keys as in README)
-  --assets DIR         the assets folder (default: next to the source tree)
+  --assets DIR         the assets folder (default: share/esmfamil/assets beside an
+                       installed program, else the source tree's)
   --headless           no window; with --drive, for tests and automation
   --drive FILE|-       read driver commands from FILE or standard input
   --scene NAME         start in that scene (default: the start scene)
@@ -39,6 +40,7 @@ std::string HelpText() {
   --fast               headless only: time advances a fixed step per frame, as fast as it can
   --size WxH           window size in pixels
   --redraw-every-frame draw every frame even when nothing changed (benchmarks)
+  --version            the client's version
   --help               this text
 )";
 }
@@ -58,6 +60,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--server") {
             if (!value(v)) return std::nullopt;
             if (!ParseHostPort(v, o.serverHost, o.serverPort)) {

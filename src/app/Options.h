@@ -11,13 +11,14 @@ struct Options {
     int serverPort = 3000;
     std::string dataDir;     // default: $XDG_DATA_HOME/esmfamil
     std::string configFile;  // settings file (JSON)
-    std::string assetsDir;   // default: the assets folder next to the program's source tree
+    std::string assetsDir;   // default: found from the program's place (FindAssetsDir)
     bool headless = false;
     std::string drive;  // "" none, "-" standard input, else a file
     std::string scene;  // start scene (default: the start scene)
     std::string deviceId;
     bool fast = false;
     bool help = false;
+    bool version = false;
     bool redrawEveryFrame = false;  // benchmarks: draw every frame, changed or not
     int width = 0, height = 0;      // window size (0: fit the screen)
 };
