@@ -164,6 +164,10 @@ int Main(const std::vector<std::string>& args) {
         std::cout << "client " << PROJECT_VERSION << "\n";
         return 0;
     }
+    if (o.configFile.empty()) {
+        std::error_code missing;
+        if (const std::string f = DefaultConfigFile(); fs::exists(f, missing)) o.configFile = f;
+    }
     if (!ApplyConfig(o, args, error)) {
         std::cerr << "client: " << error << "\n";
         return 2;
@@ -172,10 +176,14 @@ int Main(const std::vector<std::string>& args) {
         std::cerr << "client: no driver file " << o.drive << "\n";
         return 2;
     }
+    // A given data folder keeps everything of that client together (tests, several clients
+    // on one machine); else the log goes where the desktop keeps state.
+    const std::string logDir = o.dataDir.empty() ? DefaultStateDir() : o.dataDir;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
     fs::create_directories(o.dataDir, ec);
-    Log::SetFile((fs::path(o.dataDir) / "client.log").string());
+    fs::create_directories(logDir, ec);
+    Log::SetFile((fs::path(logDir) / "client.log").string());
     Prefs::Open(o.dataDir);
     if (!o.deviceId.empty()) platform::Device::OverrideId(o.deviceId);
     const std::string assets = FindAssetsDir(o.assetsDir);
