@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "economy/Currency.h"
+#include "account/Currency.h"
 
 namespace Currencies {
 

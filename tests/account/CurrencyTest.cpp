@@ -4,8 +4,8 @@
 
 #include <chrono>
 
+#include "account/CurrenciesManager.h"
 #include "account/User.h"
-#include "economy/CurrenciesManager.h"
 #include "engine/Time.h"
 
 using namespace Currencies;

@@ -1,4 +1,4 @@
-#include "economy/CurrenciesManager.h"
+#include "account/CurrenciesManager.h"
 
 namespace Currencies {
 

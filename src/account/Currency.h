@@ -1,7 +1,7 @@
 #pragma once
 // Currency items: the kinds and purchase types, the item classes and the
-// readers of the item JSON. Plain data, header only, because the profile
-// (account) holds owned items and sits below this folder's other classes.
+// readers of the item JSON. Plain data, header only; the profile holds the owned
+// items and the catalog (CurrenciesManager) the offered ones.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
