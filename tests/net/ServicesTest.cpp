@@ -160,6 +160,39 @@ TEST_F(Services, PingKeepsUnansweredEchoesWithinTheBoundAndTimesThemOut) {
     EXPECT_LE(ping->InFlight(), 3);
 }
 
+// Echoes go out and come back every fixed step; the log hears only of the ones that time out.
+TEST_F(Services, PingWritesNoLogLinePerStep) {
+    std::mutex m;
+    std::vector<std::string> lines;
+    auto t = engine::Log::Subscribe([&](const engine::LogLine& l) {
+        std::lock_guard g(m);
+        lines.push_back(l.message);
+    });
+    auto pinger = std::make_unique<ScriptedPinger>();
+    auto* p = pinger.get();
+    auto* o = engine.CreateObject("Ping");
+    o->SetActive(false);
+    auto* ping = o->AddComponent<GetPing>();
+    ping->SetPinger(std::move(pinger));
+    ping->timeoutSeconds = 0.5;
+    o->SetActive(true);
+    for (int i = 0; i < 50; ++i) {
+        p->toAnswer = p->sent;  // everything sent so far comes back
+        Frames(1);
+    }
+    const std::size_t answered = p->sent.size();
+    p->toAnswer.clear();
+    RunFor(1.0);  // now nothing answers: the unanswered ones time out
+    engine::Log::Unsubscribe(t);
+    EXPECT_GT(answered, 10u);
+    std::lock_guard g(m);
+    std::vector<std::string> others;
+    for (const auto& l : lines)
+        if (l.find("TIMED OUT") == std::string::npos) others.push_back(l);
+    EXPECT_TRUE(others.empty()) << others.size() << " lines, the first: " << others.front();
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(ping->maxInFlight) * 3);
+}
+
 TEST_F(Services, PingUnavailableIsLoggedOnceAndSendsNothing) {
     std::mutex m;
     int lines = 0;
