@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <nettle/base64.h>
 #include <nettle/hmac.h>
 #include <nettle/sha2.h>
 
@@ -22,71 +23,46 @@ std::optional<int64_t> ParseInt(std::string_view text) {
     return value;
 }
 
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
 std::string Base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v =
-            (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += '=';
-    }
+    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
     return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
+    // Whole groups of four, '=' only in the last two places. Nettle refuses unused bits set in
+    // a padded last group, which clients' encoders may leave: they are cleared first.
     if (text.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (c == '=') {
-                // Padding only at the very end, in the last two places.
-                if (i + 4 != text.size() || k < 2) return std::nullopt;
-                v[k] = 0;
-                ++pad;
-            } else {
-                if (pad > 0) return std::nullopt;
-                v[k] = Base64Value(c);
-                if (v[k] < 0) return std::nullopt;
-            }
-        }
-        uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += char((n >> 16) & 0xFF);
-        if (pad < 2) out += char((n >> 8) & 0xFF);
-        if (pad < 1) out += char(n & 0xFF);
+    size_t pad = text.find('=');
+    if (pad == std::string_view::npos) pad = text.size();
+    if (pad + 2 < text.size() || text.find_first_not_of('=', pad) != std::string_view::npos ||
+        text.find_first_of(" \t\r\n\f\v") != std::string_view::npos)
+        return std::nullopt;
+    std::string canonical(text);
+    if (pad < text.size() && pad % 4 >= 2) {
+        // The last character before the padding keeps only the bits of whole bytes: its
+        // value is read back through the decoder and written back through the encoder.
+        uint8_t probe[3];
+        size_t n = sizeof probe;
+        const char group[4] = {'A', 'A', 'A', text[pad - 1]};
+        base64_decode_ctx ctx;
+        base64_decode_init(&ctx);
+        if (!base64_decode_update(&ctx, &n, probe, 4, group) || n != 3) return std::nullopt;
+        const uint8_t keep = pad % 4 == 2 ? 0x30 : 0x3C;
+        const uint8_t bytes[3] = {0, 0, uint8_t(probe[2] & keep)};
+        char encoded[4];
+        base64_encode_raw(encoded, 3, bytes);
+        canonical[pad - 1] = encoded[3];
     }
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    std::string out(BASE64_DECODE_LENGTH(canonical.size()) + 1, '\0');
+    size_t n = out.size();
+    if (!base64_decode_update(&ctx, &n, reinterpret_cast<uint8_t*>(out.data()), canonical.size(),
+                              canonical.data()) ||
+        !base64_decode_final(&ctx))
+        return std::nullopt;
+    out.resize(n);
     return out;
 }
 
