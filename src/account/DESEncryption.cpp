@@ -10,7 +10,7 @@
 
 #include "engine/Base64.h"
 #include "engine/Log.h"
-#include "net/MessageFramer.h"
+#include "engine/Utf8.h"
 
 namespace Data {
 namespace {
@@ -50,11 +50,7 @@ void RandomBytes(std::uint8_t* out, std::size_t size) {
 }
 
 std::string DecodeUtf8(const std::uint8_t* bytes, std::size_t size) {
-    TcpClientKit::Utf8StreamDecoder decoder;
-    std::string out;
-    decoder.Decode(reinterpret_cast<const char*>(bytes), size, out);
-    if (decoder.Held() > 0) out.append("\xEF\xBF\xBD");  // a truncated last character
-    return out;
+    return engine::Utf8::Encode(engine::Utf8::Decode({reinterpret_cast<const char*>(bytes), size}));
 }
 
 std::array<std::uint8_t, 8> DESEncryption::DeriveKey(std::string_view password,
