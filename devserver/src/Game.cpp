@@ -158,9 +158,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     social_->Register(hub_);
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
-    matches_ = std::make_unique<match::Matches>(
-        ctx_, settings_.dataDir.empty() ? std::string(DEVSERVER_DATA_DIR) : settings_.dataDir,
-        settings_.fast);
+    matches_ = std::make_unique<match::Matches>(ctx_, settings_.dataDir, settings_.fast);
     matches_->Register(hub_);
 }
 

@@ -61,7 +61,7 @@ struct Settings {
     int moderatorFrame = 47;
     std::vector<int> leaderboardPrizes;  // coins for places 1, 2, ...
     // Matches: where settings.json was read (the match rules and word lists sit beside
-    // it; empty means the built-in data directory) and whether --fast timers are on.
+    // it) and whether --fast timers are on.
     std::string dataDir;
     bool fast = false;
 
