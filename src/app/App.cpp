@@ -176,6 +176,12 @@ int Main(const std::vector<std::string>& args) {
         std::cerr << "client: no driver file " << o.drive << "\n";
         return 2;
     }
+    // Before anything is written: a client without its assets stops here.
+    const std::string assets = FindAssetsDir(o.assetsDir);
+    if (std::string problem = AssetsProblem(assets); !problem.empty()) {
+        std::cerr << "client: " << problem << "\n";
+        return 2;
+    }
     // A given data folder keeps everything of that client together (tests, several clients
     // on one machine); else the log goes where the desktop keeps state.
     const std::string logDir = o.dataDir.empty() ? DefaultStateDir() : o.dataDir;
@@ -186,11 +192,6 @@ int Main(const std::vector<std::string>& args) {
     Log::SetFile((fs::path(logDir) / "client.log").string());
     Prefs::Open(o.dataDir);
     if (!o.deviceId.empty()) platform::Device::OverrideId(o.deviceId);
-    const std::string assets = FindAssetsDir(o.assetsDir);
-    if (std::string problem = AssetsProblem(assets); !problem.empty()) {
-        std::cerr << "client: " << problem << "\n";
-        return 2;
-    }
 
     std::unique_ptr<Backend> backend;
     HeadlessBackend* headless = nullptr;

@@ -59,6 +59,7 @@ TEST_F(AssetsLayout, AMissingOrUnreadableFolderStopsTheClientWithCodeTwo) {
                              "--assets", dir.string()}),
                   2)
             << dir;
+        EXPECT_FALSE(fs::exists(root / "data")) << "nothing is written before the check";
     }
     fs::permissions(root / "locked/fonts", fs::perms::owner_all);
 }
