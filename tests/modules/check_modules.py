@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the client's includes against the module table of docs/ARCHITECTURE.md: a file of
 src/MODULE may include only MODULE, what its line allows and, through those, what they allow;
-the table itself must have no cycle. Prints every include that breaks it; exit 1 if any."""
+the table itself must have no cycle; devserver/ includes nothing of the client. Prints every include that breaks it; exit 1 if any."""
 import pathlib
 import re
 import sys
@@ -62,6 +62,14 @@ def main():
             if target in (None, m) or target in allowed[m] or (m, inc.group(1)) in HEADER_EXCEPTIONS:
                 continue
             errors.append(f"src/{rel}:{n}: {m} may not include {inc.group(1)} ({target})")
+    # The reference server is written from the wire formats: nothing of the client's code.
+    for f in sorted((ROOT / "devserver").rglob("*")):
+        if f.suffix not in (".h", ".cpp"):
+            continue
+        for n, line in enumerate(f.read_text(errors="replace").splitlines(), 1):
+            inc = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+            if inc and module_of(inc.group(1)) in uses:
+                errors.append(f"{f.relative_to(ROOT)}:{n}: the server may not include {inc.group(1)}")
     for e in dict.fromkeys(errors):
         print(e)
     return 1 if errors else 0
