@@ -1,4 +1,5 @@
 // devserver: the reference game server. See devserver/README.md for its rules.
+#include <unistd.h>
 #include <asio.hpp>
 
 #include <cstdio>
@@ -38,10 +39,12 @@ int main(int argc, char** argv) {
         std::printf("devserver %s\n", PROJECT_VERSION);
         return 0;
     }
-    if (opt.dataDir.empty() ||
-        !std::filesystem::is_regular_file(opt.dataDir + "/settings.json", ec)) {
+    if (const std::string settings = opt.dataDir + "/settings.json";
+        opt.dataDir.empty() || !std::filesystem::is_regular_file(settings, ec) ||
+        ::access(settings.c_str(), R_OK) != 0) {
         std::fprintf(stderr,
-                     "devserver: no data folder%s%s (it holds settings.json); point at one with "
+                     "devserver: no readable data folder%s%s (it holds settings.json); point at "
+                     "one with "
                      "--data DIR\n",
                      opt.dataDir.empty() ? " found beside the program" : " at ",
                      opt.dataDir.c_str());
