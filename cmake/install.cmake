@@ -1,3 +1,11 @@
+# A build folder anywhere finds the source tree's assets and server data the way a program in
+# the source tree does (FindAssetsDir, FindDataDir walk up from the program): links to them.
+if(BUILD_CLIENT)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${PROJECT_BINARY_DIR}/assets SYMBOLIC)
+endif()
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/devserver)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/devserver/data ${PROJECT_BINARY_DIR}/devserver/data SYMBOLIC)
+
 # Where `cmake --install` puts the programs: binaries in bin, read-only data in share. The
 # programs find their data from their own place (<prefix>/bin/.. /share/...), so keep these
 # paths in step with app/App.cpp (FindAssetsDir) and devserver/src/Settings.cpp (FindDataDir).

@@ -251,7 +251,9 @@ TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
         {{DEVSERVER_BIN, "--frob"}, "unknown option"},
         {{DEVSERVER_BIN, "--data", "/nonexistent", "--db", ":memory:"}, "/nonexistent"},
         {{DEVSERVER_BIN, "--data", dir.File("empty"), "--db", ":memory:"}, "--data DIR"},
-        {{DEVSERVER_BIN, "--db", ":memory:", "--log", "/nonexistent/x.log"}, "/nonexistent/x.log"},
+        {{DEVSERVER_BIN, "--data", test::DataDir(), "--db", ":memory:", "--log",
+          "/nonexistent/x.log"},
+         "/nonexistent/x.log"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(RunToEnd(c.args, {}, dir.File("err")), 2) << c.args[1];
