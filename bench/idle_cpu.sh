@@ -20,6 +20,7 @@ done
 
 build=${BUILD_DIR:-build}
 if [ $# -eq 0 ]; then
+  cmake -S . -B "$build" -DBUILD_BENCH=ON >/dev/null  # benchmarks are off unless asked for
   cmake --build "$build" --target bench_engine_idle >/dev/null
 fi
 tick=$(getconf CLK_TCK)

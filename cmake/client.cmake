@@ -1,24 +1,22 @@
 # The client's modules, bottom to top. Dependencies point down only.
-game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI Threads::Threads nlohmann_json::nlohmann_json)
+game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI PkgConfig::NETTLE Threads::Threads
+            nlohmann_json::nlohmann_json)
 game_module(engine_headless ${SRC}/engine/backend/headless DEPS engine)
 game_module(engine_sdl ${SRC}/engine/backend/sdl DEPS engine PkgConfig::SDL2)
 # The desktop's notifications go over D-Bus through GLib's GDBus.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 game_module(platform ${SRC}/platform RECURSE DEPS engine PkgConfig::GIO)
 game_module(net ${SRC}/net DEPS engine asio_headers)
-game_module(account ${SRC}/account DEPS net platform PkgConfig::NETTLE)
-game_module(ui ${SRC}/ui DEPS engine net account)
+# Presentation sits below the game areas and reads no account data.
+game_module(ui ${SRC}/ui DEPS engine net platform)
+game_module(account ${SRC}/account DEPS net platform ui PkgConfig::NETTLE)
 game_module(economy ${SRC}/economy DEPS ui account)
 game_module(input ${SRC}/input DEPS ui account)
 game_module(game ${SRC}/game RECURSE DEPS input economy)
 game_module(social ${SRC}/social DEPS ui account platform)
-game_module(ads ${SRC}/ads DEPS ui platform)
-# The start-up and menu components of account/ use the message boxes (ui) and the
-# catalog (economy), which build on account's records: a cycle the linker resolves.
-target_link_libraries(account PUBLIC ui economy)
+game_module(ads ${SRC}/ads DEPS account)
 game_module(scenes ${SRC}/scenes RECURSE DEPS game social ads economy)
 game_module(app_lib ${SRC}/app DEPS scenes engine_headless engine_sdl)
-target_compile_definitions(app_lib PRIVATE DEFAULT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
 add_executable(client ${SRC}/main.cpp)
 target_link_libraries(client PRIVATE app_lib)

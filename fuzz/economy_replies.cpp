@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "economy/CurrenciesManager.h"
+#include "account/CurrenciesManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

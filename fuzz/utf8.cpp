@@ -1,11 +1,13 @@
 // The receive path's UTF-8 decoder against a plain reference decoder, for
-// arbitrary bytes cut into arbitrary pieces (long pieces take the block path).
+// arbitrary bytes cut into arbitrary pieces (long pieces take the block path), and the
+// engine's decoder against both.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "../tests/net/Utf8Reference.h"
+#include "engine/Utf8.h"
 #include "net/MessageFramer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,5 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         d.Decode(bytes.data() + i, std::min(piece, bytes.size() - i), out);
     if (d.Held() > 0) out += "\xEF\xBF\xBD";
     if (out != testing_support::ReferenceUtf8(bytes)) std::abort();
+    // The engine's decoder replaces the same bytes.
+    if (out != engine::Utf8::Encode(engine::Utf8::Decode(bytes))) std::abort();
     return 0;
 }

@@ -163,9 +163,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     admin_->adsCommand = [this](std::string_view rest) { return economy_->Ads().Admin(rest); };
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
-    matches_ = std::make_unique<match::Matches>(
-        ctx_, settings_.dataDir.empty() ? std::string(DEVSERVER_DATA_DIR) : settings_.dataDir,
-        settings_.fast);
+    matches_ = std::make_unique<match::Matches>(ctx_, settings_.dataDir, settings_.fast);
     matches_->Register(hub_);
     // A match cut short by a crash or a kill left its entries open with the pens paid.
     int64_t refunded = matches_->Records().RefundOpenEntries(ctx_.now(), ctx_.rules().maxPens);

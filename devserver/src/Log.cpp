@@ -16,6 +16,10 @@ std::function<void(std::string_view)>& Sink() {
     static std::function<void(std::string_view)> sink;
     return sink;
 }
+std::FILE*& Out() {
+    static std::FILE* out = stderr;
+    return out;
+}
 }  // namespace
 
 void Log(std::string_view line) {
@@ -36,7 +40,17 @@ void Log(std::string_view line) {
     std::string out = stamp;
     out += line;
     out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fwrite(out.data(), 1, out.size(), Out());
+    std::fflush(Out());
+}
+
+bool SetLogFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return false;
+    std::lock_guard lock(Mutex());
+    if (Out() != stderr) std::fclose(Out());
+    Out() = f;
+    return true;
 }
 
 void SetLogSink(std::function<void(std::string_view)> sink) {

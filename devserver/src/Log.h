@@ -9,6 +9,8 @@
 namespace devserver {
 
 void Log(std::string_view line);
+// Appends the lines to `path` in place of stderr; false when it cannot be opened.
+bool SetLogFile(const std::string& path);
 // Replaces the output (nullptr restores stderr); used by tests to read the log.
 void SetLogSink(std::function<void(std::string_view)> sink);
 

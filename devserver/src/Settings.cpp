@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -177,8 +179,34 @@ const std::string& Settings::Text(const std::string& key) const {
 }
 
 const char* kUsage =
-    "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--seed N]\n"
-    "                 [--fast] [--admin] [--admin-port PORT] [--limit NAME=N]... [--dev]\n";
+    "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--log FILE] [--seed "
+    "N]\n"
+    "                 [--fast] [--dev] [--admin] [--admin-port PORT] [--limit NAME=N]... "
+    "[--version]\n";
+
+std::string FindDataDir(const std::string& program) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = fs::path(program).parent_path();
+    if (const fs::path installed = dir.parent_path() / "share" / "esmfamil-server" / "data";
+        fs::is_regular_file(installed / "settings.json", ec))
+        return installed.lexically_normal().string();
+    for (fs::path p = dir; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_regular_file(p / "devserver" / "data" / "settings.json", ec))
+            return (p / "devserver" / "data").string();
+    return {};
+}
+
+std::string DefaultDbPath() {
+    std::string state;
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x)
+        state = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        state = std::string(h) + "/.local/state";
+    else
+        state = ".";
+    return state + "/esmfamil-server/devserver.db";
+}
 
 namespace {
 uint16_t ParsePort(std::string_view text, const char* what) {
@@ -229,13 +257,17 @@ Options ParseOptions(int argc, const char* const* argv, const std::string& defau
             if (!n || *n < 0 || !SetLimit(probe, v.substr(0, eq), *n))
                 throw std::invalid_argument("--limit wants NAME=N with a known limit name");
             o.limits.emplace_back(std::string(v.substr(0, eq)), *n);
+        } else if (a == "--log") {
+            o.logFile = std::string(next());
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             throw std::invalid_argument("unknown option " + std::string(a));
         }
     }
-    if (o.db.empty()) o.db = o.dataDir + "/devserver.db";
+    if (o.db.empty()) o.db = DefaultDbPath();
     return o;
 }
 

@@ -80,7 +80,7 @@ struct Settings {
     // and the desktop analytics service's remote values.
     nlohmann::ordered_json remoteConfig = nlohmann::ordered_json::object();
     // Matches: where settings.json was read (the match rules and word lists sit beside
-    // it; empty means the built-in data directory) and whether --fast timers are on.
+    // it) and whether --fast timers are on.
     std::string dataDir;
     bool fast = false;
 
@@ -95,8 +95,9 @@ struct Settings {
 struct Options {
     std::string host = "127.0.0.1";
     uint16_t port = 3000;
-    std::string db;  // empty: <data>/devserver.db
+    std::string db;  // default: DefaultDbPath()
     std::string dataDir;
+    std::string logFile;  // empty: stderr
     std::optional<uint64_t> seed;
     bool fast = false;
     bool admin = false;
@@ -104,10 +105,19 @@ struct Options {
     std::optional<uint16_t> adminPort;
     bool help = false;
     std::vector<std::pair<std::string, int64_t>> limits;  // --limit NAME=N, applied in order
+    bool version = false;
 };
 
 // Sets one member of Limits by its settings.json name; false when there is no such name.
 bool SetLimit(Limits& limits, std::string_view name, int64_t value);
+
+// The data folder beside an installed program (<prefix>/bin/PROGRAM and
+// <prefix>/share/esmfamil-server/data), else the source tree's devserver/data above it;
+// empty when neither holds a settings.json.
+std::string FindDataDir(const std::string& program);
+// $XDG_STATE_HOME/esmfamil-server/devserver.db (~/.local/state when unset): never the
+// source tree or the read-only data folder.
+std::string DefaultDbPath();
 
 // Parses argv; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);

@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <nettle/base64.h>
 #include <nettle/hmac.h>
 #include <nettle/sha2.h>
 
@@ -22,107 +23,117 @@ std::optional<int64_t> ParseInt(std::string_view text) {
     return value;
 }
 
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
 std::string Base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v =
-            (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += '=';
-    }
+    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
     return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
+    // Whole groups of four, '=' only in the last two places. Nettle refuses unused bits set in
+    // a padded last group, which clients' encoders may leave: they are cleared first.
     if (text.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (c == '=') {
-                // Padding only at the very end, in the last two places.
-                if (i + 4 != text.size() || k < 2) return std::nullopt;
-                v[k] = 0;
-                ++pad;
-            } else {
-                if (pad > 0) return std::nullopt;
-                v[k] = Base64Value(c);
-                if (v[k] < 0) return std::nullopt;
-            }
-        }
-        uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += char((n >> 16) & 0xFF);
-        if (pad < 2) out += char((n >> 8) & 0xFF);
-        if (pad < 1) out += char(n & 0xFF);
+    size_t pad = text.find('=');
+    if (pad == std::string_view::npos) pad = text.size();
+    if (pad + 2 < text.size() || text.find_first_not_of('=', pad) != std::string_view::npos ||
+        text.find_first_of(" \t\r\n\f\v") != std::string_view::npos)
+        return std::nullopt;
+    std::string canonical(text);
+    if (pad < text.size() && pad % 4 >= 2) {
+        // The last character before the padding keeps only the bits of whole bytes: its
+        // value is read back through the decoder and written back through the encoder.
+        uint8_t probe[3];
+        size_t n = sizeof probe;
+        const char group[4] = {'A', 'A', 'A', text[pad - 1]};
+        base64_decode_ctx ctx;
+        base64_decode_init(&ctx);
+        if (!base64_decode_update(&ctx, &n, probe, 4, group) || n != 3) return std::nullopt;
+        const uint8_t keep = pad % 4 == 2 ? 0x30 : 0x3C;
+        const uint8_t bytes[3] = {0, 0, uint8_t(probe[2] & keep)};
+        char encoded[4];
+        base64_encode_raw(encoded, 3, bytes);
+        canonical[pad - 1] = encoded[3];
+    }
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    std::string out(BASE64_DECODE_LENGTH(canonical.size()) + 1, '\0');
+    size_t n = out.size();
+    if (!base64_decode_update(&ctx, &n, reinterpret_cast<uint8_t*>(out.data()), canonical.size(),
+                              canonical.data()) ||
+        !base64_decode_final(&ctx))
+        return std::nullopt;
+    out.resize(n);
+    return out;
+}
+
+namespace {
+// The length of the well-formed character at s[i] (its code point in `cp`); 0 when none
+// starts there: a stray or cut sequence, an overlong form, a surrogate, past U+10FFFF.
+size_t CharAt(std::string_view s, size_t i, char32_t& cp) {
+    const uint8_t c = uint8_t(s[i]);
+    const size_t len = c < 0x80         ? 1
+                       : (c >> 5) == 6  ? 2
+                       : (c >> 4) == 14 ? 3
+                       : (c >> 3) == 30 ? 4
+                                        : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+        const uint8_t d = uint8_t(s[i + k]);
+        if ((d >> 6) != 2) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    const bool overlong =
+        (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+    char32_t cp;
+    for (size_t i = 0, n; i < s.size(); i += n)
+        if ((n = CharAt(s, i, cp)) == 0) return false;
+    return true;
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    char32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = CharAt(s, i, cp);
+        out.push_back(n ? cp : U'\uFFFD');
+        i += n ? n : 1;
     }
     return out;
 }
 
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        uint8_t c = s[i];
-        int n;
-        uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (int k = 1; k <= n; ++k) {
-            uint8_t cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000))
-            return false;
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
+std::string EncodeUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
-    return true;
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) out += EncodeUtf8(c);
+    return out;
 }
 
 size_t Utf8Length(std::string_view s) {

@@ -17,6 +17,10 @@ std::string Base64Encode(std::string_view bytes);
 std::optional<std::string> Base64Decode(std::string_view text);
 
 bool IsValidUtf8(std::string_view text);
+// Code points of `text`; a byte that starts no well-formed character becomes one U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+std::string EncodeUtf8(char32_t c);
 // Number of code points of valid UTF-8 text.
 size_t Utf8Length(std::string_view text);
 std::string_view TrimAscii(std::string_view text);

@@ -1,7 +1,9 @@
 // devserver: the reference game server. See devserver/README.md for its rules.
+#include <unistd.h>
 #include <asio.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -10,11 +12,8 @@
 #include "DesktopStore.h"
 #include "Game.h"
 #include "Log.h"
+#include "ProjectVersion.h"
 #include "Server.h"
-
-#ifndef DEVSERVER_DATA_DIR
-#define DEVSERVER_DATA_DIR "devserver/data"
-#endif
 
 namespace {
 // The stdin reader outlives main's objects; it posts only while they exist.
@@ -25,8 +24,10 @@ bool gServing = false;
 int main(int argc, char** argv) {
     using namespace devserver;
     Options opt;
+    std::error_code ec;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     try {
-        opt = ParseOptions(argc, argv, DEVSERVER_DATA_DIR);
+        opt = ParseOptions(argc, argv, FindDataDir(program));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "devserver: %s\n%s", e.what(), kUsage);
         return 2;
@@ -34,6 +35,30 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (opt.version) {
+        std::printf("devserver %s\n", PROJECT_VERSION);
+        return 0;
+    }
+    if (const std::string settings = opt.dataDir + "/settings.json";
+        opt.dataDir.empty() || !std::filesystem::is_regular_file(settings, ec) ||
+        ::access(settings.c_str(), R_OK) != 0) {
+        std::fprintf(stderr,
+                     "devserver: no readable data folder%s%s (it holds settings.json); point at "
+                     "one with "
+                     "--data DIR\n",
+                     opt.dataDir.empty() ? " found beside the program" : " at ",
+                     opt.dataDir.c_str());
+        return 2;
+    }
+    if (!opt.logFile.empty() && !SetLogFile(opt.logFile)) {
+        std::fprintf(stderr, "devserver: cannot write the log file %s\n", opt.logFile.c_str());
+        return 2;
+    }
+    if (opt.db != ":memory:") {
+        // The default lives under the state directory, which may not exist yet.
+        const auto parent = std::filesystem::path(opt.db).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
     try {
         Settings settings = Settings::Load(opt.dataDir + "/settings.json");

@@ -90,13 +90,17 @@ TEST(Settings, ShippedSettingsCarryEveryGameSettingKeyInWireOrder) {
 
 TEST(Options, CommandLineDefaultsAndErrors) {
     const char* none[] = {"devserver"};
+    ::setenv("XDG_STATE_HOME", "/tmp/state-of-test", 1);
     Options o = ParseOptions(1, none, "data");
+    ::unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(o.host, "127.0.0.1");
     EXPECT_EQ(o.port, 3000);
-    EXPECT_EQ(o.db, "data/devserver.db");
-    const char* all[] = {"devserver", "--listen", "127.0.0.1:0",  "--db", ":memory:", "--seed", "5",
-                         "--fast",    "--admin",  "--admin-port", "4000", "--data",   "d"};
-    o = ParseOptions(13, all, "data");
+    EXPECT_EQ(o.db, "/tmp/state-of-test/esmfamil-server/devserver.db");  // never the data folder
+    const char* all[] = {"devserver", "--listen", "127.0.0.1:0", "--db",    ":memory:",
+                         "--seed",    "5",        "--fast",      "--admin", "--admin-port",
+                         "4000",      "--data",   "d",           "--log",   "s.log"};
+    o = ParseOptions(15, all, "data");
+    EXPECT_EQ(o.logFile, "s.log");
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(o.db, ":memory:");
     EXPECT_EQ(o.seed, 5u);
@@ -107,6 +111,7 @@ TEST(Options, CommandLineDefaultsAndErrors) {
                                          {"x", "--listen", "h:70000"},
                                          {"x", "--seed", "-1"},
                                          {"x", "--db"},
+                                         {"x", "--log"},
                                          {"x", "--what"}})
         EXPECT_THROW(ParseOptions(int(bad.size()), bad.data(), "data"), std::invalid_argument);
 }

@@ -6,11 +6,14 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "ProjectVersion.h"
 #include "Store.h"
 #include "Support.h"
 
@@ -271,26 +274,111 @@ TEST(Process, OutOfDescriptorsTheServerBacksOffWithoutSpinningAndAcceptsAgain) {
     EXPECT_LE(lines, 5u);
 }
 
-TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{DEVSERVER_BIN, "--frob"},
-          {DEVSERVER_BIN, "--data", "/nonexistent", "--db", ":memory:"}}) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0);
-        EXPECT_NE(WEXITSTATUS(status), 127);
+// Runs the program with `env` added and its output to `errFile`; its exit code.
+int RunToEnd(std::vector<std::string> args, const std::vector<std::string>& env = {},
+             const std::string& errFile = "/dev/null") {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        dup2(err, 1);
+        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
     }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "empty");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{DEVSERVER_BIN, "--frob"}, "unknown option"},
+        {{DEVSERVER_BIN, "--data", "/nonexistent", "--db", ":memory:"}, "/nonexistent"},
+        {{DEVSERVER_BIN, "--data", dir.File("empty"), "--db", ":memory:"}, "--data DIR"},
+        {{DEVSERVER_BIN, "--data", test::DataDir(), "--db", ":memory:", "--log",
+          "/nonexistent/x.log"},
+         "/nonexistent/x.log"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(RunToEnd(c.args, {}, dir.File("err")), 2) << c.args[1];
+        std::string err = ReadAll(dir.File("err"));
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.args[1] == "--frob" ? 3 : 1) << err;
+    }
+    EXPECT_EQ(RunToEnd({DEVSERVER_BIN, "--version"}, {}, dir.File("err")), 0);
+    EXPECT_EQ(ReadAll(dir.File("err")), "devserver " PROJECT_VERSION "\n");
+}
+
+// A copy laid out as a package installs it, away from the source tree: it finds its data
+// beside itself, keeps the database under the state directory, logs to --log, and a
+// SIGTERM leaves the database closed (no write-ahead log behind).
+TEST(Process, AnInstalledCopyRunsWithoutTheSourceTree) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.path / "usr/bin");
+    fs::create_directories(dir.path / "usr/share/esmfamil-server");
+    fs::copy_file(DEVSERVER_BIN, dir.path / "usr/bin/esmfamil-server");
+    fs::copy(test::DataDir(), dir.path / "usr/share/esmfamil-server/data",
+             fs::copy_options::recursive);
+    fs::remove(dir.path / "usr/share/esmfamil-server/data/devserver.db");
+    const std::string log = dir.File("server.log");
+    std::vector<std::string> args = {(dir.path / "usr/bin/esmfamil-server").string(),
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--fast",
+                                     "--log",
+                                     log};
+    std::string state = "XDG_STATE_HOME=" + dir.File("state");
+    pid_t pid = fork();
+    if (pid == 0) {
+        putenv(state.data());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::smatch m;
+    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    std::string text;
+    for (int i = 0; i < 100 && !std::regex_search(text, m, listening); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        text = ReadAll(log);
+    }
+    ASSERT_TRUE(std::regex_search(text, m, listening)) << text;
+    {
+        TestClient c(uint16_t(std::stoi(m[1])));
+        c.Guest("installed");
+        c.SignInReplies();
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const fs::path db = dir.path / "state/esmfamil-server/devserver.db";
+    EXPECT_TRUE(fs::exists(db));
+    EXPECT_FALSE(fs::exists(db.string() + "-wal"));
+    text = ReadAll(log);
+    EXPECT_TRUE(std::regex_search(text, std::regex("^\\d{4}-\\d\\d-\\d\\dT[0-9:.]+ "))) << text;
+    EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+    Rules rules;
+    Store store(db.string(), rules, 0, 30);
+    EXPECT_EQ(store.LedgerCount(1, "buypen"), 0);
 }
 
 }  // namespace

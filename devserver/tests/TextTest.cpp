@@ -35,6 +35,15 @@ TEST(Text, Base64RoundTripsPersianAndRejectsMalformedText) {
         EXPECT_FALSE(Base64Decode(bad).has_value()) << bad;
 }
 
+// Some encoders leave the unused bits of a padded last group set; such chat still arrives.
+TEST(Text, Base64AcceptsUnusedBitsSetInThePaddedLastGroup) {
+    EXPECT_EQ(Base64Decode("YR=="), "a");
+    EXPECT_EQ(Base64Decode("YWJ="), "ab");
+    EXPECT_EQ(Base64Decode("YWJjYR=="), "abca");
+    EXPECT_FALSE(Base64Decode("Y*==").has_value());
+    EXPECT_FALSE(Base64Decode("YR= =").has_value());
+}
+
 TEST(Text, Utf8ValidationRejectsBrokenSequences) {
     EXPECT_TRUE(IsValidUtf8("plain"));
     EXPECT_TRUE(IsValidUtf8("مداد"));

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "account/CheckAndroidPermissions.h"
+#include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
 #include "account/Loading.h"
 #include "account/UserScoreDataManager.h"
-#include "economy/CurrenciesManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "net/DisConnected.h"

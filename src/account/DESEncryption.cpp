@@ -1,6 +1,5 @@
 #include "account/DESEncryption.h"
 
-#include <nettle/base64.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 #include <nettle/pbkdf2.h>
@@ -9,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/Base64.h"
 #include "engine/Log.h"
-#include "net/MessageFramer.h"
+#include "engine/Utf8.h"
 
 namespace Data {
 namespace {
@@ -27,25 +27,14 @@ void DesDecryptBlocks(const void* ctx, std::size_t length, std::uint8_t* dst,
 }  // namespace
 
 std::string Base64Encode(const std::uint8_t* data, std::size_t size) {
-    std::string out(BASE64_ENCODE_RAW_LENGTH(size), '\0');
-    base64_encode_raw(reinterpret_cast<char*>(out.data()), size, data);
-    return out;
+    return engine::Base64Encode({reinterpret_cast<const char*>(data), size});
 }
 
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
-    // Whole groups of four only, like the platform decoder the format comes from.
-    std::size_t significant = 0;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') ++significant;
-    if (significant % 4 != 0) return std::nullopt;
-    base64_decode_ctx ctx;
-    base64_decode_init(&ctx);
-    std::vector<std::uint8_t> out(BASE64_DECODE_LENGTH(text.size()) + 1);
-    std::size_t n = out.size();
-    if (!base64_decode_update(&ctx, &n, out.data(), text.size(), text.data())) return std::nullopt;
-    if (!base64_decode_final(&ctx)) return std::nullopt;
-    out.resize(n);
-    return out;
+    // Stored texts may have been wrapped or spaced; whitespace is passed over.
+    auto bytes = engine::Base64Decode(text, true);
+    if (!bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 void RandomBytes(std::uint8_t* out, std::size_t size) {
@@ -61,11 +50,7 @@ void RandomBytes(std::uint8_t* out, std::size_t size) {
 }
 
 std::string DecodeUtf8(const std::uint8_t* bytes, std::size_t size) {
-    TcpClientKit::Utf8StreamDecoder decoder;
-    std::string out;
-    decoder.Decode(reinterpret_cast<const char*>(bytes), size, out);
-    if (decoder.Held() > 0) out.append("\xEF\xBF\xBD");  // a truncated last character
-    return out;
+    return engine::Utf8::Encode(engine::Utf8::Decode({reinterpret_cast<const char*>(bytes), size}));
 }
 
 std::array<std::uint8_t, 8> DESEncryption::DeriveKey(std::string_view password,

@@ -31,7 +31,7 @@ class DESEncryption {
                                          const std::array<std::uint8_t, 8>& vector);
 };
 
-// Base64 (standard alphabet, padded). Decode returns nullopt for bad input.
+// The engine's Base64 over bytes; Decode passes over whitespace, nullopt for bad input.
 std::string Base64Encode(const std::uint8_t* data, std::size_t size);
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text);
 // Fills `out` from the system's cryptographic random source.

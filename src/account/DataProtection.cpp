@@ -12,6 +12,7 @@
 #include "account/Settings.h"
 #include "engine/Log.h"
 #include "engine/Rtl.h"
+#include "engine/Utf8.h"
 
 namespace Vel {
 namespace {
@@ -49,38 +50,7 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 std::u16string DataProtection::ToUtf16(std::string_view utf8) {
-    // Decode via the replacing decoder so that the input is valid first.
-    const std::string valid =
-        Data::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
-    std::u16string out;
-    out.reserve(valid.size());
-    const auto* p = reinterpret_cast<const std::uint8_t*>(valid.data());
-    for (std::size_t i = 0; i < valid.size();) {
-        char32_t cp;
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            cp = b;
-            i += 1;
-        } else if (b < 0xE0) {
-            cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
-            i += 2;
-        } else if (b < 0xF0) {
-            cp = (char32_t(b & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
-            i += 3;
-        } else {
-            cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) |
-                 (char32_t(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-            i += 4;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
+    return engine::Utf8::ToUtf16(utf8);
 }
 
 std::string DataProtection::ToUtf8(std::u16string_view s) {

@@ -1,5 +1,7 @@
 #include "account/Json.h"
 
+#include "engine/Utf8.h"
+
 namespace SerializedData::Json {
 
 void AppendString(std::string& out, std::string_view s) {
@@ -49,20 +51,8 @@ void AppendString(std::string& out, std::string_view s) {
             continue;
         }
         // A multi-byte character: copy when well formed, else one U+FFFD per byte.
-        int len = c >= 0xC2 && c <= 0xDF   ? 2
-                  : c >= 0xE0 && c <= 0xEF ? 3
-                  : c >= 0xF0 && c <= 0xF4 ? 4
-                                           : 0;
-        bool ok = len > 0 && i + len <= n;
-        for (int k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
-        if (ok && len >= 3) {
-            const unsigned char b = p[i + 1];
-            if ((c == 0xE0 && b < 0xA0) || (c == 0xED && b > 0x9F) || (c == 0xF0 && b < 0x90) ||
-                (c == 0xF4 && b > 0x8F))
-                ok = false;
-        }
-        if (ok) {
-            i += len;
+        if (const auto ch = engine::Utf8::Read(s, i); ch.valid) {
+            i += ch.length;
         } else {
             flush(i);
             out.append("\xEF\xBF\xBD");

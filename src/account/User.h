@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "account/Currency.h"
 #include "account/GameResultData.h"
-#include "economy/Currency.h"
 #include "net/TimeSpan.h"
 
 namespace Types {

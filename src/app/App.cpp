@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ProjectVersion.h"
 #include "account/Settings.h"
 #include "ads/AdSettings.h"
 #include "ads/DesktopServices.h"
@@ -30,18 +31,31 @@ namespace app {
 namespace fs = std::filesystem;
 using namespace engine;
 
-std::string FindAssetsDir(const std::string& given) {
+std::string FindAssetsDir(const std::string& given, const fs::path& program) {
     if (!given.empty()) return given;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (fs::exists(p / "assets" / "fonts", ec)) return (p / "assets").string();
-#ifdef DEFAULT_ASSETS_DIR
-    return DEFAULT_ASSETS_DIR;
-#else
-    return "assets";
-#endif
+    const fs::path dir = program.parent_path();
+    if (const fs::path installed = dir.parent_path() / "share" / "esmfamil" / "assets";
+        fs::is_directory(installed / "fonts", ec))
+        return installed.lexically_normal().string();
+    for (fs::path p = dir; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_directory(p / "assets" / "fonts", ec)) return (p / "assets").string();
+    return {};
+}
+
+std::string FindAssetsDir(const std::string& given) {
+    std::error_code ec;
+    return FindAssetsDir(given, fs::read_symlink("/proc/self/exe", ec));
+}
+
+std::string AssetsProblem(const std::string& dir) {
+    const std::string how = "; point at one with --assets DIR";
+    if (dir.empty()) return "no assets folder found beside the program or its source tree" + how;
+    const fs::path fonts = fs::path(dir) / "fonts";
+    std::error_code ec;
+    if (!fs::is_directory(fonts, ec) || ::access(fonts.c_str(), R_OK | X_OK) != 0)
+        return "no readable assets folder at " + dir + " (it holds fonts/)" + how;
+    return {};
 }
 
 namespace {
@@ -161,6 +175,14 @@ int Main(const std::vector<std::string>& args) {
         std::cout << HelpText();
         return 0;
     }
+    if (o.version) {
+        std::cout << "client " << PROJECT_VERSION << "\n";
+        return 0;
+    }
+    if (o.configFile.empty()) {
+        std::error_code missing;
+        if (const std::string f = DefaultConfigFile(); fs::exists(f, missing)) o.configFile = f;
+    }
     if (!ApplyConfig(o, args, error)) {
         std::cerr << "client: " << error << "\n";
         return 2;
@@ -169,14 +191,23 @@ int Main(const std::vector<std::string>& args) {
         std::cerr << "client: no driver file " << o.drive << "\n";
         return 2;
     }
+    // Before anything is written: a client without its assets stops here.
+    const std::string assets = FindAssetsDir(o.assetsDir);
+    if (std::string problem = AssetsProblem(assets); !problem.empty()) {
+        std::cerr << "client: " << problem << "\n";
+        return 2;
+    }
+    // A given data folder keeps everything of that client together (tests, several clients
+    // on one machine); else the log goes where the desktop keeps state.
+    const std::string logDir = o.dataDir.empty() ? DefaultStateDir() : o.dataDir;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
     fs::create_directories(o.dataDir, ec);
-    Log::SetFile((fs::path(o.dataDir) / "client.log").string());
+    fs::create_directories(logDir, ec);
+    Log::SetFile((fs::path(logDir) / "client.log").string());
     Prefs::Open(o.dataDir);
     if (!o.deviceId.empty()) platform::Device::OverrideId(o.deviceId);
     Ads::InstallDesktopServices(o.dataDir);
-    const std::string assets = FindAssetsDir(o.assetsDir);
 
     std::unique_ptr<Backend> backend;
     HeadlessBackend* headless = nullptr;

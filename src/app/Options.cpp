@@ -19,19 +19,35 @@ bool ParseHostPort(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
-std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/esmfamil";
+namespace {
+// $VARIABLE/esmfamil, else ~/FALLBACK/esmfamil.
+std::string XdgDir(const char* variable, const char* fallback) {
+    if (const char* x = std::getenv(variable); x && *x) return std::string(x) + "/esmfamil";
     if (const char* h = std::getenv("HOME"); h && *h)
-        return std::string(h) + "/.local/share/esmfamil";
+        return std::string(h) + "/" + fallback + "/esmfamil";
     return ".esmfamil";
+}
+}  // namespace
+
+std::string DefaultDataDir() {
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+std::string DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
+std::string DefaultConfigFile() {
+    return XdgDir("XDG_CONFIG_HOME", ".config") + "/settings.json";
 }
 
 std::string HelpText() {
     return R"(usage: client [options]
   --server HOST:PORT   game server (default 127.0.0.1:3000)
-  --data-dir DIR       where preferences and logs live (default $XDG_DATA_HOME/esmfamil)
-  --config FILE        settings file (JSON; keys as in README)
-  --assets DIR         the assets folder (default: next to the source tree)
+  --data-dir DIR       where preferences live (default $XDG_DATA_HOME/esmfamil); the log
+                       goes there too when given, else to $XDG_STATE_HOME/esmfamil
+  --config FILE        settings file (JSON; keys as in README; default
+                       $XDG_CONFIG_HOME/esmfamil/settings.json when it exists)
+  --assets DIR         the assets folder (default: share/esmfamil/assets beside an
+                       installed program, else the source tree's)
   --headless           no window; with --drive, for tests and automation
   --drive FILE|-       read driver commands from FILE or standard input
   --scene NAME         start in that scene (default: the start scene)
@@ -39,6 +55,7 @@ std::string HelpText() {
   --fast               headless only: time advances a fixed step per frame, as fast as it can
   --size WxH           window size in pixels
   --redraw-every-frame draw every frame even when nothing changed (benchmarks)
+  --version            the client's version
   --help               this text
 )";
 }
@@ -58,6 +75,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--server") {
             if (!value(v)) return std::nullopt;
             if (!ParseHostPort(v, o.serverHost, o.serverPort)) {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
-#include "economy/CurrenciesManager.h"
 #include "economy/PurchasableItem.h"
 #include "economy/Sfx.h"
 #include "economy/ShopManager.h"

@@ -3,7 +3,7 @@
 // controls (select, buy, "in use") by the slot's state.
 #include <cstdint>
 
-#include "economy/Currency.h"
+#include "account/Currency.h"
 #include "engine/Component.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"

@@ -1,7 +1,7 @@
 #include "economy/PurchasableItem.h"
 
+#include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
-#include "economy/CurrenciesManager.h"
 #include "economy/ShopManager.h"
 #include "economy/VideoAds.h"
 #include "engine/Object.h"

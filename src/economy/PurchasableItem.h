@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "economy/Currency.h"
+#include "account/Currency.h"
 #include "engine/Component.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"

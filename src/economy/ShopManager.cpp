@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "account/Account.h"
+#include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
-#include "economy/CurrenciesManager.h"
 #include "economy/Send.h"
 #include "engine/Log.h"
 #include "net/Client.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "account/CurrenciesManager.h"
 #include "account/LoadSceneManager.h"
 #include "account/ProfileUI.h"
-#include "economy/CurrenciesManager.h"
 #include "economy/Send.h"
 #include "engine/Log.h"
 #include "net/Client.h"

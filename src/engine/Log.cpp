@@ -1,7 +1,9 @@
 #include "engine/Log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -15,6 +17,9 @@ struct State {
     bool echo = true;
     LogType echoLevel = LogType::Log;
     std::ofstream file;
+    std::string path;
+    std::size_t maxBytes = 0;
+    std::size_t written = 0;  // bytes in the current file
 };
 
 State& S() {
@@ -31,6 +36,35 @@ int Rank(LogType t) {
         default:
             return 2;
     }
+}
+
+std::string Stamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const int ms =
+        static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[40];
+    const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", ms);
+    return stamp;
+}
+
+// Called with the lock held.
+void WriteFile(State& s, const std::string& text) {
+    const std::string line = Stamp() + text + '\n';
+    if (s.maxBytes > 0 && s.written > 0 && s.written + line.size() > s.maxBytes) {
+        s.file.close();
+        std::error_code ec;
+        std::filesystem::rename(s.path, s.path + ".1", ec);
+        s.file.open(s.path, std::ios::trunc);
+        s.written = 0;
+        if (!s.file.is_open()) return;
+    }
+    s.file << line << std::flush;
+    s.written += line.size();
 }
 
 }  // namespace
@@ -59,7 +93,7 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         std::string text = std::string("[") + TypeName(type) + "] " + line.message;
         if (!line.stackTrace.empty()) text += "\n" + line.stackTrace;
         if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
-        if (s.file.is_open()) s.file << text << '\n' << std::flush;
+        if (s.file.is_open()) WriteFile(s, text);
     }
     for (auto& [t, sub] : s.subscribers) sub(line);
 }
@@ -103,10 +137,18 @@ void Log::SetEchoLevel(LogType minimum) {
     S().echoLevel = minimum;
 }
 
-void Log::SetFile(const std::string& path) {
-    std::lock_guard lock(S().mutex);
-    S().file.close();
-    if (!path.empty()) S().file.open(path, std::ios::app);
+void Log::SetFile(const std::string& path, std::size_t maxBytes) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.file.close();
+    s.path = path;
+    s.maxBytes = maxBytes;
+    s.written = 0;
+    if (path.empty()) return;
+    s.file.open(path, std::ios::app);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) s.written = static_cast<std::size_t>(size);
 }
 
 }  // namespace engine

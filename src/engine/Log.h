@@ -36,7 +36,10 @@ class Log {
 
     // Where lines are echoed: stderr (on by default) and a file (none by default).
     static void SetEchoToStderr(bool on);
-    static void SetFile(const std::string& path);
+    // File lines carry a UTC timestamp. When the file passes `maxBytes` it becomes
+    // `path.1` (replacing an older one) and a new file starts, so a log never grows unbounded.
+    static constexpr std::size_t kDefaultMaxFileBytes = 1 << 20;
+    static void SetFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
     // Lines below this severity are not echoed (subscribers still see them).
     static void SetEchoLevel(LogType minimum);
 

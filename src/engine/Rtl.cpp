@@ -2,6 +2,8 @@
 // reordering of each line, plus a strict UTF-8 codec around it.
 #include "engine/Rtl.h"
 
+#include "engine/Utf8.h"
+
 #include <fribidi.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 namespace engine {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // FriBidi leaves this in place of the second letter of a ligature (lam-alef).
 constexpr char32_t kLigatureFill = FRIBIDI_CHAR_FILL;
@@ -64,88 +64,15 @@ std::u32string DisplayLine(std::u32string_view line) {
 }  // namespace
 
 std::u32string Rtl::ToUtf32(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, cp = b0 & 0x1F, minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, cp = b0 & 0x0F, minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, cp = b0 & 0x07, minimum = 0x10000;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool good = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
-                good = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        }
-        if (!good || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // Resume at the byte that broke the sequence (or after an overlong one).
-            out.push_back(kReplacement);
-            i = j;
-            continue;
-        }
-        out.push_back(cp);
-        i = j;
-    }
-    return out;
+    return Utf8::Decode(s);
 }
 
 std::string Rtl::ToUtf8(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char32_t c : text) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+    return Utf8::Encode(text);
 }
 
 std::string Rtl::ToUtf8(std::u16string_view s) {
-    std::u32string points;
-    points.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        points.push_back(c);  // a lone surrogate is replaced by ToUtf8 below
-    }
-    return ToUtf8(std::u32string_view(points));
+    return Utf8::Encode(s);
 }
 
 std::string Rtl::ToDisplay(std::string_view logicalUtf8) {

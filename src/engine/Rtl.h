@@ -30,7 +30,7 @@ class Rtl {
     // The game shows numbers in one form; what it stores and sends keeps ASCII.
     static std::string PersianDigits(std::string_view utf8);
 
-    // UTF-8 decoding that never reads past the end; malformed bytes become U+FFFD.
+    // engine::Utf8's decoding and encoding, under the names the text code uses.
     static std::u32string ToUtf32(std::string_view utf8);
     static std::string ToUtf8(std::u32string_view text);
     // UTF-16 to UTF-8: surrogate pairs joined, a lone surrogate becomes U+FFFD.

@@ -96,7 +96,6 @@ void GetPing::FixedUpdate() {
     const std::uint16_t s = nextSequence++;
     if (!pinger->SendEcho(s)) return;
     waiting[s] = Sent{std::chrono::steady_clock::now(), engine::Time::unscaledTime()};
-    engine::Log::Info(" SENT PING " + serverIp);
     StartRoutine(Measure(s));
 }
 
@@ -109,7 +108,6 @@ engine::Routine GetPing::Measure(std::uint16_t sequence) {
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(it->second - sent.at).count();
             ping_time = static_cast<std::int32_t>(ms);
-            engine::Log::Info(" PING COMPLETED " + std::to_string(ping_time));
             answered.erase(it);
             waiting.erase(sequence);
             co_return;
@@ -120,7 +118,6 @@ engine::Routine GetPing::Measure(std::uint16_t sequence) {
             waiting.erase(sequence);
             co_return;
         }
-        engine::Log::Info("WAITING");
     }
 }
 

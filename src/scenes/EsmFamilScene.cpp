@@ -3,9 +3,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
 #include "account/LoadSceneManager.h"
-#include "economy/CurrenciesManager.h"
 #include "engine/Animator.h"
 #include "engine/Controls.h"
 #include "engine/Engine.h"

@@ -1,6 +1,7 @@
 // The loading scene (build index 1): the sign-in controller, the permission
 // check, the load bar with its animations, the error-report button after a long
 // wait, and the connection-problem panels.
+#include "ProjectVersion.h"
 #include "account/Account.h"
 #include "account/CheckAndroidPermissions.h"
 #include "account/DataManager.h"
@@ -149,8 +150,8 @@ void BuildLoading(Scene& s) {
     report->Bind(handler, "SendErrorReport");
     report->gameObject().SetActive(false);
 
-    UI::PlacedLabel(canvas, "Version", std::string("نسخه ") + Server::Account::HashCode, 34,
-                    {1, 1, 1, 0.6f}, {0.5f, 1}, {600, 60}, {0, -70});
+    UI::PlacedLabel(canvas, "Version", std::string("نسخه ") + PROJECT_VERSION, 34, {1, 1, 1, 0.6f},
+                    {0.5f, 1}, {600, 60}, {0, -70});
 
     // The id arrives with the sign-in replies, before the menu exists.
     auto* idObj = canvas->AddChild("User Id");

@@ -29,7 +29,6 @@
 #include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
 #include "ui/PopupMessageBox.h"
-#include "ui/RingPicture.h"
 #include "ui/UpdateAvatar.h"
 #include "ui/VelTabMenu.h"
 
@@ -289,8 +288,7 @@ void BuildMenu(Scene& s) {
         UI::PlacedLabel(sc, "NickName", "", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80});
     sheetNick->SetBold(true);
     data->nickNames.push_back(sheetNick);
-    const std::string ring =
-        UI::RingPicture::Ensure(CurrentConfig().dataDir, CurrentConfig().assetsDir);
+    const std::string ring = UI::Sprite("chart_ring");
     Stats speed = StatsPage(sc, "Page Speed", ring);
     Stats classic = StatsPage(sc, "Page Classic", ring);
     data->esmFamil = speed.w;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "account/DESEncryption.h"
+#include "engine/Base64.h"
 
 namespace Vel::Tools {
 
@@ -22,14 +22,13 @@ float VelExtensions::XDistance(engine::Vec2 v, float x) {
 
 // One codec for the whole client: the crypto library's, shared with the protected store.
 std::string VelExtensions::Base64Encode(const std::string& plainText) {
-    return Data::Base64Encode(reinterpret_cast<const std::uint8_t*>(plainText.data()),
-                              plainText.size());
+    return engine::Base64Encode(plainText);
 }
 
 std::string VelExtensions::Base64Decode(const std::string& s) {
-    auto bytes = Data::Base64Decode(s);
+    auto bytes = engine::Base64Decode(s);
     if (!bytes) throw std::invalid_argument("not a Base64 text");
-    return std::string(bytes->begin(), bytes->end());
+    return *bytes;
 }
 
 }  // namespace Vel::Tools

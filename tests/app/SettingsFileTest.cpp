@@ -27,8 +27,11 @@ struct SettingsFile : ::testing::Test {
     }
     int Run(const std::string& config) {
         std::string drive = Write("drive.txt", "quit\n");
-        return app::Main({"--headless", "--fast", "--scene", "demo", "--data-dir",
-                          (dir / "data").string(), "--config", config, "--drive", drive});
+        std::vector<std::string> args = {"--headless", "--fast",     "--scene",
+                                         "demo",       "--data-dir", (dir / "data").string(),
+                                         "--drive",    drive};
+        if (!config.empty()) args.insert(args.end(), {"--config", config});
+        return app::Main(args);
     }
 };
 }  // namespace
@@ -57,4 +60,17 @@ TEST_F(SettingsFile, BadSettingsStopTheClientWithAReason) {
     for (const char* text : {R"({"utilitySalt":5})", R"({"server":"nohost"})", "[1,2]", "{oops"})
         EXPECT_EQ(Run(Write("bad.json", text)), 2) << text;
     EXPECT_EQ(Run((dir / "missing.json").string()), 2);
+}
+
+TEST_F(SettingsFile, TheConfigurationFolderHoldsTheDefaultAndConfigWins) {
+    fs::create_directories(dir / "config/esmfamil");
+    std::ofstream(dir / "config/esmfamil/settings.json") << R"({"utilityPassword":"fromxdg"})";
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(Data::SecuritySettings::Current().utilityPassword, "fromxdg");
+    EXPECT_EQ(Run(Write("given.json", R"({"utilityPassword":"given"})")), 0);
+    EXPECT_EQ(Data::SecuritySettings::Current().utilityPassword, "given");
+    std::ofstream(dir / "config/esmfamil/settings.json") << "{broken";
+    EXPECT_EQ(Run(""), 2);  // a broken default is reported, not skipped
+    ::unsetenv("XDG_CONFIG_HOME");
 }

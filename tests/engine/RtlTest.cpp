@@ -77,8 +77,12 @@ TEST(RtlUtf8, MalformedBytesBecomeReplacementWithoutOverreading) {
     const Case cases[] = {
         {std::string("\xD8", 1), U"\uFFFD"},                    // truncated two-byte lead
         {std::string("\xD8\xB3\xE2\x82", 4), U"\u0633\uFFFD"},  // truncated three-byte
-        {std::string("\xC0\xAF", 2), U"\uFFFD"},                // overlong '/'
-        {std::string("\xED\xA0\x80", 3), U"\uFFFD"},            // surrogate
+        // Overlong forms and surrogates start no character: every byte is one U+FFFD, as in
+        // the network's stream decoder.
+        {std::string("\xC0\xAF", 2), U"\uFFFD\uFFFD"},                      // overlong '/'
+        {std::string("\xED\xA0\x80", 3), U"\uFFFD\uFFFD\uFFFD"},            // surrogate
+        {std::string("\xF4\x90\x80\x80", 4), U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {std::string("\xF0\x9F\x98", 3), U"\uFFFD"},  // a cut emoji is one maximal subpart
         {std::string("\xFF"
                      "a",
                      2),

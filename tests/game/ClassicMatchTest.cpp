@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
-#include "economy/Currency.h"
+#include "account/Currency.h"
 #include "engine/Time.h"
 #include "game/ClockTimerNosalojiMode.h"
 #include "game/EndLevel.h"

@@ -137,16 +137,26 @@ class ScriptedPinger : public IPinger {
     std::vector<std::uint16_t> TakeAnswers() override { return std::exchange(toAnswer, {}); }
 };
 
-TEST_F(Services, PingKeepsUnansweredEchoesWithinTheBoundAndTimesThemOut) {
-    auto pinger = std::make_unique<ScriptedPinger>();
-    auto* p = pinger.get();
-    auto* o = engine.CreateObject("Ping");
-    o->SetActive(false);
-    auto* ping = o->AddComponent<GetPing>();
-    ping->SetPinger(std::move(pinger));
-    ping->maxInFlight = 3;
-    ping->timeoutSeconds = 1.0;
-    o->SetActive(true);
+// A ping component on a scripted pinger, started with these limits.
+struct Ping : Services {
+    ScriptedPinger* pinger = nullptr;
+    GetPing* Start(int maxInFlight, double timeoutSeconds) {
+        auto owned = std::make_unique<ScriptedPinger>();
+        pinger = owned.get();
+        auto* o = engine.CreateObject("Ping");
+        o->SetActive(false);
+        auto* ping = o->AddComponent<GetPing>();
+        ping->SetPinger(std::move(owned));
+        ping->maxInFlight = maxInFlight;
+        ping->timeoutSeconds = timeoutSeconds;
+        o->SetActive(true);
+        return ping;
+    }
+};
+
+TEST_F(Ping, KeepsUnansweredEchoesWithinTheBoundAndTimesThemOut) {
+    auto* ping = Start(3, 1.0);
+    auto* p = pinger;
     RunFor(0.5);
     EXPECT_EQ(ping->InFlight(), 3);
     EXPECT_EQ(p->sent.size(), 3u);
@@ -158,6 +168,33 @@ TEST_F(Services, PingKeepsUnansweredEchoesWithinTheBoundAndTimesThemOut) {
     Frames(3);
     EXPECT_GE(ping->ping_time, 0);
     EXPECT_LE(ping->InFlight(), 3);
+}
+
+// Echoes go out and come back every fixed step; the log hears only of the ones that time out.
+TEST_F(Ping, WritesNoLogLinePerStep) {
+    std::mutex m;
+    std::vector<std::string> lines;
+    auto t = engine::Log::Subscribe([&](const engine::LogLine& l) {
+        std::lock_guard g(m);
+        lines.push_back(l.message);
+    });
+    auto* ping = Start(NetSettings::Current().pingMaxInFlight, 0.5);
+    auto* p = pinger;
+    for (int i = 0; i < 50; ++i) {
+        p->toAnswer = p->sent;  // everything sent so far comes back
+        Frames(1);
+    }
+    const std::size_t answered = p->sent.size();
+    p->toAnswer.clear();
+    RunFor(1.0);  // now nothing answers: the unanswered ones time out
+    engine::Log::Unsubscribe(t);
+    EXPECT_GT(answered, 10u);
+    std::lock_guard g(m);
+    std::vector<std::string> others;
+    for (const auto& l : lines)
+        if (l.find("TIMED OUT") == std::string::npos) others.push_back(l);
+    EXPECT_TRUE(others.empty()) << others.size() << " lines, the first: " << others.front();
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(ping->maxInFlight) * 3);
 }
 
 TEST_F(Services, PingUnavailableIsLoggedOnceAndSendsNothing) {

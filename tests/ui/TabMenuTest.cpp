@@ -7,7 +7,6 @@
 #include "engine/Graphic.h"
 #include "ui/CircleChart.h"
 #include "ui/ExpandPanel.h"
-#include "ui/RingPicture.h"
 #include "ui/SoundManager.h"
 #include "ui/TabGroup.h"
 #include "ui/TabMenu.h"
@@ -346,48 +345,6 @@ TEST(ExpandPanelTest, OpensToFitActiveItemsAndClosesToItsFirstHeight) {
     EXPECT_EQ(area->Size().y, 200);
     EXPECT_EQ(more->Picture(), "more.png");
     fx.TearDown();
-}
-
-}  // namespace
-
-namespace {
-
-// Reads back the rows of a PNG made of stored zlib blocks.
-std::string StoredRows(const std::string& png) {
-    const std::size_t idat = png.find("IDAT");
-    const auto len = (static_cast<unsigned char>(png[idat - 4]) << 24) |
-                     (static_cast<unsigned char>(png[idat - 3]) << 16) |
-                     (static_cast<unsigned char>(png[idat - 2]) << 8) |
-                     static_cast<unsigned char>(png[idat - 1]);
-    const std::string z = png.substr(idat + 4, len);
-    std::string raw;
-    std::size_t p = 2;
-    while (p + 5 <= z.size() - 4) {
-        const bool last = z[p] & 1;
-        const std::size_t n =
-            static_cast<unsigned char>(z[p + 1]) | (static_cast<unsigned char>(z[p + 2]) << 8);
-        raw += z.substr(p + 5, n);
-        p += 5 + n;
-        if (last) break;
-    }
-    return raw;
-}
-
-TEST(RingPicture, IsAnRgbaPngWithAnOpaqueRingAndAClearHole) {
-    const int size = 64;
-    const std::string png = UI::RingPicture::Encode(size, 0.5f);
-    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_EQ(static_cast<unsigned char>(png[19]), size);  // width, low byte
-    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
-    const std::string rows = StoredRows(png);
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(size * (size * 4 + 1)));
-    auto alpha = [&](int x, int y) {
-        return static_cast<unsigned char>(rows[y * (size * 4 + 1) + 1 + x * 4 + 3]);
-    };
-    EXPECT_EQ(alpha(32, 32), 0);   // the hole
-    EXPECT_EQ(alpha(32, 8), 255);  // on the ring, between the two radii
-    EXPECT_EQ(alpha(0, 0), 0);     // the corner, outside
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ CELLS = range(1000, 1005)
 
 NAMED_PICTURES = ["fallback", "message_icon_normal", "message_icon_alert", "roulette_strip",
                   "panel_light", "button_primary", "button_secondary", "icon_coin", "icon_pen",
-                  "background_menu", "wheel_face", "wheel_pointer", "wheel_turn", "wheel_turn_video"]
+                  "background_menu", "wheel_face", "wheel_pointer", "wheel_turn", "wheel_turn_video",
+                  "chart_ring"]
 KEYBOARD_PARTS = ["key_up", "key_down", "key_disable", "panel"]
 
 SOUND_TAGS = ["Blob", "Swipe", "Buzz", "Nostalgia Mode Exit", "Speed Mode Exit", "Collect Coin",
@@ -30,7 +31,8 @@ SEVERAL = {"Show Coin": 5}
 MUSIC_TAGS = ["menu", "speedmode", "efahanab", "choosing player"]
 
 # Pictures whose size the client relies on.
-SIZES = {**{str(i): (256, 256) for i in AVATARS}, **{str(i): (256, 256) for i in FRAMES}}
+SIZES = {**{str(i): (256, 256) for i in AVATARS}, **{str(i): (256, 256) for i in FRAMES},
+         "chart_ring": (256, 256)}
 STRIP_CELLS = 5  # the waiting-screen strip stops every 0.2 of its texture height
 
 PNG_MAGIC = b"\x89PNG\r\n\x1a\n"

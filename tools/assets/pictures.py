@@ -890,6 +890,14 @@ def timer_ring():
     return doc(200, 200, body, defs)
 
 
+def chart_ring():
+    """A plain white ring for the statistics charts, which tint it and fill it by amount;
+    the hole is two thirds of the outer radius."""
+    outer, inner = 127, 127 * 0.66
+    return doc(256, 256, circle(128, 128, (outer + inner) / 2, stroke="#ffffff",
+                                stroke_width=round(outer - inner, 2)))
+
+
 def medal(rank):
     """Rank medals for scoreboards and leaderboards, 128x128."""
     face, edge, ribbon = {1: ("#ffd23f", "#c7811a", "#ff4f4f"), 2: ("#e3e8f2", "#8e99b8", "#3f8ef0"),
@@ -1010,6 +1018,7 @@ def plan():
     out.append(("toggle_off", "ui/toggle_off", toggle(False)))
     out.append(("badge", "ui/badge", badge()))
     out.append(("timer_ring", "ui/timer_ring", timer_ring()))
+    out.append(("chart_ring", "ui/chart_ring", chart_ring()))
     for rank in (1, 2, 3):
         out.append((f"medal_{rank}", f"ui/medal_{rank}", medal(rank)))
     for kind in ("hint", "stop", "video"):

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Writes country.txt from the CLDR Persian territory names (npm cldr-localenames-full,
-installed by scripts/setup). Regions, unions and uninhabited places are left out; short
+pinned in tools/cldr and installed there from its lock file the first time this runs). Regions, unions and uninhabited places are left out; short
 and variant names become extra accepted answers. Run from anywhere; commit the result."""
 import json
 import pathlib
 import re
+import subprocess
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
-SRC = ROOT / "tools/npm/node_modules/cldr-localenames-full/main/fa/territories.json"
+NPM_DIR = ROOT / "tools/cldr"
+SRC = NPM_DIR / "node_modules/cldr-localenames-full/main/fa/territories.json"
+if not SRC.exists():
+    subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--silent"], cwd=NPM_DIR, check=True)
 
 # Not countries: continents come as numbers; these codes are unions, placeholders,
 # uninhabited or purely administrative places.

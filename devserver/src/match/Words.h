@@ -12,11 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "Text.h"
+
 namespace devserver::match {
 
-std::u32string DecodeUtf8(std::string_view text);  // invalid bytes become U+FFFD
-std::string EncodeUtf8(std::u32string_view text);
-std::string EncodeUtf8(char32_t c);
+using devserver::DecodeUtf8;
+using devserver::EncodeUtf8;
 
 // The form answers are compared in: Arabic letter forms become their Persian ones
 // (ي ى ئ → ی, ك → ک, ة ۀ → ه, أ إ آ → ا, ؤ → و), hamza, diacritics, tatweel,

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "account/LoadSceneManager.h"
+#include "account/ServerRemoteConfig.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "engine/Object.h"
 #include "game/IsfahanModeLock.h"
 #include "game/VozorozModeCountdown.h"
-#include "net/ServerRemoteConfig.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 
