@@ -1,6 +1,7 @@
 // devserver: the reference game server. See devserver/README.md for its rules.
 #include <unistd.h>
 #include <asio.hpp>
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,11 +65,16 @@ int main(int argc, char** argv) {
         Settings settings = Settings::Load(opt.dataDir + "/settings.json");
         if (opt.fast) settings.MakeFast();
         for (const auto& [name, value] : opt.limits) SetLimit(settings.limits, name, value);
+        // An installed server's data folder is read-only: its host gives the key this way
+        // (for the service, in the root-only /etc/default/esmfamil-server).
+        if (const char* key = std::getenv("ESMFAMIL_STORE_KEY"); key && *key)
+            settings.receiptKey = key;
         if (settings.receiptKey == DesktopStore::kExampleKey) {
             // Test servers (--fast) are development servers too.
             if (!opt.dev && !opt.fast) {
                 Log("refusing to start: desktopStoreReceiptKey is the shipped example key; set "
-                    "your own in settings.json, or pass --dev for a development server");
+                    "your own in settings.json or in ESMFAMIL_STORE_KEY, or pass --dev for a "
+                    "development server");
                 return 1;
             }
             Log("development mode: the desktop store uses the shipped example key, so its "

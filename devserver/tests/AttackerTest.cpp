@@ -237,7 +237,8 @@ TEST(AdInventory, ZonesFillFailAndServeTheirKindAsTheConsoleSets) {
 
 // Runs the program with `extra` arguments until it exits or 3 s pass; its exit code
 // (or -1 when it was still running and got killed) and its log.
-std::pair<int, std::string> RunServer(std::vector<std::string> extra) {
+std::pair<int, std::string> RunServer(std::vector<std::string> extra,
+                                      const char* storeKey = nullptr) {
     int err[2];
     EXPECT_EQ(pipe(err), 0);
     std::vector<std::string> args = {DEVSERVER_BIN, "--listen", "127.0.0.1:0",  "--db",
@@ -248,6 +249,10 @@ std::pair<int, std::string> RunServer(std::vector<std::string> extra) {
         dup2(err[1], 2);
         close(err[0]);
         close(err[1]);
+        if (storeKey)
+            setenv("ESMFAMIL_STORE_KEY", storeKey, 1);
+        else
+            unsetenv("ESMFAMIL_STORE_KEY");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -284,6 +289,10 @@ TEST(StoreKey, TheShippedExampleKeyStartsOnlyADevelopmentServerAndSaysSo) {
     auto [devCode, devLog] = RunServer({"--dev"});
     EXPECT_EQ(devCode, -1) << "still serving: " << devLog;
     EXPECT_NE(devLog.find("development mode"), std::string::npos) << devLog;
+    // A host's own key, from the environment (an installed server's data is read-only).
+    auto [ownCode, ownLog] = RunServer({}, "a-key-of-this-host-only-0123456789");
+    EXPECT_EQ(ownCode, -1) << "still serving: " << ownLog;
+    EXPECT_EQ(ownLog.find("development mode"), std::string::npos) << ownLog;
 }
 
 }  // namespace
