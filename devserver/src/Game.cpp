@@ -156,6 +156,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     accounts_->Register(hub_);
     economy_->Register(hub_);
     social_->Register(hub_);
+    social_->PrepareBoards();
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
     matches_ = std::make_unique<match::Matches>(

@@ -221,6 +221,12 @@ Json Social::Board(const std::string& name, int64_t user) {
     return j;
 }
 
+void Social::PrepareBoards() {
+    std::vector<std::vector<int>> sets;
+    for (const auto& b : kBoards) sets.push_back(b.modes);
+    ctx_.store.PrepareBoards(sets, WeekStart(ctx_.now()));
+}
+
 void Social::SendLeaderboards(Peer& p) {
     for (const auto& b : kBoards) p.Send("LeaderboardsData", Dump(Board(b.name, p.userId)));
     p.Send("LeaderBoardReward", Dump(ctx_.settings.leaderboardReward));

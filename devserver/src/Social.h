@@ -16,6 +16,8 @@ class Social {
     // The four "LeaderboardsData" boards, then "LeaderBoardReward".
     void SendLeaderboards(Peer& p);
     Json Board(const std::string& name, int64_t user);
+    // Counts this week's boards from the stored results once, at start.
+    void PrepareBoards();
     // Start of the competition week (Saturday 00:00, server time).
     static int64_t WeekStart(int64_t nowMs);
 
