@@ -135,7 +135,8 @@ asio::awaitable<void> Server::MatchClock() {
         asio::error_code ec;
         co_await matchClock_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         if (stopped_) break;
-        timers.RunDue();
+        // A few ms at a time: a burst of due timers waits behind the players' messages.
+        timers.RunDueWithin(3000);
     }
     timers.onEarlier = nullptr;
 }

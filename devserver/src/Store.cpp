@@ -102,7 +102,12 @@ Store::Store(const std::string& path, const Rules& rules, int defaultAvatar, int
     db_.ExecScript("PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768;");
     Migrate();
     LoadModeRanks();
+    auto mode = db_.Prepare("PRAGMA journal_mode");
+    if (mode.Step() && mode.Text(0) == "wal")
+        checkpointer_ = std::make_unique<Checkpointer>(db_, path);
 }
+
+Store::~Store() = default;
 
 void Store::Migrate() {
     auto s = db_.Prepare("PRAGMA user_version");
@@ -319,6 +324,18 @@ void Store::Tx::Select(int item, int lo, int hi) {
 
 IapResult Store::CreditIap(int64_t user, const std::string& orderId, const std::string& productId,
                            const std::string& store, int coins, int64_t now) {
+    // Paid coins reach the disk before the reply, whatever happens to the machine after.
+    struct Synced {
+        Db& db;
+        explicit Synced(Db& d) : db(d) { db.ExecScript("PRAGMA synchronous=FULL"); }
+        ~Synced() {
+            try {
+                db.ExecScript("PRAGMA synchronous=NORMAL");
+            } catch (const DbError&) {
+                // The next purchase sets it again.
+            }
+        }
+    } synced(db_);
     Transaction tx(db_);
     auto s = db_.Prepare("SELECT user_id FROM iap_orders WHERE order_id = ?");
     s.Bind(1, orderId);

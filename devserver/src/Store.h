@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ class Store {
     static constexpr int kModes = 5;
 
     Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard);
+    ~Store();
 
     // Recharges pens from the stored times; pure, so reads need not write.
     void SettlePens(Account& a, int64_t now) const;
@@ -144,9 +146,10 @@ class Store {
     Db db_;
     const Rules& rules_;
     int defaultAvatar_, defaultKeyboard_;
-    std::deque<KeptBoard> boards_;           // a deque: filling holds pointers while it grows
-    std::array<Ranking, kModes> modeRanks_;  // all-time scores of players with a game
-    int64_t profiles_ = 0;                   // bumped when a name or an avatar may change
+    std::deque<KeptBoard> boards_;                // a deque: filling holds pointers while it grows
+    std::array<Ranking, kModes> modeRanks_;       // all-time scores of players with a game
+    int64_t profiles_ = 0;                        // bumped when a name or an avatar may change
+    std::unique_ptr<Checkpointer> checkpointer_;  // file databases only; ends before db_
 };
 
 // What a change may do to owned items, inside its transaction.

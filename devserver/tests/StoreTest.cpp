@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "Store.h"
 
@@ -266,6 +267,27 @@ TEST(Store, KeptBoardsAndRanksMatchTheResultsThroughResultsRenamesAvatarsWeeksAn
     ExpectBoardsAsCounted(reopened, users, since + week, "reopened");
     play(reopened, 30, since + week, since + 2 * week);
     ExpectBoardsAsCounted(reopened, users, since + week, "reopened and played");
+}
+
+TEST(Store, AFileDatabasesLogIsCopiedBackWhileItStaysOpenAndNothingIsLost) {
+    DbFile f;
+    Rules rules;
+    {
+        Store s(f.path, rules, 0, 30);
+        int64_t user = s.CreateGuest("i", "o", "g", 0);
+        std::string text(100000, 'x');
+        for (int i = 0; i < 60; ++i) s.AddFeedback(user, text, "t", i);  // about 1,500 pages
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::filesystem::file_size(f.path) < 5'000'000 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_GE(std::filesystem::file_size(f.path), 5'000'000u)
+            << "the log was not copied into the file";
+        EXPECT_EQ(s.CreditIap(user, "order", "p", "s", 50, 1), IapResult::Credited);
+    }
+    Store again(f.path, rules, 0, 30);
+    EXPECT_EQ(again.Count("feedback"), 60);
+    EXPECT_EQ(again.Count("iap_orders"), 1);
 }
 
 }  // namespace
