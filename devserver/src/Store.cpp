@@ -522,8 +522,16 @@ BoardRow Store::OwnRow(int64_t user, const std::vector<int>& modes, int64_t sinc
         row.score = e->total;
         row.games = e->games;
     }
-    if (auto a = Load(user)) row.nickname = a->nickname;
-    row.avatar = SelectedAvatar(user);
+    // One sign-in asks for the same player's row on every board.
+    if (ownUser_ != user || ownProfiles_ != profiles_) {
+        auto a = Load(user);
+        ownName_ = a ? a->nickname : std::string();
+        ownAvatar_ = SelectedAvatar(user);
+        ownUser_ = user;
+        ownProfiles_ = profiles_;
+    }
+    row.nickname = ownName_;
+    row.avatar = ownAvatar_;
     return row;
 }
 

@@ -146,9 +146,12 @@ class Store {
     Db db_;
     const Rules& rules_;
     int defaultAvatar_, defaultKeyboard_;
-    std::deque<KeptBoard> boards_;                // a deque: filling holds pointers while it grows
-    std::array<Ranking, kModes> modeRanks_;       // all-time scores of players with a game
-    int64_t profiles_ = 0;                        // bumped when a name or an avatar may change
+    std::deque<KeptBoard> boards_;            // a deque: filling holds pointers while it grows
+    std::array<Ranking, kModes> modeRanks_;   // all-time scores of players with a game
+    int64_t profiles_ = 0;                    // bumped when a name or an avatar may change
+    int64_t ownUser_ = 0, ownProfiles_ = -1;  // the last own row's name and avatar
+    std::string ownName_;
+    int ownAvatar_ = 0;
     std::unique_ptr<Checkpointer> checkpointer_;  // file databases only; ends before db_
 };
 

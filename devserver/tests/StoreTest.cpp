@@ -244,6 +244,7 @@ TEST(Store, KeptBoardsAndRanksMatchTheResultsThroughResultsRenamesAvatarsWeeksAn
         for (int round = 0; round < 4; ++round) {
             play(s, 25, since, since + week);
             int64_t top = s.Board({0, 1, 2, 3, 4}, since, 5).at(0).userId;
+            s.OwnRow(top, {1}, since);  // the player's own row was just asked for
             // A rename and an avatar change each on their own.
             s.Update(top, since, "test", 0, [&](Account& a, Store::Tx& tx) {
                 if (round % 2 == 0) {
@@ -254,6 +255,9 @@ TEST(Store, KeptBoardsAndRanksMatchTheResultsThroughResultsRenamesAvatarsWeeksAn
                 }
                 return true;
             });
+            BoardRow own = s.OwnRow(top, {1}, since);
+            EXPECT_EQ(own.nickname, s.Load(top)->nickname) << "round " << round;
+            EXPECT_EQ(own.avatar, s.SelectedAvatar(top)) << "round " << round;
             ExpectBoardsAsCounted(s, users, since, "round " + std::to_string(round));
         }
         // A result the day before the week began changes no board.
