@@ -1,7 +1,10 @@
 // A scripted 60-second classic round on the answer screen (seven fields, keyboard):
 // taps keys through hit-testing every few frames, moves between fields, and measures
-// the CPU time of every frame, drawing included. In a window (SDL under Xvfb) when a
-// display is there, else headless. The baseline is the same screen left idle.
+// the CPU time of every frame, drawing included: of the whole process, so the GL worker
+// threads count, and the wall time. In a window (SDL under Xvfb) when a display is
+// there, else headless. The baselines are the same screen left idle and, from
+// bench/classic_typing.sh, a bare SDL2 program's frame (bench/bare_sdl.cpp).
+// TYPING_FRAMES shortens the typing part (default 3600 frames).
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_classic_typing
 #include <time.h>
 
@@ -26,9 +29,9 @@
 
 namespace {
 
-double ThreadCpu() {
+double ProcessCpu() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
@@ -97,13 +100,15 @@ int main() {
             .count();
     };
     const double dt = 1.0 / 60;
+    double lastWall = 0;
     auto tick = [&](std::vector<engine::InputEvent> events) {
         for (auto& e : backend->Poll(0)) events.push_back(e);
         frameStart = now();
-        const double c0 = ThreadCpu();
+        const double c0 = ProcessCpu();
         eng.Tick(dt, events);
         ++frameNo;
-        return ThreadCpu() - c0;
+        lastWall = now() - frameStart;
+        return ProcessCpu() - c0;
     };
 
     eng.LoadScene("EsmFamilMode");
@@ -129,10 +134,11 @@ int main() {
         auto r = eng.Find(path)->WorldRect();
         return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
     };
-    std::vector<double> typing, tapFrames;
+    std::vector<double> typing, tapFrames, typingWall;
     int taps = 0, sameFrame = 0, late = 0;
     long long pendingTap = -1;  // frame of a tap whose UpdateAnswer has not been seen
-    const int frames = 60 * 60;
+    const int frames =
+        std::getenv("TYPING_FRAMES") ? std::atoi(std::getenv("TYPING_FRAMES")) : 3600;
     for (int f = 0; f < frames; ++f) {
         std::vector<engine::InputEvent> ev;
         // Per field visit: five letters, four backspaces, then the next field; the
@@ -154,6 +160,7 @@ int main() {
         const long long thisFrame = frameNo;
         if (tapped) pendingTap = -1;
         typing.push_back(tick(ev));
+        typingWall.push_back(lastWall);
         if (!ev.empty()) tapFrames.push_back(typing.back());
         if (tapped && sentFrame == thisFrame) ++sameFrame;
         if (tapped && sentFrame == before) pendingTap = thisFrame;
@@ -180,6 +187,8 @@ int main() {
     std::printf(
         "typing frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms (median %.2fx redraw)\n",
         b.median, b.p99, b.max, b.median / r.median);
+    std::printf("typing frame: process cpu median %.3f ms, wall median %.3f ms\n", b.median,
+                Summarise(typingWall).median);
     std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
                 t.max);
     std::printf(

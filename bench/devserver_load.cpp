@@ -31,6 +31,7 @@ struct Args {
     int stepSeconds = 3;
     int firstRate = 100;
     double limitMs = 50;
+    bool pingOnly = false;  // --ping-only 1: skip the sign-in phase
 };
 
 struct Child {
@@ -306,6 +307,8 @@ int main(int argc, char** argv) {
             a.stepSeconds = std::stoi(v);
         else if (k == "--first-rate")
             a.firstRate = std::stoi(v);
+        else if (k == "--ping-only")
+            a.pingOnly = v == "1";
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -313,6 +316,6 @@ int main(int argc, char** argv) {
     }
     signal(SIGPIPE, SIG_IGN);
     PingPhase(a);
-    SignInPhase(a);
+    if (!a.pingOnly) SignInPhase(a);
     return 0;
 }

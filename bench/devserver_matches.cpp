@@ -2,7 +2,9 @@
 // loopback only) and plays N classic matches at once, one scripted person and three bots
 // each. Reports the delay from a round's end to its "Scoreboard", the server's CPU time
 // and memory. Usage: bench_devserver_matches --server PATH [--matches 250] [--cores 0,1]
-//                   [--deadline-s 120]
+//                   [--deadline-s 120] [--db memory|file] [--db-from FILLED.db]
+//                   [--spread-ms 7]
+// "file" is a database file as `./run` uses; --db-from starts it as a copy of a filled one.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -183,12 +185,25 @@ ProcStats Read(pid_t pid) {
 int main(int argc, char** argv) {
     std::string server, cores = "0,1";
     int matches = 250, deadlineS = 120;
+    std::string dbKind = "memory", dbFrom;
+    double spreadMs = 7;  // between two joins
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--server") server = argv[i + 1];
         if (a == "--matches") matches = std::stoi(argv[i + 1]);
         if (a == "--cores") cores = argv[i + 1];
         if (a == "--deadline-s") deadlineS = std::stoi(argv[i + 1]);
+        if (a == "--db") dbKind = argv[i + 1];
+        if (a == "--spread-ms") spreadMs = std::stod(argv[i + 1]);
+        if (a == "--db-from") dbFrom = argv[i + 1];
+    }
+    std::string db = ":memory:";
+    if (dbKind == "file" || !dbFrom.empty()) {
+        db = (std::filesystem::temp_directory_path() /
+              ("devserver_matches_" + std::to_string(getpid()) + ".db"))
+                 .string();
+        for (const char* x : {"", "-wal", "-shm"}) std::filesystem::remove(db + x);
+        if (!dbFrom.empty()) std::filesystem::copy_file(dbFrom, db);
     }
     if (server.empty()) {
         std::fprintf(stderr,
@@ -212,7 +227,7 @@ int main(int argc, char** argv) {
         close(logPipe[0]);
         std::string listen = "127.0.0.1:" + std::to_string(port);
         // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
-        execl(server.c_str(), server.c_str(), "--fast", "--seed", "1", "--db", ":memory:", "--data",
+        execl(server.c_str(), server.c_str(), "--fast", "--seed", "1", "--db", db.c_str(), "--data",
               data.c_str(), "--listen", listen.c_str(), "--limit", "connectionsPerAddress=0",
               "--limit", "guestsPerAddressPerMinute=0", static_cast<char*>(nullptr));
         std::perror("exec");
@@ -255,8 +270,11 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     auto deadline = start + std::chrono::seconds(deadlineS);
     for (int i = 0; i < matches; ++i)
-        asio::co_spawn(io, Play(ep, i, start + std::chrono::milliseconds(200 + 7 * i), f, deadline),
-                       asio::detached);
+        asio::co_spawn(
+            io,
+            Play(ep, i, start + std::chrono::microseconds(200000 + int64_t(spreadMs * 1000 * i)), f,
+                 deadline),
+            asio::detached);
     // Samples the server's memory while the matches run.
     long peakRss = 0;
     asio::steady_timer sampler(io);
@@ -275,9 +293,13 @@ int main(int argc, char** argv) {
     waitpid(pid, &st, 0);
     drain.join();
     std::filesystem::remove_all(data);
+    if (db != ":memory:")
+        for (const char* x : {"", "-wal", "-shm"}) std::filesystem::remove(db + x);
 
     std::vector<double> all = f.stopMs;
     all.insert(all.end(), f.timeoutMs.begin(), f.timeoutMs.end());
+    std::printf("database: %s%s\n", db == ":memory:" ? "in memory" : "file",
+                dbFrom.empty() ? "" : (" copied from " + dbFrom).c_str());
     std::printf("matches: %d finished, %d failed, at most %d running at once, %d rounds, %.1f s\n",
                 f.done, f.failed, f.maxActive, f.rounds, wall);
     std::printf(

@@ -4,6 +4,7 @@
 # 2-second hold; median of RUNS fresh installs. Then, in the menu of one more
 # run: resident memory and the CPU used over 10 idle seconds.
 #   bench/startup_menu.sh [BUILD_DIR] [RUNS]
+# bench/startup_compare.sh runs two builds interleaved with this.
 # WINDOW=1 opens the SDL window on $DISPLAY (start Xvfb first to keep its start-up
 # out of the figure), or under xvfb-run when no display is set.
 set -euo pipefail
@@ -61,4 +62,5 @@ times=()
 for i in $(seq "$RUNS"); do times+=("$(one_run "$i")"); done
 echo "start to menu, minus the ${HOLD_MS} ms hold (ms): ${times[*]}"
 printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; print "median: " m " ms"}'
-one_run measure yes >/dev/null
+# MEASURE=0 skips the memory and idle figures (for interleaved start-up runs).
+[ "${MEASURE:-1}" = 0 ] || one_run measure yes >/dev/null

@@ -1,5 +1,12 @@
 #include "Db.h"
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+
+#include "Log.h"
+
 namespace devserver {
 
 Stmt::Stmt(Db& db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
@@ -115,6 +122,73 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     db_.Prepare("COMMIT").Run();
     done_ = true;
+}
+
+Checkpointer::Checkpointer(Db& game, const std::string& path, int pages)
+    : game_(game), pages_(pages) {
+    // Replaces the connection's own checkpoints after each commit.
+    sqlite3_wal_hook(game_.Handle(), &Checkpointer::OnCommit, this);
+    thread_ = std::thread([this, path] { Loop(path); });
+}
+
+Checkpointer::~Checkpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_wal_hook(game_.Handle(), nullptr, nullptr);
+}
+
+int Checkpointer::Runs() const {
+    std::lock_guard lock(mutex_);
+    return runs_;
+}
+
+int Checkpointer::OnCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* c = static_cast<Checkpointer*>(self);
+    if (pages >= c->pages_) {
+        {
+            std::lock_guard lock(c->mutex_);
+            c->due_ = true;
+        }
+        c->wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Checkpointer::Loop(const std::string& path) {
+    // Copying pages only when the game's thread leaves the core idle: on a server pinned
+    // to one core the checkpoint must not take the game's time slices.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        Log(std::string("checkpoints disabled: cannot open ") + path + ": " +
+            (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return;
+    }
+    // A connection reads the file's header (and learns that it is in WAL mode) on first use.
+    sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, std::chrono::seconds(1), [this] { return due_ || stop_; });
+        if (stop_) break;
+        due_ = false;
+        lock.unlock();
+        // PASSIVE never blocks the game's writes; frames it cannot copy yet wait for the next.
+        int rc =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            Log(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
+        lock.lock();
+        ++runs_;
+    }
+    lock.unlock();
+    sqlite3_close(db);
 }
 
 }  // namespace devserver

@@ -4,11 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace devserver {
@@ -85,6 +88,30 @@ class Transaction {
   private:
     Db& db_;
     bool done_ = false;
+};
+
+// Copies a file database's write-ahead log back into the file (and syncs both) on its own
+// thread and connection, so the game's thread never waits for the disk. It runs when the
+// log has grown by `pages` or once a second, whichever comes first; the game's connection
+// then no longer checkpoints itself.
+class Checkpointer {
+  public:
+    Checkpointer(Db& game, const std::string& path, int pages = 1000);
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+    ~Checkpointer();
+    int Runs() const;  // checkpoints done, for tests
+
+  private:
+    void Loop(const std::string& path);
+    static int OnCommit(void* self, sqlite3*, const char*, int pages);
+    Db& game_;
+    int pages_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool due_ = false, stop_ = false;
+    int runs_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace devserver

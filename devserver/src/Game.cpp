@@ -161,6 +161,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     economy_->Register(hub_);
     social_->Register(hub_);
     admin_->adsCommand = [this](std::string_view rest) { return economy_->Ads().Admin(rest); };
+    social_->PrepareBoards();
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
     matches_ = std::make_unique<match::Matches>(ctx_, settings_.dataDir, settings_.fast);

@@ -140,7 +140,8 @@ asio::awaitable<void> Server::MatchClock() {
         asio::error_code ec;
         co_await matchClock_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         if (stopped_) break;
-        timers.RunDue();
+        // A few ms at a time: a burst of due timers waits behind the players' messages.
+        timers.RunDueWithin(3000);
     }
     timers.onEarlier = nullptr;
 }
@@ -212,11 +213,18 @@ asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
     FrameReader reader;
     std::vector<std::string> messages;
     std::string reason = "closed by peer";
-    char buf[kReadChunk];
+    // No read buffer per connection: wait until bytes are there, then read them into
+    // one buffer that all sessions share (one thread; it is consumed before the next wait).
+    static char buf[kReadChunk];
+    asio::error_code ec;
+    conn->socket.non_blocking(true, ec);
     while (!conn->closing) {
-        asio::error_code ec;
-        size_t n = co_await conn->socket.async_read_some(
-            asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+        ec = {};
+        co_await conn->socket.async_wait(tcp::socket::wait_read,
+                                         asio::redirect_error(asio::use_awaitable, ec));
+        size_t n = 0;
+        if (!ec) n = conn->socket.read_some(asio::buffer(buf), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) continue;
         if (ec) {
             if (ec != asio::error::eof && !conn->closing) reason = ec.message();
             if (conn->closing && !stopped_)

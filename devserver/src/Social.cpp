@@ -1,5 +1,7 @@
 #include "Social.h"
 
+#include <algorithm>
+
 #include "Quotas.h"
 #include "Text.h"
 
@@ -184,40 +186,51 @@ void Social::Report(Peer& p, std::string_view payload) {
     ctx_.LogPeer(p, "report stored");
 }
 
-Json Social::Board(const std::string& name, int64_t user) {
-    const BoardDef* def = nullptr;
+namespace {
+const BoardDef* FindBoard(const std::string& name) {
     for (const auto& b : kBoards)
-        if (name == b.name) def = &b;
-    if (!def) return {};
-    int64_t start = WeekStart(ctx_.now());
+        if (name == b.name) return &b;
+    return nullptr;
+}
+
+bool SameRows(const std::vector<BoardRow>& a, const std::vector<BoardRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.userId == y.userId && x.nickname == y.nickname && x.avatar == y.avatar &&
+               x.score == y.score && x.games == y.games;
+    });
+}
+}  // namespace
+
+Json Social::BoardRowJson(const BoardRow& r, int position, bool own) const {
     const auto& prizes = ctx_.settings.leaderboardPrizes;
-    auto row = [&](const BoardRow& r, int position, bool own) {
-        Json reward;
-        reward["type"] = int(kCoin);
-        reward["id"] = kPrizeItemId;
-        reward["price"] = 0;
-        reward["level"] = 0;
-        reward["discount"] = 0;
-        reward["PurchaseType"] = int(kCoin);
-        reward["value"] =
-            position >= 1 && size_t(position) <= prizes.size() ? prizes[size_t(position) - 1] : 0;
-        reward["PurchaseId"] = "";
-        Json j;
-        j["Nickname"] = r.nickname;
-        bool none = own && r.games == 0;
-        j["WinsCount"] = none ? -1 : r.games;
-        j["Score"] = none ? -1 : std::min<int64_t>(r.score, INT32_MAX);
-        j["Reward"] = std::move(reward);
-        j["Position"] = position;
-        j["AvatarId"] = r.avatar;
-        return j;
-    };
+    Json reward;
+    reward["type"] = int(kCoin);
+    reward["id"] = kPrizeItemId;
+    reward["price"] = 0;
+    reward["level"] = 0;
+    reward["discount"] = 0;
+    reward["PurchaseType"] = int(kCoin);
+    reward["value"] =
+        position >= 1 && size_t(position) <= prizes.size() ? prizes[size_t(position) - 1] : 0;
+    reward["PurchaseId"] = "";
+    Json j;
+    j["Nickname"] = r.nickname;
+    bool none = own && r.games == 0;
+    j["WinsCount"] = none ? -1 : r.games;
+    j["Score"] = none ? -1 : std::min<int64_t>(r.score, INT32_MAX);
+    j["Reward"] = std::move(reward);
+    j["Position"] = position;
+    j["AvatarId"] = r.avatar;
+    return j;
+}
+
+// The board with only the player's own row in "Data"; the top rows follow it.
+Json Social::BoardHead(const std::string& name, int64_t user, int64_t start) {
+    const BoardDef* def = FindBoard(name);
     auto data = Json::array();
     auto pos = ctx_.store.Position(user, def->modes, start);
-    data.push_back(row(ctx_.store.OwnRow(user, def->modes, start), pos.value_or(999), true));
-    int place = 0;
-    for (const auto& r : ctx_.store.Board(def->modes, start, kTopRows))
-        data.push_back(row(r, ++place, false));
+    data.push_back(
+        BoardRowJson(ctx_.store.OwnRow(user, def->modes, start), pos.value_or(999), true));
     Json j;
     j["ExpireDate"] = IsoTime(start + 7 * kDayMs);
     j["StartDate"] = IsoTime(start);
@@ -227,8 +240,45 @@ Json Social::Board(const std::string& name, int64_t user) {
     return j;
 }
 
+Json Social::Board(const std::string& name, int64_t user) {
+    const BoardDef* def = FindBoard(name);
+    if (!def) return {};
+    int64_t start = WeekStart(ctx_.now());
+    Json j = BoardHead(name, user, start);
+    int place = 0;
+    for (const auto& r : ctx_.store.Board(def->modes, start, kTopRows))
+        j["Data"].push_back(BoardRowJson(r, ++place, false));
+    return j;
+}
+
+std::string Social::BoardText(const std::string& name, int64_t user) {
+    const BoardDef* def = FindBoard(name);
+    if (!def) return Dump(Json{});
+    int64_t start = WeekStart(ctx_.now());
+    // The top rows are the same for everyone: their text is kept until they change.
+    auto rows = ctx_.store.Board(def->modes, start, kTopRows);
+    KeptText& kept = boardTexts_[name];
+    if (!SameRows(kept.rows, rows) || kept.text.empty()) {
+        kept.text.clear();
+        int place = 0;
+        for (const auto& r : rows) kept.text += "," + Dump(BoardRowJson(r, ++place, false));
+        kept.text += "]}";
+        kept.rows = std::move(rows);
+    }
+    std::string text = Dump(BoardHead(name, user, start));
+    // "Data" is the last member, so the text ends with the own row and "]}".
+    text.replace(text.size() - 2, 2, kept.text);
+    return text;
+}
+
+void Social::PrepareBoards() {
+    std::vector<std::vector<int>> sets;
+    for (const auto& b : kBoards) sets.push_back(b.modes);
+    ctx_.store.PrepareBoards(sets, WeekStart(ctx_.now()));
+}
+
 void Social::SendLeaderboards(Peer& p) {
-    for (const auto& b : kBoards) p.Send("LeaderboardsData", Dump(Board(b.name, p.userId)));
+    for (const auto& b : kBoards) p.Send("LeaderboardsData", BoardText(b.name, p.userId));
     p.Send("LeaderBoardReward", Dump(ctx_.settings.leaderboardReward));
 }
 

@@ -56,6 +56,10 @@ CREATE TABLE feedback(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, text TEX
 CREATE TABLE reviews(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, at INTEGER NOT NULL);
 CREATE TABLE moderators(user_id INTEGER PRIMARY KEY);
 )sql",
+    // A player's last five results of one mode without walking all their results.
+    R"sql(
+CREATE INDEX results_user_mode ON results(user_id, mode, id);
+)sql",
 };
 
 constexpr const char* kAccountColumns =
@@ -94,8 +98,16 @@ int64_t ModeMask(const std::vector<int>& modes) {
 Store::Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard)
     : db_(path), rules_(rules), defaultAvatar_(defaultAvatar), defaultKeyboard_(defaultKeyboard) {
     db_.ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // Point reads of a large file from mapped memory and a larger page cache, not read().
+    db_.ExecScript("PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768;");
     Migrate();
+    LoadModeRanks();
+    auto mode = db_.Prepare("PRAGMA journal_mode");
+    if (mode.Step() && mode.Text(0) == "wal")
+        checkpointer_ = std::make_unique<Checkpointer>(db_, path);
 }
+
+Store::~Store() = default;
 
 void Store::Migrate() {
     auto s = db_.Prepare("PRAGMA user_version");
@@ -106,12 +118,18 @@ void Store::Migrate() {
     if (version > known)
         throw DbError("database schema version " + std::to_string(version) +
                       " is newer than this server (" + std::to_string(known) + ")");
-    for (int v = version; v < known; ++v) {
+    if (version == known) return;
+    // Every step in one transaction: a step that fails leaves the file as it was.
+    try {
         Transaction tx(db_);
-        db_.ExecScript(kMigrations[v]);
+        for (int v = version; v < known; ++v) db_.ExecScript(kMigrations[v]);
         // user_version cannot take a bound parameter; the value is our own constant.
-        db_.ExecScript(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
+        db_.ExecScript(("PRAGMA user_version=" + std::to_string(known)).c_str());
         tx.Commit();
+    } catch (const DbError& e) {
+        throw DbError("database schema upgrade from version " + std::to_string(version) + " to " +
+                      std::to_string(known) +
+                      " failed; the database is left unchanged: " + e.what());
     }
 }
 
@@ -260,8 +278,10 @@ bool Store::Update(int64_t user, int64_t now, const char* kind, int itemId,
     Account a = *before;
     SettlePens(a, now);
     Tx items(db_, user);
+    items.profiles_ = &profiles_;
     int64_t settledPen = a.pen;
     if (!change(a, items)) return false;  // the transaction rolls back
+    if (a.nickname != before->nickname) ++profiles_;
     Save(a);
     db_.Prepare(
            "INSERT INTO ledger(user_id, kind, item_id, coin_delta, pen_delta, at) "
@@ -297,6 +317,7 @@ void Store::Tx::Grant(int item) {
 }
 
 void Store::Tx::Select(int item, int lo, int hi) {
+    if (profiles_) ++*profiles_;
     db_.Prepare(
            "UPDATE items SET selected = (item_id = ?) WHERE user_id = ? AND item_id BETWEEN ? AND "
            "?")
@@ -309,6 +330,18 @@ void Store::Tx::Select(int item, int lo, int hi) {
 
 IapResult Store::CreditIap(int64_t user, const std::string& orderId, const std::string& productId,
                            const std::string& store, int coins, int64_t now) {
+    // Paid coins reach the disk before the reply, whatever happens to the machine after.
+    struct Synced {
+        Db& db;
+        explicit Synced(Db& d) : db(d) { db.ExecScript("PRAGMA synchronous=FULL"); }
+        ~Synced() {
+            try {
+                db.ExecScript("PRAGMA synchronous=NORMAL");
+            } catch (const DbError&) {
+                // The next purchase sets it again.
+            }
+        }
+    } synced(db_);
     Transaction tx(db_);
     auto s = db_.Prepare("SELECT user_id FROM iap_orders WHERE order_id = ?");
     s.Bind(1, orderId);
@@ -352,11 +385,7 @@ std::array<ModeStats, Store::kModes> Store::Stats(int64_t user) {
     }
     for (int m = 0; m < kModes; ++m) {
         if (out[m].started == 0) continue;
-        auto r =
-            db_.Prepare("SELECT COUNT(*) FROM stats WHERE mode = ? AND started > 0 AND score > ?");
-        r.Bind(1, m).Bind(2, out[m].score);
-        r.Step();
-        out[m].rank = int(r.Int(0)) + 1;
+        out[m].rank = int(modeRanks_[size_t(m)].Above(out[m].score)) + 1;
         auto l = db_.Prepare(
             "SELECT COALESCE(SUM(score), 0) FROM (SELECT score FROM results WHERE user_id = ? AND "
             "mode = ? ORDER BY id DESC LIMIT 5)");
@@ -393,46 +422,130 @@ void Store::RecordResult(int64_t user, int mode, int score, int result, int64_t 
         .Bind(4, now)
         .Run();
     tx.Commit();
+    if (mode < 0 || mode >= kModes) return;
+    modeRanks_[size_t(mode)].Add(user, score, 1);
+    for (auto& b : boards_) {
+        if (((b.mask >> mode) & 1) == 0 || now < b.since) continue;
+        const Ranking::Entry* was = b.ranking.Find(user);
+        bool wasShown =
+            was && was->total > 0 && b.ranking.Before(was->total, user) < size_t(b.topLimit);
+        b.ranking.Add(user, score, 1);
+        const Ranking::Entry* is = b.ranking.Find(user);
+        if (wasShown || (is->total > 0 && b.ranking.Before(is->total, user) < size_t(b.topLimit)))
+            b.topLimit = -1;  // the top rows changed
+    }
+}
+
+void Store::LoadModeRanks() {
+    for (auto& r : modeRanks_) r.Clear();
+    auto s = db_.Prepare("SELECT user_id, mode, score FROM stats WHERE started > 0");
+    while (s.Step()) {
+        int64_t m = s.Int(1);
+        if (m >= 0 && m < kModes) modeRanks_[size_t(m)].Add(s.Int(0), s.Int(2), 0);
+    }
+}
+
+Store::KeptBoard& Store::Kept(int64_t mask, int64_t since) {
+    for (auto& b : boards_)
+        if (b.mask == mask) {
+            if (b.since != since) {
+                // A new week (or another period asked for): count again from the results.
+                b.since = since;
+                Fill({&b});
+            }
+            return b;
+        }
+    boards_.push_back({});
+    KeptBoard& b = boards_.back();
+    b.mask = mask;
+    b.since = since;
+    Fill({&b});
+    return b;
+}
+
+void Store::Fill(const std::vector<KeptBoard*>& boards) {
+    for (KeptBoard* b : boards) {
+        b->ranking.Clear();
+        b->topLimit = -1;
+    }
+    for (int m = 0; m < kModes; ++m) {
+        std::vector<KeptBoard*> want;
+        int64_t since = INT64_MAX;
+        for (KeptBoard* b : boards)
+            if ((b->mask >> m) & 1) {
+                want.push_back(b);
+                since = std::min(since, b->since);
+            }
+        if (want.empty()) continue;
+        auto s = db_.Prepare("SELECT user_id, score, at FROM results WHERE mode = ? AND at >= ?");
+        s.Bind(1, m).Bind(2, since);
+        while (s.Step())
+            for (KeptBoard* b : want)
+                if (s.Int(2) >= b->since) b->ranking.AddUnindexed(s.Int(0), s.Int(1), 1);
+    }
+    for (KeptBoard* b : boards) b->ranking.Index();
+}
+
+void Store::PrepareBoards(const std::vector<std::vector<int>>& modeSets, int64_t since) {
+    std::vector<KeptBoard*> stale;
+    for (const auto& modes : modeSets) {
+        int64_t mask = ModeMask(modes);
+        auto it = std::find_if(boards_.begin(), boards_.end(),
+                               [&](const KeptBoard& b) { return b.mask == mask; });
+        if (it == boards_.end()) {
+            boards_.push_back({});
+            it = boards_.end() - 1;
+            it->mask = mask;
+        } else if (it->since == since && it->ranking.Size() > 0) {
+            continue;
+        }
+        it->since = since;
+        stale.push_back(&*it);
+    }
+    Fill(stale);
 }
 
 std::vector<BoardRow> Store::Board(const std::vector<int>& modes, int64_t since, int limit) {
-    std::vector<BoardRow> out;
-    auto s = db_.Prepare(
-        "SELECT r.user_id, u.nickname, SUM(r.score) AS total, COUNT(*) FROM results r "
-        "JOIN users u ON u.id = r.user_id WHERE ((? >> r.mode) & 1) = 1 AND r.at >= ? "
-        "GROUP BY r.user_id HAVING total > 0 ORDER BY total DESC, r.user_id ASC LIMIT ?");
-    s.Bind(1, ModeMask(modes)).Bind(2, since).Bind(3, limit);
-    while (s.Step()) out.push_back({s.Int(0), s.Text(1), 0, s.Int(2), int(s.Int(3))});
-    for (auto& row : out) row.avatar = SelectedAvatar(row.userId);
-    return out;
+    KeptBoard& b = Kept(ModeMask(modes), since);
+    if (b.topLimit == limit && b.topProfiles == profiles_) return b.top;
+    b.top.clear();
+    b.ranking.Walk([&](int64_t user, const Ranking::Entry& e) {
+        if (int(b.top.size()) >= limit || e.total <= 0) return false;
+        auto s = db_.Prepare("SELECT nickname FROM users WHERE id = ?");
+        s.Bind(1, user);
+        if (s.Step()) b.top.push_back({user, s.Text(0), SelectedAvatar(user), e.total, e.games});
+        return true;
+    });
+    b.topLimit = limit;
+    b.topProfiles = profiles_;
+    return b.top;
 }
 
 BoardRow Store::OwnRow(int64_t user, const std::vector<int>& modes, int64_t since) {
     BoardRow row;
     row.userId = user;
-    auto s = db_.Prepare(
-        "SELECT COALESCE(SUM(score), 0), COUNT(*) FROM results WHERE user_id = ? AND "
-        "((? >> mode) & 1) = 1 AND at >= ?");
-    s.Bind(1, user).Bind(2, ModeMask(modes)).Bind(3, since);
-    s.Step();
-    row.score = s.Int(0);
-    row.games = int(s.Int(1));
-    if (auto a = Load(user)) row.nickname = a->nickname;
-    row.avatar = SelectedAvatar(user);
+    if (const Ranking::Entry* e = Kept(ModeMask(modes), since).ranking.Find(user)) {
+        row.score = e->total;
+        row.games = e->games;
+    }
+    // One sign-in asks for the same player's row on every board.
+    if (ownUser_ != user || ownProfiles_ != profiles_) {
+        auto a = Load(user);
+        ownName_ = a ? a->nickname : std::string();
+        ownAvatar_ = SelectedAvatar(user);
+        ownUser_ = user;
+        ownProfiles_ = profiles_;
+    }
+    row.nickname = ownName_;
+    row.avatar = ownAvatar_;
     return row;
 }
 
 std::optional<int> Store::Position(int64_t user, const std::vector<int>& modes, int64_t since) {
-    BoardRow own = OwnRow(user, modes, since);
-    if (own.score <= 0) return std::nullopt;
-    auto s = db_.Prepare(
-        "SELECT COUNT(*) FROM (SELECT user_id, SUM(score) AS total FROM results WHERE "
-        "((? >> mode) & 1) = 1 AND at >= ? GROUP BY user_id) WHERE total > ? OR (total = ? AND "
-        "user_id < ?)");
-    int64_t mask = ModeMask(modes);
-    s.Bind(1, mask).Bind(2, since).Bind(3, own.score).Bind(4, own.score).Bind(5, user);
-    s.Step();
-    return int(s.Int(0)) + 1;
+    const Ranking& r = Kept(ModeMask(modes), since).ranking;
+    const Ranking::Entry* own = r.Find(user);
+    if (!own || own->total <= 0) return std::nullopt;
+    return int(r.Before(own->total, user)) + 1;
 }
 
 ChatRow Store::AddChat(ChatRow row) {

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Db.h"
+#include "Ranking.h"
 #include "Settings.h"
 
 namespace devserver {
@@ -68,10 +71,11 @@ enum class IapResult { Credited, Repeated, Foreign };
 
 class Store {
   public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr int kModes = 5;
 
     Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard);
+    ~Store();
 
     // Recharges pens from the stored times; pure, so reads need not write.
     void SettlePens(Account& a, int64_t now) const;
@@ -106,6 +110,9 @@ class Store {
     // 1-based position on the board, or nullopt when the player has no score there.
     std::optional<int> Position(int64_t user, const std::vector<int>& modes, int64_t since);
     BoardRow OwnRow(int64_t user, const std::vector<int>& modes, int64_t since);
+    // Builds the kept totals of several boards in one pass over the results (at start,
+    // so the first sign-in does not pay for it).
+    void PrepareBoards(const std::vector<std::vector<int>>& modeSets, int64_t since);
 
     ChatRow AddChat(ChatRow row);
     std::vector<ChatRow> RecentChat(int limit);
@@ -121,11 +128,31 @@ class Store {
     Db& Database() { return db_; }
 
   private:
+    // A board's totals since a time, kept up to date as results arrive, and its top rows
+    // with names and avatars until a result, a name or an avatar changes them.
+    struct KeptBoard {
+        int64_t mask = 0, since = 0;
+        Ranking ranking;
+        std::vector<BoardRow> top;
+        int topLimit = -1;
+        int64_t topProfiles = -1;  // profiles_ when `top` was read
+    };
+
     void Migrate();
     void Save(const Account& a);
+    KeptBoard& Kept(int64_t mask, int64_t since);
+    void Fill(const std::vector<KeptBoard*>& boards);
+    void LoadModeRanks();
     Db db_;
     const Rules& rules_;
     int defaultAvatar_, defaultKeyboard_;
+    std::deque<KeptBoard> boards_;            // a deque: filling holds pointers while it grows
+    std::array<Ranking, kModes> modeRanks_;   // all-time scores of players with a game
+    int64_t profiles_ = 0;                    // bumped when a name or an avatar may change
+    int64_t ownUser_ = 0, ownProfiles_ = -1;  // the last own row's name and avatar
+    std::string ownName_;
+    int ownAvatar_ = 0;
+    std::unique_ptr<Checkpointer> checkpointer_;  // file databases only; ends before db_
 };
 
 // What a change may do to owned items, inside its transaction.
@@ -142,6 +169,8 @@ class Store::Tx {
   private:
     Db& db_;
     int64_t user_;
+    int64_t* profiles_ = nullptr;
+    friend class Store;
 };
 
 }  // namespace devserver

@@ -518,6 +518,36 @@ TEST(Leaderboards, BoardsRankStoredScoresWithTheOwnRowFirst) {
     EXPECT_EQ(scores["S"]["GR"], 2);
 }
 
+TEST(Leaderboards, TheSentTextEqualsTheBoardAsTopRowsChange) {
+    TestGame g;
+    std::vector<std::unique_ptr<FakePeer>> peers;
+    for (int i = 0; i < 23; ++i) {  // more players than a board shows
+        peers.push_back(std::make_unique<FakePeer>(i + 1));
+        g.Guest(*peers.back(), "d" + std::to_string(i));
+    }
+    auto& st = g.game.GetStore();
+    for (size_t i = 0; i < peers.size(); ++i)
+        st.RecordResult(peers[i]->userId, int(i % 5), int(10 + i % 4), 0, 1000, g.now);
+    Social social(g.game.GetContext());
+    auto expectSame = [&](const std::string& when) {
+        for (const char* name : {"TopPlayers", "NostaljiPlayers", "ABTopPlayers", "SpeedPlayers"})
+            for (size_t i : {size_t(0), size_t(22)})
+                EXPECT_EQ(social.BoardText(name, peers[i]->userId),
+                          Dump(social.Board(name, peers[i]->userId)))
+                    << name << " for player " << i << " " << when;
+    };
+    expectSame("at first");
+    st.RecordResult(peers[22]->userId, 0, 90, 0, 1000, g.now);
+    expectSame("after a result that reaches the top");
+    g.game.GetStore().Update(peers[22]->userId, g.now, "test", 0, [](Account& a, Store::Tx&) {
+        a.nickname = "new name";
+        return true;
+    });
+    expectSame("after a rename");
+    EXPECT_NE(social.BoardText("SpeedPlayers", peers[0]->userId).find("new name"),
+              std::string::npos);
+}
+
 TEST(Admin, CommandsSendEventsAndManageModerators) {
     TestGame g;
     FakePeer a(1), b(2);

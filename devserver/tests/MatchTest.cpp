@@ -1,6 +1,7 @@
 // Whole matches over loopback: a scripted client plays every mode against the bots of
 // the in-process server (fast timers, fixed seed) and checks event order and payloads.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <future>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "Store.h"
 #include "Support.h"
@@ -492,6 +494,29 @@ TEST(Matches, OneAccountOnTwoConnectionsGetsTwoRooms) {
     b.Await("StartGame");
     EXPECT_EQ(log.Count("starts with 1 player(s)"), 2u);
     EXPECT_EQ(log.Count("match timer failed"), 0u);
+}
+
+TEST(MatchTimers, ABurstOfDueTimersIsRunInSlicesOfTheBudgetInDueOrder) {
+    int64_t now = 0;
+    match::MatchTimers timers([&] { return now; });
+    std::vector<int> ran;
+    for (int i = 0; i < 4; ++i)
+        timers.After(i, [&, i] {
+            ran.push_back(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        });
+    now = 10;
+    // Each slow timer uses up a 1 ms budget on its own; the rest stay due, in order.
+    EXPECT_EQ(timers.RunDueWithin(1000), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{0}));
+    EXPECT_EQ(timers.NextDue(), 1);
+    EXPECT_EQ(timers.RunDueWithin(1000), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+    EXPECT_EQ(timers.RunDueWithin(-1), 2u) << "no budget runs every due timer";
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+    // Quick timers all fit in one budget.
+    for (int i = 0; i < 50; ++i) timers.After(0, [&] { ran.push_back(9); });
+    EXPECT_EQ(timers.RunDueWithin(100000), 50u);
 }
 
 TEST(MatchTimers, RunInDueOrderSurviveAFailingCallbackAndCancel) {

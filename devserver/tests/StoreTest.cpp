@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "Store.h"
 
@@ -80,6 +82,216 @@ TEST(Store, GuestAccountsAreFoundByBothDeviceIdentifiers) {
     EXPECT_EQ(s.FindByPhone("09120000000"), a);
     int64_t b = s.CreateGuest("imei", "os", "g", 0);
     EXPECT_NE(a, b);
+}
+
+TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
+    DbFile f;
+    Rules rules;
+    int64_t user = 0;
+    {
+        Store s(f.path, rules, 0, 30);
+        user = s.CreateGuest("i", "o", "g", 0);
+        s.RecordResult(user, 1, 40, 0, 1000, 5);
+    }
+    // Back to the first schema, with an object in the way of the upgrade.
+    auto downgrade = [&](bool blocked) {
+        Db db(f.path);
+        db.ExecScript("DROP INDEX results_user_mode; PRAGMA user_version=1;");
+        if (blocked) db.ExecScript("CREATE TABLE results_user_mode(x);");
+    };
+    auto version = [&] {
+        Db db(f.path);
+        auto v = db.Prepare("PRAGMA user_version");
+        v.Step();
+        return v.Int(0);
+    };
+    downgrade(true);
+    try {
+        Store s(f.path, rules, 0, 30);
+        ADD_FAILURE() << "a blocked upgrade must not open";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("left unchanged"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(version(), 1);
+    {
+        Db db(f.path);
+        {
+            auto t = db.Prepare(
+                "SELECT COUNT(*) FROM sqlite_master WHERE name = 'results_user_mode' AND type = "
+                "'table'");
+            t.Step();
+            EXPECT_EQ(t.Int(0), 1) << "the failed upgrade rolled back as a whole";
+        }
+        db.ExecScript("DROP TABLE results_user_mode;");
+    }
+    for (int open = 0; open < 2; ++open) {  // the second open finds nothing left to do
+        Store s(f.path, rules, 0, 30);
+        EXPECT_EQ(version(), Store::kSchemaVersion);
+        EXPECT_EQ(s.Stats(user)[1].last5, 40);
+        EXPECT_EQ(s.Position(user, {1}, 0), 1);
+    }
+}
+
+// The boards and ranks the store keeps as results arrive must equal what the results
+// table says, counted from scratch.
+struct Counted {
+    std::vector<BoardRow> board;
+    std::vector<std::optional<int>> position;
+    std::vector<BoardRow> own;
+};
+
+Counted CountFromResults(Store& s, const std::vector<int64_t>& users, const std::vector<int>& modes,
+                         int64_t since, int limit) {
+    Db& db = s.Database();
+    int64_t mask = 0;
+    for (int m : modes) mask |= int64_t(1) << m;
+    Counted c;
+    auto b = db.Prepare(
+        "SELECT r.user_id, u.nickname, SUM(r.score) AS total, COUNT(*) FROM results r "
+        "JOIN users u ON u.id = r.user_id WHERE ((? >> r.mode) & 1) = 1 AND r.at >= ? "
+        "GROUP BY r.user_id HAVING total > 0 ORDER BY total DESC, r.user_id ASC LIMIT ?");
+    b.Bind(1, mask).Bind(2, since).Bind(3, limit);
+    while (b.Step()) c.board.push_back({b.Int(0), b.Text(1), 0, b.Int(2), int(b.Int(3))});
+    for (auto& row : c.board) row.avatar = s.SelectedAvatar(row.userId);
+    for (int64_t u : users) {
+        auto o = db.Prepare(
+            "SELECT COALESCE(SUM(score), 0), COUNT(*) FROM results WHERE user_id = ? AND "
+            "((? >> mode) & 1) = 1 AND at >= ?");
+        o.Bind(1, u).Bind(2, mask).Bind(3, since);
+        o.Step();
+        BoardRow own{u, s.Load(u)->nickname, s.SelectedAvatar(u), o.Int(0), int(o.Int(1))};
+        c.own.push_back(own);
+        if (own.score <= 0) {
+            c.position.push_back(std::nullopt);
+            continue;
+        }
+        auto p = db.Prepare(
+            "SELECT COUNT(*) FROM (SELECT user_id, SUM(score) AS total FROM results WHERE "
+            "((? >> mode) & 1) = 1 AND at >= ? GROUP BY user_id) WHERE total > ? OR (total = ? "
+            "AND user_id < ?)");
+        p.Bind(1, mask).Bind(2, since).Bind(3, own.score).Bind(4, own.score).Bind(5, u);
+        p.Step();
+        c.position.push_back(int(p.Int(0)) + 1);
+    }
+    return c;
+}
+
+void ExpectSameRows(const std::vector<BoardRow>& got, const std::vector<BoardRow>& want,
+                    const std::string& where) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].userId, want[i].userId) << where << " row " << i;
+        EXPECT_EQ(got[i].nickname, want[i].nickname) << where << " row " << i;
+        EXPECT_EQ(got[i].avatar, want[i].avatar) << where << " row " << i;
+        EXPECT_EQ(got[i].score, want[i].score) << where << " row " << i;
+        EXPECT_EQ(got[i].games, want[i].games) << where << " row " << i;
+    }
+}
+
+void ExpectBoardsAsCounted(Store& s, const std::vector<int64_t>& users, int64_t since,
+                           const std::string& where) {
+    const std::vector<std::vector<int>> sets = {{0, 1, 2, 3, 4}, {1}, {2, 3}, {0}};
+    for (const auto& modes : sets) {
+        std::string at =
+            where + " modes " + std::to_string(modes.size()) + "/" + std::to_string(modes[0]);
+        Counted want = CountFromResults(s, users, modes, since, 5);
+        ExpectSameRows(s.Board(modes, since, 5), want.board, at);
+        std::vector<BoardRow> own;
+        for (size_t i = 0; i < users.size(); ++i) {
+            EXPECT_EQ(s.Position(users[i], modes, since), want.position[i]) << at;
+            own.push_back(s.OwnRow(users[i], modes, since));
+        }
+        ExpectSameRows(own, want.own, at + " own rows");
+    }
+    for (int64_t u : users) {
+        auto stats = s.Stats(u);
+        for (int m = 0; m < Store::kModes; ++m) {
+            if (stats[size_t(m)].started == 0) {
+                EXPECT_EQ(stats[size_t(m)].rank, 0);
+                continue;
+            }
+            auto r = s.Database().Prepare(
+                "SELECT COUNT(*) FROM stats WHERE mode = ? AND started > 0 AND score > ?");
+            r.Bind(1, m).Bind(2, stats[size_t(m)].score);
+            r.Step();
+            EXPECT_EQ(stats[size_t(m)].rank, r.Int(0) + 1) << where << " stats rank, mode " << m;
+        }
+    }
+}
+
+TEST(Store, KeptBoardsAndRanksMatchTheResultsThroughResultsRenamesAvatarsWeeksAndReopening) {
+    DbFile f;
+    Rules rules;
+    std::mt19937 rng(5);
+    std::vector<int64_t> users;
+    const int64_t week = 7 * 24 * 3600 * 1000LL;
+    int64_t since = 10 * week;
+    auto play = [&](Store& s, int count, int64_t from, int64_t to) {
+        for (int i = 0; i < count; ++i) {
+            int64_t u = users[rng() % users.size()];
+            // Few distinct scores, so ties (broken by the lower id) are common.
+            int score = int(rng() % 4) * 10;
+            int64_t at = from + int64_t(rng() % uint64_t(to - from));
+            s.RecordResult(u, int(rng() % 5), score, int(rng() % 3), 1000, at);
+        }
+    };
+    {
+        Store s(f.path, rules, 0, 30);
+        for (int i = 0; i < 30; ++i) users.push_back(s.CreateGuest(std::to_string(i), "o", "g", 0));
+        play(s, 150, since - week, since + week);  // last week and this one
+        ExpectBoardsAsCounted(s, users, since, "filled");
+        // Results, a new name and a new avatar while the boards are kept.
+        for (int round = 0; round < 4; ++round) {
+            play(s, 25, since, since + week);
+            int64_t top = s.Board({0, 1, 2, 3, 4}, since, 5).at(0).userId;
+            s.OwnRow(top, {1}, since);  // the player's own row was just asked for
+            // A rename and an avatar change each on their own.
+            s.Update(top, since, "test", 0, [&](Account& a, Store::Tx& tx) {
+                if (round % 2 == 0) {
+                    a.nickname = "renamed" + std::to_string(round);
+                } else {
+                    tx.Grant(3 + round);
+                    tx.Select(3 + round, 0, 23);
+                }
+                return true;
+            });
+            BoardRow own = s.OwnRow(top, {1}, since);
+            EXPECT_EQ(own.nickname, s.Load(top)->nickname) << "round " << round;
+            EXPECT_EQ(own.avatar, s.SelectedAvatar(top)) << "round " << round;
+            ExpectBoardsAsCounted(s, users, since, "round " + std::to_string(round));
+        }
+        // A result the day before the week began changes no board.
+        s.RecordResult(users[0], 0, 500, 0, 10, since - 1);
+        ExpectBoardsAsCounted(s, users, since, "last week's result");
+        // The next week starts from nothing.
+        play(s, 20, since + week, since + 2 * week);
+        ExpectBoardsAsCounted(s, users, since + week, "next week");
+    }
+    Store reopened(f.path, rules, 0, 30);
+    ExpectBoardsAsCounted(reopened, users, since + week, "reopened");
+    play(reopened, 30, since + week, since + 2 * week);
+    ExpectBoardsAsCounted(reopened, users, since + week, "reopened and played");
+}
+
+TEST(Store, AFileDatabasesLogIsCopiedBackWhileItStaysOpenAndNothingIsLost) {
+    DbFile f;
+    Rules rules;
+    {
+        Store s(f.path, rules, 0, 30);
+        int64_t user = s.CreateGuest("i", "o", "g", 0);
+        std::string text(100000, 'x');
+        for (int i = 0; i < 60; ++i) s.AddFeedback(user, text, "t", i);  // about 1,500 pages
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::filesystem::file_size(f.path) < 5'000'000 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_GE(std::filesystem::file_size(f.path), 5'000'000u)
+            << "the log was not copied into the file";
+        EXPECT_EQ(s.CreditIap(user, "order", "p", "s", 50, 1), IapResult::Credited);
+    }
+    Store again(f.path, rules, 0, 30);
+    EXPECT_EQ(again.Count("feedback"), 60);
+    EXPECT_EQ(again.Count("iap_orders"), 1);
 }
 
 }  // namespace

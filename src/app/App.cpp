@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -23,6 +25,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "net/Client.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
 #include "social/ContactSettings.h"
@@ -248,6 +251,20 @@ int Main(const std::vector<std::string>& args) {
         if (!o.drive.empty())
             driver = std::make_unique<Driver>(engine, MakeReader(o.drive), std::cout);
 
+        // A message from the server ends the wait for the next frame at once.
+        std::mutex wakeMutex;
+        std::condition_variable wakeCv;
+        bool woken = false;
+        Backend* shown = backend.get();
+        TcpClientKit::Client::SetOnQueued([&, shown] {
+            shown->Wake();
+            {
+                std::lock_guard lock(wakeMutex);
+                woken = true;
+            }
+            wakeCv.notify_one();
+        });
+
         using clock = std::chrono::steady_clock;
         const double frame = 1.0 / 60;
         auto last = clock::now();
@@ -264,15 +281,24 @@ int Main(const std::vector<std::string>& args) {
             const bool firstFrame = first;
             first = false;
             // Wait for input until the next frame is due, so an idle client sleeps.
+            // While server messages wait, the next frame runs at once (each takes one).
+            const bool queued = TcpClientKit::Client::QueuedCount() > 0;
             double timeout = 0;
-            if (!o.fast && !firstFrame) {
+            if (!o.fast && !firstFrame && !queued) {
                 double spent = std::chrono::duration<double>(clock::now() - last).count();
                 timeout = frame - spent > 0 ? frame - spent : 0;
             }
             std::vector<InputEvent> events;
             if (headless) {
-                if (!o.fast && timeout > 0)
-                    std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+                if (!o.fast && timeout > 0) {
+                    std::unique_lock lock(wakeMutex);
+                    wakeCv.wait_for(lock, std::chrono::duration<double>(timeout),
+                                    [&] { return woken; });
+                }
+                {
+                    std::lock_guard lock(wakeMutex);
+                    woken = false;
+                }
                 events = backend->Poll(0);
             } else {
                 events = backend->Poll(timeout);
@@ -289,6 +315,7 @@ int Main(const std::vector<std::string>& args) {
             }
         }
         engine.NotifyQuit();
+        TcpClientKit::Client::SetOnQueued(nullptr);
     }
     Prefs::Close();
     return exitCode;

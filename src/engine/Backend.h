@@ -87,6 +87,8 @@ class Backend {
     // Collects pending input. Waits at most timeoutSeconds for the first event
     // (0: do not wait), so an idle window sleeps instead of spinning.
     virtual std::vector<InputEvent> Poll(double timeoutSeconds) = 0;
+    // Ends a Poll wait early; safe from any thread (a server message has arrived).
+    virtual void Wake() {}
     // Shows a frame. Called only when something changed.
     virtual void Present(const DrawList& list) = 0;
     // Writes the last presented frame as a PNG. False (and a log line) on failure.

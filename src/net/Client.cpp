@@ -32,6 +32,7 @@ struct State {
     std::vector<Handler> actions;
     engine::Event<ConnectingStatus> connectResult;
     engine::Event<> disconnected;
+    std::function<void()> onQueued;  // guarded by queueLock
 
     ~State() { StopThread(); }
 
@@ -91,6 +92,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
             if (attempt->stop) return;
             for (auto& m : complete) s.tasks.push_back(std::move(m));
             complete.clear();
+            if (s.onQueued) s.onQueued();
         }
         if (!fits) {
             // A peer that never ends its message would take all memory; the stream is lost.
@@ -206,6 +208,12 @@ bool Client::TryTakeMessage(std::string& message) {
     message = std::move(s.tasks.front());
     s.tasks.pop_front();
     return true;
+}
+
+void Client::SetOnQueued(std::function<void()> wake) {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    s.onQueued = std::move(wake);
 }
 
 std::size_t Client::QueuedCount() {

@@ -92,6 +92,9 @@ class Client {
     // The queue the receive thread fills and the pump empties.
     static bool TryTakeMessage(std::string& message);
     static std::size_t QueuedCount();
+    // Called on the receive thread after messages are queued, so a sleeping frame loop
+    // can wake at once. It runs under the queue's lock: it must not call back into Client.
+    static void SetOnQueued(std::function<void()> wake);
 
     // Delivers one message to the handler whose key begins it. Returns false
     // when none matched (the message is dropped). Handler exceptions propagate.

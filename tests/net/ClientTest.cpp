@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -82,6 +83,23 @@ TEST_F(ClientTest, ConnectsAndQueuesMessagesInArrivalOrder) {
     peer.Send("A:1<eof>B:{\"x\":2}<eof>");
     ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 2; }));
     EXPECT_EQ(Drain(), (std::vector<std::string>{"A:1", "B:{\"x\":2}"}));
+}
+
+TEST_F(ClientTest, TheQueuedHookRunsOnceAMessageIsCompleteNotForAPart) {
+    std::atomic<int> calls{0};
+    Client::SetOnQueued([&] { ++calls; });
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    peer.Send("A:part");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls.load(), 0) << "half a message wakes nobody";
+    peer.Send("<eof>");
+    ASSERT_TRUE(WaitUntil([&] { return calls.load() == 1; }));
+    EXPECT_EQ(Client::QueuedCount(), 1u) << "the message is queued before the hook runs";
+    Client::SetOnQueued(nullptr);
+    peer.Send("B:2<eof>");
+    ASSERT_TRUE(WaitUntil([] { return Client::QueuedCount() == 2; }));
+    EXPECT_EQ(calls.load(), 1);
 }
 
 TEST_F(ClientTest, PersianSplitAcrossTwoSendsArrivesIntact) {

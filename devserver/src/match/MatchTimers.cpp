@@ -1,5 +1,6 @@
 #include "match/MatchTimers.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -30,9 +31,17 @@ std::optional<int64_t> MatchTimers::NextDue() const {
 }
 
 size_t MatchTimers::RunDue() {
+    return RunDueWithin(-1);
+}
+
+size_t MatchTimers::RunDueWithin(int64_t budgetUs) {
     size_t ran = 0;
     int64_t now = now_();
+    auto start = std::chrono::steady_clock::now();
     while (!queue_.empty() && queue_.begin()->first <= now) {
+        if (budgetUs >= 0 && ran > 0 &&
+            std::chrono::steady_clock::now() - start >= std::chrono::microseconds(budgetUs))
+            break;
         auto it = queue_.begin();
         std::function<void()> fn = std::move(it->second.fn);
         byId_.erase(it->second.id);

@@ -21,6 +21,9 @@ class MatchTimers {
     // Runs every timer due by now, earliest first, including ones that the callbacks
     // add with a time already passed. Returns how many ran.
     size_t RunDue();
+    // The same, but stops once `budgetUs` of real time has passed (after at least one
+    // timer), so a burst of due timers does not hold everyone else; the rest stay due.
+    size_t RunDueWithin(int64_t budgetUs);
     size_t Pending() const { return byId_.size(); }
     int64_t Now() const { return now_(); }
     // Called when a new timer becomes the earliest, so a waiting loop can wake early.

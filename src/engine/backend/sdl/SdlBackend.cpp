@@ -192,6 +192,13 @@ std::vector<InputEvent> SdlBackend::Poll(double timeoutSeconds) {
     return out;
 }
 
+void SdlBackend::Wake() {
+    // SDL_PushEvent may be called from other threads; the event itself carries nothing.
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:

@@ -42,6 +42,7 @@ class SdlBackend : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     std::vector<InputEvent> Poll(double timeoutSeconds) override;
+    void Wake() override;
     void Present(const DrawList& list) override;
     bool Screenshot(const std::string& path) override;
     void MeasureText(const std::string& text, bool rtl, float fontSize, bool bold, float& width,

@@ -1,0 +1,77 @@
+// The baseline for the client's window figures: a bare SDL2 program that opens a 540x960
+// window, draws one SDL_ttf line and presents, nothing else. It presents FRAMES frames
+// (default 600) as fast as it can and prints the median process CPU (all threads, the
+// GL workers included) and wall time per frame, in the same form as the client's
+// typing benchmark.
+//   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES]
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+double Wall() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          540, 960, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    TTF_Font* font = TTF_OpenFont(SOURCE_ROOT "/assets/fonts/Vazirmatn-Regular.ttf", 32);
+    if (!renderer || !font) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Surface* text = TTF_RenderUTF8_Blended(font, "bare SDL2 frame", SDL_Color{0, 0, 0, 255});
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
+    SDL_Rect at{40, 440, text->w, text->h};
+    SDL_FreeSurface(text);
+    std::vector<double> cpu, wall;
+    for (int f = 0; f < frames + 30; ++f) {  // the first 30 frames warm up
+        const double c0 = ProcessCpu(), w0 = Wall();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_RenderPresent(renderer);
+        if (f >= 30) {
+            cpu.push_back(ProcessCpu() - c0);
+            wall.push_back(Wall() - w0);
+        }
+    }
+    std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
+                Median(cpu) * 1e3, Median(wall) * 1e3, frames,
+                SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    SDL_DestroyTexture(texture);
+    TTF_CloseFont(font);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
