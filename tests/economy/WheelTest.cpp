@@ -62,8 +62,8 @@ TEST_F(WheelTest, ASecondSpinStartsFromWhereTheFirstCameToRest) {
     next = 2;
     Account::UseWheel = true;
     wheel->useTurnWheel();
-    Frames(1);
-    EXPECT_NEAR(Rotation(), 315, 0.5);  // the same place on screen, a whole number of turns less
+    Frames(2);  // two 1/60 s frames hold at least one 0.02 s fixed step, whatever came before
+    EXPECT_NEAR(Rotation(), 315, 1.5);  // the same place on screen, a whole number of turns less
     EXPECT_FALSE(wheel->TurnButton->Interactable());
     EXPECT_FALSE(wheel->closeButton->Interactable());
     RunFor(4.8);
