@@ -10,9 +10,11 @@ namespace platform::desktop {
 using namespace engine;
 
 namespace {
+// Never destroyed: handles held in other statics stop their hooks while the process exits,
+// possibly after this file's statics are gone.
 std::vector<std::pair<size_t, std::function<void()>>>& Hooks() {
-    static std::vector<std::pair<size_t, std::function<void()>>> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<std::pair<size_t, std::function<void()>>>;
+    return *hooks;
 }
 
 class HostClock : public Component {
