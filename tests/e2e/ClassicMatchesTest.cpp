@@ -1,13 +1,7 @@
 // Whole classic and classic-32 matches: the client, headless and driven by the
 // automation driver, against the reference server on a free loopback port.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,80 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path BuildDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-// A child process with its standard output (and error) read through a pipe.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-    std::string text;
-
-    Child(const std::vector<std::string>& argv, const std::string& stdinFile = {}) {
-        int p[2];
-        if (::pipe(p) != 0) throw std::runtime_error("pipe");
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(p[1], 1);
-            ::dup2(p[1], 2);
-            ::close(p[0]);
-            if (!stdinFile.empty()) {
-                int in = ::open(stdinFile.c_str(), O_RDONLY);
-                ::dup2(in, 0);
-            }
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::close(p[1]);
-        out = p[0];
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-    }
-    // Reads until the text matches or the time is up.
-    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!std::regex_search(text, m, re)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd pf{out, POLLIN, 0};
-            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return std::regex_search(text, m, re);
-            text.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    // Waits for the exit, reading everything; the exit status or -1 on time-out.
-    int Finish(double seconds) {
-        std::smatch m;
-        ReadUntil(std::regex("\\x01never"), m, seconds);
-        int status = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(5);
-        while (std::chrono::steady_clock::now() < end) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(20000);
-        }
-        return -1;
-    }
-};
+using namespace e2e;
 
 struct Match {
     std::string menuButton, manager;
@@ -136,33 +61,6 @@ std::string Script(const Match& m) {
 }
 
 // The answers the driver printed, one per command, without the log lines.
-std::vector<std::string> Answers(const std::string& out) {
-    std::vector<std::string> lines, answers;
-    std::string cur;
-    for (char c : out) {
-        if (c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    std::string body;
-    for (auto& l : lines) {
-        if (l.starts_with("[")) continue;  // log lines
-        if (l == "ok" || l.starts_with("error:")) {
-            answers.push_back(l == "ok" ? body : l);
-            body.clear();
-        } else {
-            body += (body.empty() ? "" : "\n") + l;
-        }
-    }
-    return answers;
-}
-
-int Digits(const std::string& s) {
-    return std::atoi(std::regex_replace(s, std::regex("[^0-9-]"), "").c_str());
-}
 
 void PlayWholeMatch(const Match& m, int seed) {
     const fs::path build = BuildDir();

@@ -2,11 +2,11 @@
 // automation driver, against the reference server (--fast --seed) on a free port.
 #include <nlohmann/json.hpp>
 
-#include "LeagueSupport.h"
+#include "Support.h"
 
 namespace {
 
-using namespace league_e2e;
+using namespace e2e;
 
 struct Session {
     fs::path data;

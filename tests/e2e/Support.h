@@ -1,6 +1,6 @@
 #pragma once
-// What the league and word-puzzle end-to-end tests share: child processes with their
-// output, the driver's answers, and a small blocking client for the reference server.
+// What end-to-end tests share: child processes with their output, the driver's answers,
+// and a small blocking client for the reference server.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,11 +21,11 @@
 
 #include <gtest/gtest.h>
 
-namespace league_e2e {
+namespace e2e {
 
 namespace fs = std::filesystem;
 
-fs::path BuildDir() {
+inline fs::path BuildDir() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
@@ -97,7 +97,7 @@ struct Child {
 };
 
 // The answers the driver printed, one per command, without the log lines.
-std::vector<std::string> Answers(const std::string& out) {
+inline std::vector<std::string> Answers(const std::string& out) {
     std::vector<std::string> lines, answers;
     std::string cur;
     for (char c : out) {
@@ -121,7 +121,7 @@ std::vector<std::string> Answers(const std::string& out) {
     return answers;
 }
 
-int Digits(const std::string& s) {
+inline int Digits(const std::string& s) {
     return std::atoi(std::regex_replace(s, std::regex("[^0-9-]"), "").c_str());
 }
 
@@ -169,4 +169,4 @@ struct Peer {
     }
 };
 
-}  // namespace league_e2e
+}  // namespace e2e
