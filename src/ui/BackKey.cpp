@@ -27,7 +27,7 @@ bool Pressable(const engine::Button& b) {
 
 bool BackCloses::CloseTopmost() {
     BackCloses* top = nullptr;
-    for (auto* c : all_) {
+    for (auto* c : All()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (!top || std::tuple(RootOrder(c->gameObject()), c->openedAt_) >
                         std::tuple(RootOrder(top->gameObject()), top->openedAt_))
@@ -38,8 +38,13 @@ bool BackCloses::CloseTopmost() {
     return true;
 }
 
+std::vector<BackCloses*>& BackCloses::All() {
+    static auto* all = new std::vector<BackCloses*>;
+    return *all;
+}
+
 void BackCloses::Awake() {
-    all_.push_back(this);
+    All().push_back(this);
 }
 
 void BackCloses::OnEnable() {
@@ -47,7 +52,7 @@ void BackCloses::OnEnable() {
 }
 
 BackCloses::~BackCloses() {
-    std::erase(all_, this);
+    std::erase(All(), this);
 }
 
 BackCloses* CloseOnBack(engine::Object* overlay, engine::Button* button) {

@@ -32,7 +32,8 @@ class BackCloses : public engine::Component {
     // opened last.
     std::uint64_t openedAt_ = 0;
     static inline std::uint64_t opened_ = 0;
-    static inline std::vector<BackCloses*> all_;
+    // Never destroyed: an overlay may outlive the statics at process exit.
+    static std::vector<BackCloses*>& All();
 };
 
 // Marks `overlay` as closed by `button` when the back key goes down over it.
