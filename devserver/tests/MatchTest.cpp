@@ -463,7 +463,9 @@ TEST(Matches, ADroppedConnectionInASpeedMatchLeavesABotToFinish) {
     a->c.Send("JoinSpeed");
     b.c.Send("JoinSpeed");
     Json data = b.Await("GameData").Json();
-    a.reset();  // the connection drops mid-match
+    a->Await("StartTimer");
+    a->c.Send("UpdateAnswer", R"({"R":0,"A":"x"})");  // took part, so the match counts
+    a.reset();                                        // the connection drops mid-match
     b.Await("StartTimer");
     for (int i = 0; i < 5; ++i) {
         Json ans;
@@ -628,25 +630,35 @@ TEST(MatchTimersNormal, LeavingTheWaitingScreenCostsNothing) {
     EXPECT_EQ(cg.g->game.GetMatches().Records().Entries(cg.p.userId), 0);
 }
 
-// The shipped data with the classic bots' levels and habits replaced, in a scratch
-// directory that lives as long as the value.
-struct BotData {
-    explicit BotData(const Json& levels, const Json& stopSeconds = Json::array({2, 2})) {
+// The shipped data with the match rules edited, in a scratch directory that lives as
+// long as the value.
+struct EditedData {
+    explicit EditedData(const std::function<void(Json&)>& edit) {
         namespace fs = std::filesystem;
         dir = fs::temp_directory_path() /
-              ("devserver_bots_" + std::to_string(getpid()) + "_" + std::to_string(++made));
+              ("devserver_rules_" + std::to_string(getpid()) + "_" + std::to_string(++made));
         fs::remove_all(dir);
         fs::copy(test::DataDir(), dir, fs::copy_options::recursive);
         fs::remove(dir + "/devserver.db");
         Json rules = Json::parse(std::ifstream(dir + "/matches.json"));
-        rules["bots"]["levels"] = levels;
-        rules["bots"]["stopSeconds"] = stopSeconds;
+        edit(rules);
         std::ofstream(dir + "/matches.json") << rules.dump(1);
     }
-    ~BotData() { std::filesystem::remove_all(dir); }
+    ~EditedData() { std::filesystem::remove_all(dir); }
+    EditedData(const EditedData&) = delete;
+    EditedData& operator=(const EditedData&) = delete;
     Settings Load() const { return Settings::Load(dir + "/settings.json"); }
     std::string dir;
     static inline int made = 0;
+};
+
+// The classic bots' levels and habits replaced.
+struct BotData : EditedData {
+    explicit BotData(const Json& levels, const Json& stopSeconds = Json::array({2, 2}))
+        : EditedData([&](Json& rules) {
+              rules["bots"]["levels"] = levels;
+              rules["bots"]["stopSeconds"] = stopSeconds;
+          }) {}
 };
 
 // Seven answers of a scoreboard seat, as texts ("" for none) and points.
@@ -802,6 +814,78 @@ TEST(MatchTimersNormal, ASeatLeftBeforeTakingPartGivesThePenBack) {
             EXPECT_EQ(cg.p.Last("UpdateValues").Json()["pen"], pens) << c.what;
         }
     }
+}
+
+// The same in every mode, each with its own room event and its own last message; modes
+// A and B cost a pen here so that the pen's return shows.
+TEST(MatchTimersNormal, InEveryModeASeatThatNeverTookPartGetsThePenBackAndDoesNotCount) {
+    struct Mode {
+        const char* join;
+        int stats;             // index of the mode's statistics
+        const char* playFrom;  // the message after which the room takes answers
+        const char* answer;    // an "UpdateAnswer" payload of the mode
+        const char* last;      // the match's last message
+    } modes[] = {
+        {"JoinNostaloji", 1, "StartTimer", R"({"R":0,"A":"سیب"})", "GameComplete"},
+        {"JoinSpeed", 0, "StartTimer", R"({"R":0,"A":"سیب"})", "Scoreboard"},
+        {"JoinA", 2, "StartGame", R"({"firstSelected":0,"secondSelected":1})", "GameResultData"},
+        {"JoinB", 3, "StartGame", R"({"row":0,"answer":"سیب"})", "Scoreboard"},
+    };
+    enum class Leave { MenuOpens, ConnectionDrops, StaysToTheEnd };
+    struct Case {
+        const char* what;
+        Leave leave;
+        bool takesPart;
+    } cases[] = {
+        {"the menu opens", Leave::MenuOpens, false},
+        {"the connection drops", Leave::ConnectionDrops, false},
+        {"silent to the end", Leave::StaysToTheEnd, false},
+        {"the menu opens after an answer", Leave::MenuOpens, true},
+        {"the connection drops after an answer", Leave::ConnectionDrops, true},
+    };
+    EditedData data([](Json& rules) {
+        rules["modeA"]["pens"] = 1;
+        rules["modeB"]["pens"] = 1;
+    });
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            const std::string what = std::string(m.join) + ", " + c.what;
+            ClockedGame cg(data.Load());
+            const int64_t pens = cg.g->Acc(cg.p).pen;
+            cg.g->Send(cg.p, m.join);
+            ASSERT_TRUE(cg.Until("StartGame", 60000).has_value()) << what;
+            ASSERT_EQ(cg.g->Acc(cg.p).pen, pens - 1) << what << ": the pen was taken";
+            if (c.takesPart) {
+                if (cg.p.Named(m.playFrom).empty()) {
+                    ASSERT_TRUE(cg.Until(m.playFrom, 60000).has_value()) << what;
+                }
+                cg.g->Send(cg.p, "UpdateAnswer", m.answer);
+            }
+            switch (c.leave) {
+                case Leave::MenuOpens:
+                    cg.g->Send(cg.p, "UpdateUserScoreData");
+                    break;
+                case Leave::ConnectionDrops:
+                    cg.g->game.Disconnected(cg.p);
+                    break;
+                case Leave::StaysToTheEnd:
+                    ASSERT_TRUE(cg.Until(m.last, 15 * 60 * 1000).has_value()) << what;
+                    break;
+            }
+            cg.Until("NoSuchEvent", 2000);
+            const auto stats = cg.g->game.GetStore().Stats(cg.p.userId)[size_t(m.stats)];
+            if (c.takesPart) {
+                EXPECT_EQ(cg.g->Acc(cg.p).pen, pens - 1) << what;
+                EXPECT_EQ(stats.lose, 1) << what << ": a leaver who played loses";
+                continue;
+            }
+            EXPECT_EQ(cg.g->Acc(cg.p).pen, pens) << what;
+            EXPECT_EQ(stats.started, 0) << what << ": the match does not count";
+            if (c.leave != Leave::ConnectionDrops) {
+                ASSERT_FALSE(cg.p.Named("UpdateValues").empty()) << what;
+                EXPECT_EQ(cg.p.Last("UpdateValues").Json()["pen"], pens) << what;
+            }
+        }
 }
 
 TEST(MatchTimersNormal, TheMenuOpeningWhileTheRoomFillsLeavesItWithoutCharge) {

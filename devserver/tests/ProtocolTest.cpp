@@ -285,6 +285,41 @@ TEST(Protocol, MalformedInputIsRefusedAndTheConnectionGoesOn) {
     EXPECT_EQ(server.Run([&] { return server.game->GetStore().Count("chat"); }), 0);
 }
 
+// A terminator inside a field cuts the message there: each piece is judged on its own (a
+// broken half is refused, a piece without a name ignored) and the connection goes on. The
+// client writes it inside JSON text as "\u003c", which the server reads back whole.
+TEST(Protocol, ATerminatorInsideAFieldSplitsOnlyIntoRefusedPiecesAndItsEscapedFormIsReadWhole) {
+    test::LogCapture log;
+    TestServer server;
+    TestClient c(server.Port());
+    c.Guest("terminator");
+    c.SignInReplies();
+    c.Raw(R"(SendFeedback:{"T":"a<eof>b","F":"x"})"
+          "<eof>");
+    c.Raw(R"(SendFeedback:{"T":"<eof>","F":"<eof>"})"
+          "<eof>");
+    ASSERT_TRUE(c.Alive());
+    c.Send("UpdateValues");
+    EXPECT_EQ(c.Expect("UpdateValues").Json()["coin"], 300);
+    auto stored = [&] {
+        return server.Run([&] {
+            std::vector<std::string> texts;
+            auto q = server.game->GetStore().Database().Prepare(
+                "SELECT text || '|' || sender FROM feedback ORDER BY rowid");
+            while (q.Step()) texts.push_back(q.Text(0));
+            return texts;
+        });
+    };
+    EXPECT_TRUE(stored().empty());
+    EXPECT_GE(log.Count("SendFeedback payload malformed or empty"), 2u);
+    EXPECT_GE(log.Count("malformed message without event name"), 1u);
+    c.Raw(R"(SendFeedback:{"T":"a\u003ceof>b","F":"\u003ceof>"})"
+          "<eof>");
+    c.Send("UpdateValues");
+    c.Expect("UpdateValues");
+    EXPECT_EQ(stored(), std::vector<std::string>{"a<eof>b|<eof>"});
+}
+
 TEST(Protocol, AnOversizedMessageClosesOnlyThatConnection) {
     TestServer server;
     TestClient bad(server.Port()), good(server.Port());

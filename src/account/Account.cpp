@@ -86,6 +86,24 @@ void Account::StartupReplyFailed(std::string_view code, std::string_view error,
             true);
 }
 
+void Account::SignInRefused(std::string_view why) {
+    auto* loading = Initialize::Loading::Instance;
+    // The bar cannot fill without a profile: the way on is to start over.
+    const bool offer = loading && loading->Tenths() < 10 && !loading->retryOffered;
+    engine::Log::Warning("sign-in refused by the server (" + std::string(why.substr(0, 80)) +
+                         (offer ? "); retry offered" : ")"));
+    auto* mb = Tools::MessageBox::Instance;
+    if (!mb || (loading && loading->retryOffered)) return;
+    if (!offer) {
+        mb->ShowMessage(kSignInErrorText, Tools::MessageBox::MessageType::Alert, true);
+        return;
+    }
+    loading->retryOffered = true;
+    mb->ShowMessage(
+        1, kSignInErrorText, Tools::MessageBox::MessageType::Alert, RetryCaption, [] { ReOpen(); },
+        true, true);
+}
+
 void Account::Awake() {
     Client::On(
         "Message",
@@ -212,8 +230,7 @@ void Account::ConnectedResult(ConnectingStatus status) {
 void Account::SignInResult(const std::string& data) {
     try {
         if (data == "SignInError") {
-            if (auto* mb = Tools::MessageBox::Instance)
-                mb->ShowMessage(kSignInErrorText, Tools::MessageBox::MessageType::Alert, true);
+            SignInRefused("SignInError");
             return;
         }
         if (data == "Ok") {
@@ -231,7 +248,10 @@ void Account::SignInResult(const std::string& data) {
         const nlohmann::json j = SerializedData::Json::Parse(data);
         if (!j.is_object()) throw SerializedData::ReadError("sign-in reply is not a JSON object");
         auto result = j.find("result");
-        if (result == j.end() || !result->is_string() || result->get<std::string>() != "ok") return;
+        if (result == j.end() || !result->is_string() || result->get<std::string>() != "ok") {
+            SignInRefused(result == j.end() ? "result missing" : "result " + result->dump());
+            return;
+        }
         // Parsed into a new profile that replaces the old one only when it is whole.
         auto user = std::make_shared<Types::User>();
         user->Parse(data);

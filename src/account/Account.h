@@ -51,6 +51,10 @@ class Account : public engine::Component {
     static void StartupReplyFailed(std::string_view code, std::string_view error,
                                    std::string_view what);
     static constexpr const char* RetryCaption = "تلاش دوباره";
+    // The server refused the sign-in ("SignInError", or a reply whose result is not
+    // "ok"): logged, and the player is told; while the loading screen waits for the
+    // profile the box offers the retry that starts over.
+    static void SignInRefused(std::string_view why);
 
   protected:
     void Awake() override;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Rtl.h"
 #include "net/Client.h"
+#include "ui/BackKey.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/PanelManager.h"
 #include "ui/SoundManager.h"
@@ -159,6 +160,8 @@ void MainMenuData::UpdateUserValue() {
 
 void MainMenuData::Update() {
     if (!engine::Input::BackPressed()) return;
+    // An open overlay (a sheet, the sign-up, a message) closes first.
+    if (UI::BackCloses::CloseTopmost()) return;
     auto* box = Tools::ExitMessageBox::Instance;
     if (!box) return;
     if (!box->isHiding) {

@@ -8,6 +8,7 @@
 #include "input/GameUi.h"
 #include "input/Wire.h"
 #include "net/Client.h"
+#include "ui/BackKey.h"
 
 namespace Manager::Game {
 
@@ -90,6 +91,7 @@ void ModeManager::ShowExitMessageBox() {
 
 void ModeManager::Update() {
     if (!engine::Input::BackPressed() || !BackButtonEnabled()) return;
+    if (UI::BackCloses::CloseTopmost()) return;  // a message or the leave box closes first
     if (GameUi::exitBoxShowing && GameUi::exitBoxShowing()) {
         if (GameUi::closeExitBox) GameUi::closeExitBox();
     } else {

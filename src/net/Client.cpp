@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "net/MessageFramer.h"
 
@@ -153,12 +155,35 @@ void Client::Send(const std::string& eventName, std::optional<std::string_view> 
     auto socket = TcpClient();
     if (!socket) throw NotConnectedError();
     if (!socket->Connected()) return;
-    std::string bytes;
-    const std::string_view payload = eventMessage.value_or(std::string_view{});
-    bytes.reserve(eventName.size() + 1 + payload.size() + Eof.size());
-    bytes.append(eventName).append(":").append(payload).append(Eof);
+    auto bytes = Frame(eventName, eventMessage.value_or(std::string_view{}));
+    if (!bytes) {
+        engine::Log::Error("\"" + eventName +
+                           "\" not sent: it holds the message terminator outside JSON text");
+        return;
+    }
     std::string error;
-    if (!socket->Write(bytes, error)) engine::Log::Error("Socket exception: " + error);
+    if (!socket->Write(*bytes, error)) engine::Log::Error("Socket exception: " + error);
+}
+
+std::optional<std::string> Client::Frame(std::string_view eventName, std::string_view payload) {
+    if (eventName.find(Eof) != std::string_view::npos) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(eventName.size() + 1 + payload.size() + Eof.size());
+    bytes.append(eventName).append(":");
+    if (payload.find(Eof) == std::string_view::npos) {
+        bytes.append(payload);
+    } else {
+        if (!nlohmann::json::accept(payload)) return std::nullopt;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = payload.find(Eof, from);
+            bytes.append(payload.substr(from, at - from));
+            if (at == std::string_view::npos) break;
+            bytes.append("\\u003c");
+            from = at + 1;
+        }
+    }
+    bytes.append(Eof);
+    return bytes;
 }
 
 void Client::On(const std::string& eventName, MyDelegate handler, bool removable) {

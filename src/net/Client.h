@@ -72,6 +72,12 @@ class Client {
              eventMessage ? std::optional<std::string_view>(eventMessage) : std::nullopt);
     }
 
+    // The bytes Send writes: name, colon, payload, terminator. A terminator inside a JSON
+    // payload (only inside a string can it be there) is written with its "<" as
+    // "\u003c", the same text to any JSON reader; any other name or payload holding it
+    // would split into two messages on the server, so nothing is framed (nullopt).
+    static std::optional<std::string> Frame(std::string_view eventName, std::string_view payload);
+
     static void On(const std::string& eventName, MyDelegate handler, bool removable);
     static void RemoveEvent(const std::string& eventName);
     static void RemoveAllEvents();

@@ -23,6 +23,7 @@
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuSocial.h"
 #include "scenes/menu/Overlays.h"
+#include "ui/BackKey.h"
 #include "ui/CircleChart.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
@@ -306,6 +307,7 @@ void BuildMenu(Scene& s) {
     auto* closeSheet = UI::MakeButton(sc, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1},
                                       {360, 130}, {0, -90});
     closeSheet->Bind(profile, "CloseProfile");
+    UI::CloseOnBack(sheet, closeSheet);
     profile->Profile = sheet;
     classic.page->SetActive(false);
     sheet->SetActive(false);

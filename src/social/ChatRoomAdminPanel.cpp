@@ -75,13 +75,8 @@ void ChatRoomAdminPanel::Ban() {
 }
 
 void ChatRoomAdminPanel::Report() {
-    std::string payload = SerializedData::ReportUser(userId, chatId, message).ToString();
-    // The reported text is anyone's: a terminator inside it would cut the message on the
-    // wire and make the rest a message of its own. "\u003c" is the same "<" to JSON.
-    for (std::size_t at = payload.find("<eof>"); at != std::string::npos;
-         at = payload.find("<eof>", at))
-        payload.replace(at, 1, "\\u003c");
-    SendSafely("ReportUser", payload);
+    // The reported text is anyone's; a terminator inside it goes escaped (Client::Frame).
+    SendSafely("ReportUser", SerializedData::ReportUser(userId, chatId, message).ToString());
     Hide();
 }
 

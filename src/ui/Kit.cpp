@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Tweening.h"
+#include "ui/BackKey.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/MessageBox.h"
 #include "ui/PopupMessageBox.h"
@@ -181,6 +182,7 @@ Tools::MessageBox* BuildMessageBox(Object* root) {
     anim->AddTrigger("Show", "Show");
     anim->AddTrigger("Hide", "Hide");
     mb->animator = anim;
+    CloseOnBack(box, close);
     box->SetActive(false);
     return mb;
 }
@@ -246,6 +248,7 @@ Tools::ExitMessageBox* BuildExitMessageBox(Object* root) {
     eb->buttonExit = leave;
     eb->messageText = text;
     eb->box = box;
+    CloseOnBack(box, stay);
     box->SetActive(false);
     return eb;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../net/ScriptedPeer.h"
 #include "../ui/UiFixture.h"
@@ -132,6 +133,11 @@ struct MenuSceneTest : UiFixture {
         RunFor(0.5);
     }
     static constexpr const char* kPanel = "Sign Up/panelSignUp/Card/";
+    void Back() {
+        backend.Inject({InputKind::Back});
+        Frames(3);
+    }
+    bool Asking() { return Shown("Exit Message Box/Box"); }
 };
 
 TEST_F(MenuSceneTest, TheProfileTheServerSentIsOnTheMenu) {
@@ -299,6 +305,94 @@ TEST_F(MenuSceneTest, BadInputIsRefusedWithItsMessageAndNothingIsSent) {
     }
     peer.ReadUntil("<never>", 100);
     EXPECT_EQ(peer.received.find("ConfirmSignUp"), std::string::npos) << peer.received;
+}
+
+// The back key closes what is open on top first; only over the bare menu does it ask
+// to quit (and a second press takes the question back).
+TEST_F(MenuSceneTest, TheBackKeyClosesTheTopmostOverlayBeforeItAsksToQuit) {
+    const std::string p = kPanel;
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* overlay;
+    } cases[] = {
+        {"phone sign-up, number step", [&] { OpenSignUp(); }, "Sign Up/panelSignUp"},
+        {"phone sign-up, code step",
+         [&] {
+             OpenSignUp();
+             TypeInto(p + "Phone Step/Nickname/Input", "سارا");
+             TypeInto(p + "Phone Step/Phone/Input", "09123456789");
+             TapAt(p + "Phone Step/Send Code");
+             ASSERT_TRUE(Shown(p + "Code Step"));
+         },
+         "Sign Up/panelSignUp"},
+        {"phone sign-in",
+         [&] {
+             OpenSignUp();
+             TapAt(p + "Phone Step/Open Sign In");
+         },
+         "Sign Up/Sign In Page"},
+        {"profile sheet", [&] { TapAt("Canvas/Header/Avatar"); }, "Profile/Sheet"},
+        {"settings card", [&] { TapAt("Canvas/Tabs/Panel Home/Settings Button"); },
+         "Settings/Panel Setting"},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        RunFor(0.5);
+        ASSERT_TRUE(Shown(c.overlay)) << c.what;
+        Back();
+        EXPECT_FALSE(Shown(c.overlay)) << c.what;
+        EXPECT_FALSE(Asking()) << c.what;
+        Back();
+        EXPECT_TRUE(Asking()) << c.what << ": over the bare menu the key asks to quit";
+        Back();
+        EXPECT_FALSE(Asking()) << c.what;
+        EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+    }
+
+    // A message over the sign-up closes before the sign-up does.
+    OpenSignUp();
+    TypeInto(p + "Phone Step/Nickname/Input", "سارا");
+    TypeInto(p + "Phone Step/Phone/Input", "0912");
+    TapAt(p + "Phone Step/Send Code");
+    EXPECT_EQ(Box(), "شماره وارد شده معتبر نیست");
+    Back();
+    RunFor(1.5);
+    EXPECT_FALSE(BoxOpen());
+    EXPECT_TRUE(Shown("Sign Up/panelSignUp"));
+    Back();
+    EXPECT_FALSE(Shown("Sign Up/panelSignUp"));
+    EXPECT_FALSE(Asking());
+
+    // A message held for a moment keeps its box: the key does nothing until it can close.
+    Tools::MessageBox::Instance->ShowMessage(3, "صبر کن", Tools::MessageBox::MessageType::Normal,
+                                             true, true);
+    EXPECT_EQ(Box(), "صبر کن");
+    Back();
+    EXPECT_TRUE(BoxOpen());
+    EXPECT_FALSE(Asking());
+    RunFor(3);
+    Back();
+    RunFor(1.5);
+    EXPECT_FALSE(BoxOpen());
+    EXPECT_FALSE(Asking());
+}
+
+// The same key in a match: a message closes first, then the leave question comes.
+TEST_F(MenuSceneTest, InAMatchTheBackKeyClosesAMessageBeforeItAsksToLeave) {
+    EnterClassic(100);
+    Reply("NewUserJoin:[{\"I\":1,\"N\":\"سارا\",\"A\":3,\"S\":99}]<eof>");
+    Tools::MessageBox::Instance->ShowMessage("سلام", Tools::MessageBox::MessageType::Normal);
+    EXPECT_EQ(Box(), "سلام");
+    Back();
+    RunFor(1.5);
+    EXPECT_FALSE(BoxOpen());
+    EXPECT_FALSE(Asking());
+    Back();
+    EXPECT_TRUE(Asking());
+    Back();
+    EXPECT_FALSE(Asking());
+    EXPECT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
 }
 
 TEST_F(MenuSceneTest, ThePhoneFieldShowsAcceptAndWrongColours) {

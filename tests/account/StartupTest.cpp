@@ -66,6 +66,7 @@ struct StartupTest : UiFixture {
 
     void SetUp() override {
         UiFixture::SetUp();
+        Tools::MessageBox::carried.clear();  // left by the box of the test before
         Client::Reset();
         DataManager::Reset();
         Currencies::CurrenciesManager::ClearCurrencies();
@@ -225,6 +226,48 @@ TEST_F(StartupTest, BrokenSignInReplyReportsAndLeavesTheBarShortWithTheReportBut
     RunFor(15);
     EXPECT_TRUE(engine.Find("Report")->ActiveSelf());
     EXPECT_EQ(engine.ActiveSceneName(), "Loading");
+}
+
+// A refused sign-in leaves the bar short for good: the player reads why, and the retry
+// starts over. Each refusal is answered on the screen the previous retry opened; the
+// last retry gets whole replies and reaches the menu.
+TEST_F(StartupTest, ARefusedSignInSaysSoAndItsRetryStartsOverUntilTheMenu) {
+    engine.RegisterScene("Start", 0,
+                         [](Scene& s) { s.CreateRoot("Init")->AddComponent<Initialize::Init>(); });
+    const char* refusals[] = {
+        "SignIn:{\"result\":\"no\"}<eof>",
+        "SignIn:{\"result\":\"banned\",\"nickName\":\"x\",\"coin\":1}<eof>",
+        "SignIn:{\"nickName\":\"x\"}<eof>",
+        "SignIn:{\"result\":1}<eof>",
+        "SignIn:SignInError<eof>",
+    };
+    Connect();
+    for (const char* refusal : refusals) {
+        peer.received.clear();
+        Deliver(kHint + kCurrencies + kScores, 3);
+        Deliver(refusal);
+        EXPECT_EQ(loading->Tenths(), 8) << refusal;
+        EXPECT_FALSE(DataManager::User) << refusal;
+        EXPECT_EQ(Box(), "خطایی در صحت سنجی اطلاعات شما بوجود آمده است.") << refusal;
+        EXPECT_TRUE(Logged("sign-in refused by the server")) << refusal;
+        auto* mb = Tools::MessageBox::Instance;
+        ASSERT_TRUE(mb && mb->buttonCaption) << refusal;
+        EXPECT_EQ(mb->buttonCaption->GetText(), Server::Account::RetryCaption) << refusal;
+        // A second refusal on the same screen does not stack a second box.
+        Deliver(refusal);
+        EXPECT_TRUE(mb->messagesList.empty()) << refusal;
+        RunFor(1.1);  // the close button is held for a second
+        mb->buttonClose->Click();
+        Frames(3);
+        for (int i = 0; i < 20 && engine.ActiveSceneName() != "Loading"; ++i) Frames(1);
+        ASSERT_EQ(engine.ActiveSceneName(), "Loading") << refusal;
+        ASSERT_TRUE(peer.Accept()) << refusal;
+        ASSERT_TRUE(Sent("SignIn:")) << refusal;
+    }
+    Deliver(kSignIn + kHint + kCurrencies + kScores, 4);
+    EXPECT_EQ(loading->Tenths(), 10);
+    RunFor(2.5);
+    EXPECT_EQ(engine.ActiveSceneName(), "Menu");
 }
 
 struct BrokenReply {

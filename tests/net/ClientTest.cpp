@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,58 @@ TEST_F(ClientTest, SendWritesNameColonPayloadTerminator) {
     Client::Send("Empty", static_cast<const char*>(nullptr));
     ASSERT_TRUE(peer.ReadUntil("Empty:<eof>"));
     EXPECT_EQ(peer.received, "Ping:<eof>SignUp:{\"N\":\"\xD8\xB3\"}<eof>Empty:<eof>");
+}
+
+// A player's text may hold the terminator; on the wire it must never end the message early.
+TEST(ClientFrame, ATerminatorInsideJsonTextIsEscapedAndAnyOtherPayloadHoldingItIsRefused) {
+    struct Case {
+        const char* what;
+        std::string name, payload;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"plain JSON", "SendFeedback", R"({"T":"سلام"})", R"(SendFeedback:{"T":"سلام"}<eof>)"},
+        {"a lone < and a partial terminator", "SendFeedback", R"({"T":"a<b <eof"})",
+         R"(SendFeedback:{"T":"a<b <eof"}<eof>)"},
+        {"the terminator in a string", "SendFeedback", R"({"T":"a<eof>Purchase:1<eof>"})",
+         R"(SendFeedback:{"T":"a\u003ceof>Purchase:1\u003ceof>"}<eof>)"},
+        {"in a key and a nested array", "X", R"({"<eof>":["<eof><eof>"]})",
+         R"(X:{"\u003ceof>":["\u003ceof>\u003ceof>"]})"
+         "<eof>"},
+        {"after an escaped backslash", "X", R"(["\\<eof>"])",
+         R"(X:["\\\u003ceof>"])"
+         "<eof>"},
+        {"a plain word", "UpdateUserScore", "7<eof>BuyPen:1", std::nullopt},
+        {"broken JSON", "SendFeedback", R"({"T":"a<eof>")", std::nullopt},
+        {"the event name", "Ping<eof>BuyPen", "", std::nullopt},
+        {"no payload", "Ping", "", "Ping:<eof>"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = Client::Frame(c.name, c.payload);
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+        if (!bytes) continue;
+        // What the server cuts out of the bytes: one message, the same JSON value.
+        std::vector<std::string> cut;
+        MessageFramer framer;
+        ASSERT_TRUE(framer.Feed(bytes->data(), bytes->size(), cut)) << c.what;
+        ASSERT_EQ(cut.size(), 1u) << c.what;
+        if (!c.payload.empty() && (c.payload.front() == '{' || c.payload.front() == '[')) {
+            EXPECT_EQ(nlohmann::json::parse(cut[0].substr(c.name.size() + 1)),
+                      nlohmann::json::parse(c.payload))
+                << c.what;
+        }
+    }
+}
+
+TEST_F(ClientTest, SendingAPayloadThatWouldSplitOnTheWireWritesNothingAndSaysSo) {
+    LogCapture log;
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    Client::Send("UpdateUserScore", std::string("7<eof>BuyPen:1"));
+    Client::Send("SendFeedback", std::string(R"({"T":"a<eof>b"})"));
+    ASSERT_TRUE(peer.ReadUntil("}<eof>"));
+    EXPECT_EQ(peer.received, R"(SendFeedback:{"T":"a\u003ceof>b"})"
+                             "<eof>");
+    EXPECT_TRUE(log.Has("\"UpdateUserScore\" not sent: it holds the message terminator"));
 }
 
 TEST_F(ClientTest, ServerClosingTurnsStatusToNounAndClearsSuccessFlag) {

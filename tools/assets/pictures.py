@@ -107,34 +107,76 @@ def shop_backdrop(color, uid):
     return defs, circle(128, 128, 124, f"url(#{uid}glow)")
 
 
-def pen_pack(count):
-    """Pen packs 100-104: one pencil up to a bundled box; bigger packs hold more pencils."""
-    defs, body = shop_backdrop("#6fb6ff", "p")
-    colors = ["#ffcf3f", "#4fc3f7", "#ff8a65", "#81c784", "#ba68c8", "#ffd54f", "#4db6ac",
+# The pen packs' sizes are what the reference server sells (devserver/data/catalog.json,
+# items of type 0 with ids 100-104): each picture shows that many pencils.
+SERVER_CATALOG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "devserver",
+                              "data", "catalog.json")
+PEN_COLORS = ["#ffcf3f", "#4fc3f7", "#ff8a65", "#81c784", "#ba68c8", "#ffd54f", "#4db6ac",
               "#f06292"]
+
+
+def pen_pack_sizes():
+    """[(id, pens)] of the five pen packs, in id order."""
+    with open(SERVER_CATALOG, encoding="utf-8") as f:
+        items = json.load(f)["items"]
+    packs = sorted((it["id"], it["value"]) for it in items
+                   if it.get("type") == 0 and 100 <= it.get("id", 0) <= 104)
+    if [i for i, _ in packs] != list(range(100, 105)) or any(v < 1 for _, v in packs):
+        sys.exit("make-assets: the server's catalogue needs pen packs 100-104 of 1 pen or more")
+    return packs
+
+
+def pack_pencil(*args, **kw):
+    """One counted pencil of a pack picture (the check counts these groups)."""
+    return group(pencil(*args, **kw), class_="pack-pencil")
+
+
+def pen_pack(count):
+    """A pen pack of `count` pencils: one, a fan of a few, a cup of up to six, a box of up to
+    twelve in two rows, or a big box in three rows."""
+    defs, body = shop_backdrop("#6fb6ff", "p")
     if count == 1:
-        body += pencil(104, 214, 190, 40, 28)
-    elif count <= 5:
-        spread = {2: [-16, 16], 3: [-26, 0, 26], 5: [-28, -14, 0, 14, 28]}[count]
+        body += pack_pencil(104, 214, 190, 40, 28)
+    elif count <= 3:
+        spread = {2: [-16, 16], 3: [-26, 0, 26]}[count]
         for i, a in enumerate(spread):
-            body += pencil(128 + a * 0.5, 228, 170 if count == 5 else 180, 32, a, colors[i])
-    if count == 5:
+            body += pack_pencil(128 + a * 0.5, 228, 180, 32, a, PEN_COLORS[i])
+    elif count <= 6:
+        # A pencil cup with a star.
+        for i in range(count):
+            a = -30 + 60 * i / (count - 1)
+            body += pack_pencil(128 + a * 0.5, 228, 170, 30, a, PEN_COLORS[i])
         body += path("M 80 176 L 176 176 L 168 236 L 88 236 Z", "#5c6bc0", stroke=INK,
                      stroke_width=3, stroke_linejoin="round")
         body += rect(80, 170, 96, 14, 5, "#7986cb", stroke=INK, stroke_width=3)
         body += poly(star_points(128, 208, 14, 6), "#ffd54f")
-    if count >= 8:
-        # A box of pencils tied with a ribbon, with pencils standing out of it.
-        for i, a in enumerate([-30, -18, -6, 6, 18, 30]):
-            body += pencil(128 + a * 1.6, 170, 150, 26, a * 0.4, colors[i % len(colors)])
-        body += rect(52, 130, 152, 100, 14, "#ef5350", stroke=INK, stroke_width=3.5)
-        body += rect(52, 130, 152, 24, 10, "#e53935", stroke=INK, stroke_width=3.5)
+    else:
+        # A box tied with a ribbon, the pencils standing in rows, the back rows taller.
+        rows = 2 if count <= 12 else 3
+        left, right = (52, 204) if rows == 2 else (30, 226)
+        per_row = -(-count // rows)
+        width = min(24, (right - left - 8) / per_row)
+        drawn = 0
+        for r in range(rows):
+            k = min(per_row, count - drawn)
+            step = (right - left - width) / max(1, k - 1 + 0.5)
+            offset = step / 2 if r % 2 else 0
+            for i in range(k):
+                x = left + width / 2 + offset + i * step
+                tilt = (i - (k - 1) / 2) * 2.5
+                body += pack_pencil(x, 200, 168 - r * 22, width, tilt,
+                                    PEN_COLORS[(drawn + i + r * 3) % len(PEN_COLORS)])
+            drawn += k
+        box, lid = ("#ef5350", "#e53935") if rows == 2 else ("#7e57c2", "#673ab7")
+        w = right - left
+        body += rect(left, 130, w, 100, 14, box, stroke=INK, stroke_width=3.5)
+        body += rect(left, 130, w, 24, 10, lid, stroke=INK, stroke_width=3.5)
         body += rect(118, 130, 20, 100, 0, "#ffd54f", stroke=INK, stroke_width=2.5)
         body += path("M 128 130 C 98 96 88 122 118 132 M 128 130 C 158 96 168 122 138 132",
                      "#ffd54f", stroke=INK, stroke_width=3)
-        if count >= 12:
-            body += sparkle(206, 70, 16) + sparkle(48, 96, 11) + sparkle(210, 200, 9)
-            body += poly(star_points(200, 216, 22, 10), "#ffd54f", stroke=INK, stroke_width=3)
+        if rows == 3:
+            body += sparkle(224, 44, 14) + sparkle(34, 70, 10) + sparkle(236, 214, 8)
+            body += poly(star_points(206, 204, 22, 10), "#ffd54f", stroke=INK, stroke_width=3)
     return doc(256, 256, body, defs)
 
 
@@ -972,8 +1014,8 @@ def plan():
         out.append((f"keyboard_{skin}_panel", f"keyboards/{skin}_{name}_panel", keyboard_panel(skin)))
     for i, kind in enumerate(FRAMES):
         out.append((str(40 + i), f"frames/{40 + i}_{kind}", frame(kind)))
-    for i, count in enumerate([1, 3, 5, 8, 12]):
-        out.append((str(100 + i), f"packs/{100 + i}_pens", pen_pack(count)))
+    for pack, count in pen_pack_sizes():
+        out.append((str(pack), f"packs/{pack}_pens", pen_pack(count)))
     for i in range(10):
         out.append((str(110 + i), f"packs/{110 + i}_coins", coin_pack(i)))
     for i, mode in enumerate(["normal", "lock", "hint", "hint_low", "correct"]):

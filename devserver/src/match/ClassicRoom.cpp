@@ -53,10 +53,6 @@ class ClassicRoom : public Room {
 
     int ScoreSoFar(int seat) const override { return totals_.empty() ? 0 : totals_[size_t(seat)]; }
 
-    // A seat that never sent a room event was not played: mostly the client's give-up
-    // timer fired just after the pen was taken, and it sends the room nothing then.
-    bool RefundsAbsentPlayers() const override { return true; }
-
     void BotTookOver(int seat) override {
         if (phase_ == Phase::Choosing && seat == chooser_) ScheduleBotChoice();
         // From "GameData" to "StartTimer" the bots are planned with the clock.

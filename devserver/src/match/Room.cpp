@@ -288,7 +288,7 @@ void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& out
 }
 
 bool Room::RefundAbsent(Seat& s) {
-    if (!RefundsAbsentPlayers() || s.tookPart) return false;
+    if (s.tookPart) return false;
     s.closed = true;
     return matches_.Records().Refund(matchId_, s.userId, StatsMode(mode_), Now());
 }

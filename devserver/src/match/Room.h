@@ -83,9 +83,6 @@ class Room {
     virtual int PenCost() const;
     // Points made so far, recorded for a leaver.
     virtual int ScoreSoFar(int seat) const { return 0; }
-    // Whether a person who never took part (left or stayed silent to the end) gets the
-    // pens back instead of a counted match.
-    virtual bool RefundsAbsentPlayers() const { return false; }
     // Pays out and stores every result still owed, sends balances and statistics, and
     // closes the room. `score`, `outcome` and `coins` are per seat.
     void Settle(const std::vector<int>& score, const std::vector<Outcome>& outcome,
@@ -105,8 +102,10 @@ class Room {
     void FillStep();
     void Ready();
     Seat NewBotSeat();
-    // Closes the entry of a person who never took part: the pens come back. False when
-    // the mode does not do that or the person took part.
+    // Closes the entry of a person who never took part (left or stayed silent to the
+    // end): the pens come back and the match does not count, in every mode. Mostly the
+    // client's give-up timer fired just after the pen was taken, and it sends the room
+    // nothing then. False when the person took part.
     bool RefundAbsent(Seat& s);
 
     Mode mode_;

@@ -13,6 +13,7 @@
 #include "input/KeyboardManager.h"
 #include "input/Wire.h"
 #include "net/Client.h"
+#include "ui/BackKey.h"
 
 namespace Manager::Game {
 
@@ -167,6 +168,7 @@ void AModeManager::ShowExitMessageBox() {
 
 void AModeManager::Update() {
     if (!engine::Input::BackPressed() || gameStarted) return;
+    if (UI::BackCloses::CloseTopmost()) return;  // a message or the leave box closes first
     if (GameUi::exitBoxShowing && GameUi::exitBoxShowing()) {
         if (GameUi::closeExitBox) GameUi::closeExitBox();
     } else {

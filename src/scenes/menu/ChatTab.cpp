@@ -12,6 +12,7 @@
 #include "social/ChatRoomAdminPanel.h"
 #include "social/NotificationCounter.h"
 #include "social/UserChatBox.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 
@@ -130,8 +131,10 @@ void AdminPanel(Scene& s) {
     panel->buttonReport = UI::MakeButton(c, "Report", "گزارش تخلف", UI::ButtonStyle::Danger,
                                          {0.5f, 0}, {500, 130}, {0, 530});
     panel->buttonReport->Bind(panel, "Report");
-    UI::MakeButton(c, "Close", "بستن", UI::ButtonStyle::Secondary, {0.5f, 1}, {320, 120}, {0, -90})
-        ->Bind(panel, "Hide");
+    auto* close = UI::MakeButton(c, "Close", "بستن", UI::ButtonStyle::Secondary, {0.5f, 1},
+                                 {320, 120}, {0, -90});
+    close->Bind(panel, "Hide");
+    UI::CloseOnBack(view, close);
     panel->rootObj = view;
     view->SetActive(false);
 }

@@ -11,6 +11,7 @@
 #include "social/LeaderBoardDataParent.h"
 #include "social/LeaderBoardReward.h"
 #include "social/LeaderBoardWindowController.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 
 namespace scenes::menu {
@@ -127,8 +128,10 @@ void BuildLeaderboardWindow(Scene& s, Object* home) {
     }
     lists[1]->SetActive(false);
     own[1]->SetActive(false);
-    UI::MakeButton(card, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {320, 120}, {0, -80})
-        ->Bind(controller, "LeaderBoardClose");
+    auto* closeBoards = UI::MakeButton(card, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1},
+                                       {320, 120}, {0, -80});
+    closeBoards->Bind(controller, "LeaderBoardClose");
+    UI::CloseOnBack(card->Parent(), closeBoards);
     card->Parent()->SetActive(false);
 
     // The prizes of the running competitions.
@@ -147,8 +150,10 @@ void BuildLeaderboardWindow(Scene& s, Object* home) {
     reward->textNostalojiReward = UI::PlacedLabel(prize, "Classic Reward", "", 44, Palette::Ink,
                                                   {0.5f, 0}, {860, 150}, {0, 520});
     for (Text* t : {reward->textSpeedReward, reward->textNostalojiReward}) t->SetWrap(true);
-    UI::MakeButton(prize, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {320, 120}, {0, -80})
-        ->Bind(controller, "PrizePanelClose");
+    auto* closePrize = UI::MakeButton(prize, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1},
+                                      {320, 120}, {0, -80});
+    closePrize->Bind(controller, "PrizePanelClose");
+    UI::CloseOnBack(prize->Parent(), closePrize);
     prize->Parent()->SetActive(false);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Object.h"
 #include "game/IsfahanModeLock.h"
 #include "game/VozorozModeCountdown.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 
@@ -169,6 +170,7 @@ void BuildLeagueEntry(Scene& s, Object* home, Server::LoadSceneManager* loader,
     auto* close =
         UI::MakeButton(card, "Close", "بستن", ButtonStyle::Danger, {0.5f, 1}, {360, 130}, {0, -90});
     close->Bind(panels, "HidePanel", std::string("League"));
+    UI::CloseOnBack(sheet, close);
     panels->panels.push_back({"League", sheet, true, {}, {}});
     sheet->SetActive(false);
 }

@@ -10,6 +10,7 @@
 #include "social/ContactSettings.h"
 #include "social/ContactUsUI.h"
 #include "social/Feedback.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/SettingUI.h"
 
@@ -131,8 +132,10 @@ void BuildSettingsCard(Scene& s) {
     UI::MakeButton(f, "More Help", "راهنمای بیشتر", UI::ButtonStyle::Gold, {0.5f, 0}, {380, 130},
                    {-200, 850})
         ->Bind(ui, "ShowHelp");
-    UI::MakeButton(f, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {380, 130}, {0, -100})
-        ->Bind(ui, "CLoseSetting");
+    auto* closeFront = UI::MakeButton(f, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1},
+                                      {380, 130}, {0, -100});
+    closeFront->Bind(ui, "CLoseSetting");
+    UI::CloseOnBack(f, closeFront);
     f->SetActive(false);
 
     // The back: more help, reached by turning the card.
@@ -165,9 +168,10 @@ void BuildSettingsCard(Scene& s) {
     UI::MakeButton(b, "Web Tutorial", "آموزش در وب‌سایت", UI::ButtonStyle::Secondary,
                    {0.5f, 0}, {620, 130}, {0, 800})
         ->Bind(ui, "OpenTutorial", contact.webSite);
-    UI::MakeButton(b, "Back", "برگشت", UI::ButtonStyle::Secondary, {0.5f, 1}, {380, 130},
-                   {200, -100})
-        ->Bind(ui, "OpenSetting");
+    auto* turnBack = UI::MakeButton(b, "Back", "برگشت", UI::ButtonStyle::Secondary, {0.5f, 1},
+                                    {380, 130}, {200, -100});
+    turnBack->Bind(ui, "OpenSetting");
+    UI::CloseOnBack(b, turnBack);
     UI::MakeButton(b, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {380, 130}, {-200, -100})
         ->Bind(ui, "CLoseSetting");
     b->SetActive(false);
@@ -236,9 +240,10 @@ void BuildSettingsCard(Scene& s) {
     Body(&pages[2]->gameObject(), kCreditsText, 60, 700);
     UI::Picture(&pages[2]->gameObject(), "Emblem", "emblem", {0.5f, 1}, {420, 420}, {0, -330});
     Body(&pages[3]->gameObject(), kCoinsText, 60, 1100);
-    UI::MakeButton(screen, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1}, {420, 130},
-                   {0, -70})
-        ->Bind(ui, "HideHelp");
+    auto* closeHelp = UI::MakeButton(screen, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 1},
+                                     {420, 130}, {0, -70});
+    closeHelp->Bind(ui, "HideHelp");
+    UI::CloseOnBack(screen, closeHelp);
     screen->SetActive(false);
     ui->openHelpTab = [tabs](int i) { tabs->OpenTab(i); };
 

@@ -8,6 +8,7 @@
 #include "economy/ShopUI.h"
 #include "engine/Layout.h"
 #include "scenes/menu/MenuParts.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 #include "ui/VelTabMenu.h"
@@ -210,6 +211,7 @@ void BuildShopTab(Object* shop, UI::VelTabMenu* menu, Tools::PanelManager* panel
     auto* cancel = UI::MakeButton(pay->Find("Card"), "Cancel", "انصراف", UI::ButtonStyle::Danger,
                                   {0.5f, 1}, {300, 110}, {0, -80});
     cancel->Bind(manager, "CancelBazaarPayPurchase");
+    UI::CloseOnBack(pay, cancel);
     panels->panels.push_back({Shop::ShopManager::kWaitingBazaarPayPanel, pay, true, {}, {}});
 }
 

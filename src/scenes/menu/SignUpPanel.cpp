@@ -7,6 +7,7 @@
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "scenes/menu/Overlays.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 
@@ -124,7 +125,7 @@ void BuildSignUpPanel(Scene& s) {
     UI::PlacedLabel(card, "Title", "اتصال حساب به شماره موبایل", 56, Palette::Ink, {0.5f, 0},
                     {860, 100}, {0, 215})
         ->SetBold(true);
-    CloseCross(card, client, "CloseSignupPanel");
+    UI::CloseOnBack(panel, CloseCross(card, client, "CloseSignupPanel"));
     auto* phonePage = Page(card, "Phone Step");
     Note(phonePage, "Why",
          "با شماره‌ات، سکه‌ها و آیتم‌هات روی هر گوشی‌ای "
@@ -166,7 +167,7 @@ void BuildSignUpPanel(Scene& s) {
     UI::PlacedLabel(inCard, "Title", "ورود با شماره موبایل", 56, Palette::Ink, {0.5f, 0},
                     {860, 100}, {0, 215})
         ->SetBold(true);
-    CloseCross(inCard, client, "CloseSignInPage");
+    UI::CloseOnBack(signIn, CloseCross(inCard, client, "CloseSignInPage"));
     auto* inPhone = Page(inCard, "Phone Step");
     Note(inPhone, "Why",
          "اگر حسابت را قبلا به شماره‌ات وصل کردی، اینجا "
@@ -213,9 +214,10 @@ void BuildSignUpPanel(Scene& s) {
     UI::MakeButton(nameCard, "Save", "ذخیره", UI::ButtonStyle::Primary, {0.5f, 1}, {360, 130},
                    {190, -100})
         ->Bind(change, "EditNickname");
-    UI::MakeButton(nameCard, "Cancel", "انصراف", UI::ButtonStyle::Secondary, {0.5f, 1}, {360, 130},
-                   {-190, -100})
-        ->Bind(change, "CloseChangePage");
+    auto* cancel = UI::MakeButton(nameCard, "Cancel", "انصراف", UI::ButtonStyle::Secondary,
+                                  {0.5f, 1}, {360, 130}, {-190, -100});
+    cancel->Bind(change, "CloseChangePage");
+    UI::CloseOnBack(page, cancel);
     if (sheetCard) {
         // The account button; its label tells the account's state.
         auto* account =

@@ -5,6 +5,7 @@
 #include "economy/WheelBtnText.h"
 #include "engine/Graphic.h"
 #include "scenes/menu/MenuParts.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 
 namespace scenes::menu {
@@ -56,6 +57,7 @@ void BuildWheelPage(Scene& s, Object* home, Server::LoadSceneManager* loader) {
     auto* close = UI::MakeButton(page, "Close", "بستن", UI::ButtonStyle::Danger, {0.5f, 0},
                                  {300, 110}, {0, 1660});
     close->Bind(loader, "Wheel_Close");
+    UI::CloseOnBack(page, close);
 
     wheel->FortunePanel = page;
     wheel->Circle = circle;
