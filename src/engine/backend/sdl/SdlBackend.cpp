@@ -6,6 +6,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -27,6 +31,12 @@ namespace {
 bool StartLibraries(std::string& why) {
     static bool started = false;
     if (started) return true;
+#ifdef __GLIBC__
+    // Decoded pictures, surfaces and textures are large: each gets its own mapping, so
+    // freeing one gives the memory back. Otherwise glibc raises this bound after the
+    // first large free and later ones stay in the heap as holes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // SetKeepAwake decides; SDL alone would keep the screen on whenever a window is open.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -100,6 +110,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        vsyncNow_ = options_.vsync;
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -152,6 +163,19 @@ void SdlBackend::ClearCaches() {
     pictures_->Clear();
 }
 
+std::size_t SdlBackend::PicturesHeld() const {
+    return pictures_->Count();
+}
+std::size_t SdlBackend::PictureBytes() const {
+    return pictures_->Bytes();
+}
+std::uint64_t SdlBackend::PictureDecodes() const {
+    return pictures_->Decodes();
+}
+bool SdlBackend::PictureDecodedSize(const std::string& picture, int& w, int& h) const {
+    return pictures_->DecodedSize(picture, w, h);
+}
+
 void SdlBackend::OutputSize(int& w, int& h) const {
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
 }
@@ -194,6 +218,7 @@ std::vector<InputEvent> SdlBackend::Poll(double timeoutSeconds) {
 
 void SdlBackend::Wake() {
     // SDL_PushEvent may be called from other threads; the event itself carries nothing.
+    lastWake_ = SDL_GetTicks64();
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
@@ -310,6 +335,10 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 void SdlBackend::Present(const DrawList& list) {
     last_ = list;
     Render(last_);
+    constexpr std::uint64_t kBurstMs = 100;
+    const std::uint64_t wake = lastWake_;
+    const bool vsync = options_.vsync && (wake == 0 || SDL_GetTicks64() - wake > kBurstMs);
+    if (vsync != vsyncNow_ && SDL_RenderSetVSync(renderer_, vsync ? 1 : 0) == 0) vsyncNow_ = vsync;
     SDL_RenderPresent(renderer_);
 }
 
@@ -395,7 +424,10 @@ void SdlBackend::Draw(const DrawItem& item, const View& v) {
     SDL_Texture* texture = nullptr;
     if (item.kind == DrawKind::Image) {
         shape = SdlGeometry::Fill(shape, item);
-        if (!item.picture.empty()) texture = pictures_->Get(item.picture);
+        if (!item.picture.empty()) {
+            texture = pictures_->Get(item.picture, v.scale, item.uvW > 0 ? p.rect.w / item.uvW : 0,
+                                     item.uvH > 0 ? p.rect.h / item.uvH : 0);
+        }
     }
     if (shape.empty()) return;
     p.textured = texture != nullptr;

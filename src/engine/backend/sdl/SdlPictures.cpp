@@ -2,46 +2,130 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/PictureUses.h"
+#include "engine/backend/sdl/SdlResample.h"
 
 namespace engine {
 
 SdlPictures::SdlPictures(SDL_Renderer* renderer, std::string assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), released_(PictureUses::Released()) {}
 
 SdlPictures::~SdlPictures() {
     Clear();
 }
 
+void SdlPictures::Drop(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    bytes_ -= static_cast<std::size_t>(e.w) * e.h * 4;
+    e = Entry{};
+}
+
 void SdlPictures::Clear() {
-    for (auto& [path, tex] : textures_) {
-        if (tex) SDL_DestroyTexture(tex);
-    }
+    for (auto& [path, e] : textures_) Drop(e);
     textures_.clear();
+    bytes_ = 0;
     if (fallback_) SDL_DestroyTexture(fallback_);
     fallback_ = nullptr;
 }
 
-SDL_Texture* SdlPictures::Get(const std::string& picture) {
+void SdlPictures::ReleaseUnused() {
+    const std::uint64_t released = PictureUses::Released();
+    if (released == released_) return;
+    released_ = released;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (PictureUses::Count(it->first) > 0) {
+            ++it;
+            continue;
+        }
+        Drop(it->second);
+        it = textures_.erase(it);
+    }
+}
+
+float SdlPictures::Step(float scale) {
+    if (!(scale > 0)) return 1.0f / 16;  // also NaN
+    return std::clamp(std::ceil(scale * 16 - 1e-3f) / 16, 1.0f / 16, 1.0f);
+}
+
+float SdlPictures::Needed(float scale, float drawnW, float drawnH, int fullW, int fullH) {
+    float need = scale;
+    if (fullW > 0 && drawnW > 0) need = std::max(need, drawnW / static_cast<float>(fullW));
+    if (fullH > 0 && drawnH > 0) need = std::max(need, drawnH / static_cast<float>(fullH));
+    return Step(need);
+}
+
+SdlPictures::Entry SdlPictures::Load(const std::string& picture, float step, float drawnW,
+                                     float drawnH) {
+    Entry e;
+    const std::string path = assetsDir_ + "/" + picture;
+    ++decodes_;
+    SDL_Surface* full = IMG_Load(path.c_str());
+    if (!full) {
+        Log::Error("picture missing or unreadable: " + path + " (" + IMG_GetError() + ")");
+        e.step = step;
+        return e;
+    }
+    e.fullW = full->w;
+    e.fullH = full->h;
+    e.step = std::max(step, Needed(0, drawnW, drawnH, full->w, full->h));
+    SDL_Surface* shown = full;
+    const int w = std::max(1, static_cast<int>(std::lround(full->w * e.step)));
+    const int h = std::max(1, static_cast<int>(std::lround(full->h * e.step)));
+    if (w < full->w || h < full->h) {
+        if (SDL_Surface* small = ResampleArea(full, w, h)) shown = small;
+    }
+    e.texture = SDL_CreateTextureFromSurface(renderer_, shown);
+    if (e.texture) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        e.w = shown->w;
+        e.h = shown->h;
+    } else {
+        Log::Error("picture not made into a texture: " + path + " (" + SDL_GetError() + ")");
+    }
+    if (shown != full) SDL_FreeSurface(shown);
+    SDL_FreeSurface(full);
+    return e;
+}
+
+SDL_Texture* SdlPictures::Get(const std::string& picture, float scale, float drawnW, float drawnH) {
+    ReleaseUnused();
     auto it = textures_.find(picture);
     if (it == textures_.end()) {
-        const std::string path = assetsDir_ + "/" + picture;
-        SDL_Texture* tex = IMG_LoadTexture(renderer_, path.c_str());
-        if (tex) {
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        } else {
-            Log::Error("picture missing or unreadable: " + path + " (" + IMG_GetError() + ")");
+        it = textures_.emplace(picture, Load(picture, Step(scale), drawnW, drawnH)).first;
+        bytes_ += static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+    } else if (Entry& e = it->second; e.texture) {
+        const float step = Needed(scale, drawnW, drawnH, e.fullW, e.fullH);
+        if (e.step < step) {
+            // A larger window (or drawing) than before: decode again, sharper.
+            Entry bigger = Load(picture, step, drawnW, drawnH);
+            if (bigger.texture) {
+                Drop(e);
+                e = bigger;
+                bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
+            } else {
+                e.step = step;  // keep the smaller one rather than ask the disk each frame
+            }
         }
-        it = textures_.emplace(picture, tex).first;
     }
-    return it->second ? it->second : Fallback();
+    return it->second.texture ? it->second.texture : Fallback();
 }
 
 bool SdlPictures::IsFallback(const std::string& picture) const {
     auto it = textures_.find(picture);
-    return it != textures_.end() && it->second == nullptr;
+    return it != textures_.end() && it->second.texture == nullptr;
+}
+
+bool SdlPictures::DecodedSize(const std::string& picture, int& w, int& h) const {
+    auto it = textures_.find(picture);
+    if (it == textures_.end() || !it->second.texture) return false;
+    w = it->second.w;
+    h = it->second.h;
+    return true;
 }
 
 SDL_Texture* SdlPictures::Fallback() {
