@@ -76,8 +76,6 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         if (attempt->stop) return;
         Client::SetConnectingStat(ConnectingStatus::Connected);
         Client::SetReady(true);
-        // The frame loop may be asleep; what waits for the connection runs at once.
-        if (s.onQueued) s.onQueued();
     }
 
     MessageFramer framer;
