@@ -200,6 +200,30 @@ TEST_F(SdlPictureCache, ALargerWindowDecodesAgainAndASmallerOneKeepsWhatIsThere)
     EXPECT_TRUE(Near(small.At(150, 100), {0, 192, 0}, 8));
 }
 
+TEST_F(SdlPictureCache, PicturesDecodedWhileTheWindowOpensAreUsedByTheFirstDrawWithoutADecode) {
+    engine::SdlOptions o;
+    o.assetsDir = Assets();
+    o.windowWidth = kWidth;
+    o.windowHeight = kHeight;
+    o.audio = false;
+    o.vsync = false;
+    o.prefetch = {"pictures/shared.png", "pictures/missing.png"};
+    backend = std::make_unique<engine::SdlBackend>(o);
+    engine::PictureRef named;
+    named.Set("pictures/shared.png");
+    const DrawList list{Background(), PictureAt({100, 100, 400, 200}, "pictures/shared.png")};
+    const Image img = Shot(list);
+    EXPECT_EQ(backend->PictureDecodes(), 0u);
+    EXPECT_EQ(Decoded("pictures/shared.png"), std::make_pair(200, 100));
+    EXPECT_TRUE(Near(img.At(150, 100), {0, 192, 0}, 8));
+    // A missing one is only reported when a screen draws it, as without the head start.
+    ErrorLog log;
+    engine::PictureRef missing;
+    missing.Set("pictures/missing.png");
+    backend->Present({Background(), PictureAt({0, 0, 100, 100}, "pictures/missing.png")});
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 struct ShrinkCase {
     const char* name;
     std::vector<Uint32> in;  // ARGB, one row

@@ -102,6 +102,14 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
     int w = options_.windowWidth, h = options_.windowHeight;
     if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
+    // Opening the window and its renderer takes a good part of start-up: the first
+    // screen's pictures are decoded meanwhile, at the size this window will draw them.
+    std::unique_ptr<SdlPrefetch> prefetch;
+    if (!options_.prefetch.empty()) {
+        const float scale = std::min(w / kDesignWidth, h / kDesignHeight);
+        prefetch = std::make_unique<SdlPrefetch>(options_.assetsDir, options_.prefetch,
+                                                 SdlPictures::Step(scale));
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -126,6 +134,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
     text_ = std::make_unique<SdlText>(renderer_, options_.assetsDir + "/fonts");
     pictures_ = std::make_unique<SdlPictures>(renderer_, options_.assetsDir);
+    if (prefetch) pictures_->Prefetched(std::move(prefetch));
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.audio);
     SDL_StartTextInput();
 }

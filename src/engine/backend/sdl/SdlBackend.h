@@ -29,6 +29,8 @@ struct SdlOptions {
     bool audio = true;
     bool vsync = true;
     bool hidden = false;  // no visible window (benchmarks)
+    // Pictures the first screen shows, decoded on a worker thread while the window opens.
+    std::vector<std::string> prefetch;
 };
 
 class SdlBackend : public Backend {

@@ -59,36 +59,91 @@ float SdlPictures::Needed(float scale, float drawnW, float drawnH, int fullW, in
     return Step(need);
 }
 
+SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, float drawnH) {
+    SdlDecoded d;
+    SDL_Surface* full = IMG_Load(path.c_str());
+    if (!full) {
+        d.error = IMG_GetError();
+        return d;
+    }
+    d.fullW = full->w;
+    d.fullH = full->h;
+    d.step = std::max(step, SdlPictures::Needed(0, drawnW, drawnH, full->w, full->h));
+    const int w = std::max(1, static_cast<int>(std::lround(full->w * d.step)));
+    const int h = std::max(1, static_cast<int>(std::lround(full->h * d.step)));
+    d.surface = full;
+    if (w < full->w || h < full->h) {
+        if (SDL_Surface* small = ResampleArea(full, w, h)) {
+            SDL_FreeSurface(full);
+            d.surface = small;
+        }
+    }
+    return d;
+}
+
+SdlPrefetch::SdlPrefetch(const std::string& assetsDir, std::vector<std::string> pictures,
+                         float step) {
+    worker_ = std::thread([this, assetsDir, pictures = std::move(pictures), step] {
+        for (const auto& p : pictures) {
+            SdlDecoded d = DecodePicture(assetsDir + "/" + p, step, 0, 0);
+            if (d.surface) done_.emplace(p, std::move(d));
+        }
+    });
+}
+
+SdlPrefetch::~SdlPrefetch() {
+    Join();
+    for (auto& [p, d] : done_) SDL_FreeSurface(d.surface);
+}
+
+void SdlPrefetch::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+SdlDecoded SdlPrefetch::Take(const std::string& picture) {
+    Join();  // the worker's results are read only after it has finished
+    auto it = done_.find(picture);
+    if (it == done_.end()) return {};
+    SdlDecoded d = std::move(it->second);
+    done_.erase(it);
+    return d;
+}
+
+void SdlPictures::Prefetched(std::unique_ptr<SdlPrefetch> prefetch) {
+    prefetch_ = std::move(prefetch);
+}
+
 SdlPictures::Entry SdlPictures::Load(const std::string& picture, float step, float drawnW,
                                      float drawnH) {
     Entry e;
     const std::string path = assetsDir_ + "/" + picture;
-    ++decodes_;
-    SDL_Surface* full = IMG_Load(path.c_str());
-    if (!full) {
-        Log::Error("picture missing or unreadable: " + path + " (" + IMG_GetError() + ")");
+    SdlDecoded d;
+    if (prefetch_) d = prefetch_->Take(picture);
+    if (d.surface && d.step < Needed(step, drawnW, drawnH, d.fullW, d.fullH)) {
+        SDL_FreeSurface(d.surface);  // decoded ahead for a smaller window than this one
+        d = {};
+    }
+    if (!d.surface) {
+        ++decodes_;
+        d = DecodePicture(path, step, drawnW, drawnH);
+    }
+    if (!d.surface) {
+        Log::Error("picture missing or unreadable: " + path + " (" + d.error + ")");
         e.step = step;
         return e;
     }
-    e.fullW = full->w;
-    e.fullH = full->h;
-    e.step = std::max(step, Needed(0, drawnW, drawnH, full->w, full->h));
-    SDL_Surface* shown = full;
-    const int w = std::max(1, static_cast<int>(std::lround(full->w * e.step)));
-    const int h = std::max(1, static_cast<int>(std::lround(full->h * e.step)));
-    if (w < full->w || h < full->h) {
-        if (SDL_Surface* small = ResampleArea(full, w, h)) shown = small;
-    }
-    e.texture = SDL_CreateTextureFromSurface(renderer_, shown);
+    e.fullW = d.fullW;
+    e.fullH = d.fullH;
+    e.step = d.step;
+    e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
     if (e.texture) {
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-        e.w = shown->w;
-        e.h = shown->h;
+        e.w = d.surface->w;
+        e.h = d.surface->h;
     } else {
         Log::Error("picture not made into a texture: " + path + " (" + SDL_GetError() + ")");
     }
-    if (shown != full) SDL_FreeSurface(shown);
-    SDL_FreeSurface(full);
+    SDL_FreeSurface(d.surface);
     return e;
 }
 

@@ -6,10 +6,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
+
+// A picture read from its file and shrunk to a decode step: no renderer is involved,
+// so any thread may make one.
+struct SdlDecoded {
+    SDL_Surface* surface = nullptr;  // null: unreadable (error says why)
+    int fullW = 0, fullH = 0;
+    float step = 0;
+    std::string error;
+};
+SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, float drawnH);
+
+// Pictures decoded on a worker thread while the window and its renderer are made, for
+// the first screen: their decoding then costs the first frame nothing.
+class SdlPrefetch {
+  public:
+    SdlPrefetch(const std::string& assetsDir, std::vector<std::string> pictures, float step);
+    ~SdlPrefetch();
+    SdlPrefetch(const SdlPrefetch&) = delete;
+    SdlPrefetch& operator=(const SdlPrefetch&) = delete;
+    // The picture as decoded ahead (the caller frees its surface), or an empty result.
+    SdlDecoded Take(const std::string& picture);
+
+  private:
+    void Join();
+    std::unordered_map<std::string, SdlDecoded> done_;  // the worker's until it is joined
+    std::thread worker_;
+};
 
 class SdlPictures {
   public:
@@ -28,6 +58,8 @@ class SdlPictures {
     SDL_Texture* Get(const std::string& picture, float scale = 1, float drawnW = 0,
                      float drawnH = 0);
     bool IsFallback(const std::string& picture) const;
+    // Pictures decoded ahead, taken when first drawn (at a step at least the one asked).
+    void Prefetched(std::unique_ptr<SdlPrefetch> prefetch);
     // Drops the pictures no widget names any more; cheap when none was let go since.
     void ReleaseUnused();
     // Drops every texture (the renderer lost them).
@@ -43,6 +75,8 @@ class SdlPictures {
     // The decode step for a window scale: scales go up in sixteenths, so resizing a
     // window by a few pixels does not decode everything again.
     static float Step(float scale);
+    // The step a picture of fullW×fullH needs at `scale` when drawn at drawnW×drawnH.
+    static float Needed(float scale, float drawnW, float drawnH, int fullW, int fullH);
 
   private:
     struct Entry {
@@ -54,7 +88,6 @@ class SdlPictures {
     SDL_Texture* Fallback();
     // Decodes at the step asked for, or at the step the drawn size needs when larger.
     Entry Load(const std::string& picture, float step, float drawnW, float drawnH);
-    static float Needed(float scale, float drawnW, float drawnH, int fullW, int fullH);
     void Drop(Entry& e);
 
     SDL_Renderer* renderer_;
@@ -64,6 +97,7 @@ class SdlPictures {
     std::uint64_t released_ = 0;
     std::uint64_t decodes_ = 0;
     SDL_Texture* fallback_ = nullptr;
+    std::unique_ptr<SdlPrefetch> prefetch_;
 };
 
 }  // namespace engine
