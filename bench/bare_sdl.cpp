@@ -4,14 +4,18 @@
 // GL workers included) and wall time per frame, in the same form as the client's
 // typing benchmark.
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES]
+// With --ready it presents one frame, prints "ok" and waits for a line on stdin (the
+// start-up and memory baseline of bench/startup_vs_bare.sh).
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,7 +35,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    const bool ready = argc > 1 && std::strcmp(argv[1], "--ready") == 0;
+    const int frames = ready ? 1 : argc > 1 ? std::atoi(argv[1]) : 600;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -49,6 +54,22 @@ int main(int argc, char** argv) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
     SDL_Rect at{40, 440, text->w, text->h};
     SDL_FreeSurface(text);
+    if (ready) {
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_RenderPresent(renderer);
+        std::printf("ok\n");
+        std::fflush(stdout);
+        // Idle like a window that waits for its player until told to stop.
+        pollfd in{0, POLLIN, 0};
+        while (poll(&in, 1, 100) == 0 || !(in.revents & (POLLIN | POLLHUP))) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+        }
+        return 0;
+    }
     std::vector<double> cpu, wall;
     for (int f = 0; f < frames + 30; ++f) {  // the first 30 frames warm up
         const double c0 = ProcessCpu(), w0 = Wall();

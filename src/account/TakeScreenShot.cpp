@@ -58,10 +58,14 @@ void LoadLoadingImage::Start() {
     image->SetTexture(keep->picture);
     image->SetAlpha(1);
     engine::Object* o = &gameObject();
-    engine::TweenAlpha(*image, 0,
-                       {.duration = fadeSeconds, .ease = engine::Ease::InQuad, .onComplete = [o] {
-                            o->SetActive(false);
-                        }});
+    engine::RawImage* shown = image;
+    engine::TweenAlpha(
+        *image, 0,
+        {.duration = fadeSeconds, .ease = engine::Ease::InQuad, .onComplete = [o, shown] {
+             // Faded out: let go of the picture so its texture goes too.
+             shown->SetTexture("");
+             o->SetActive(false);
+         }});
 }
 
 }  // namespace Initialize

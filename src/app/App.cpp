@@ -256,14 +256,16 @@ int Main(const std::vector<std::string>& args) {
         std::condition_variable wakeCv;
         bool woken = false;
         Backend* shown = backend.get();
-        TcpClientKit::Client::SetOnQueued([&, shown] {
+        auto wake = [&, shown] {
             shown->Wake();
             {
                 std::lock_guard lock(wakeMutex);
                 woken = true;
             }
             wakeCv.notify_one();
-        });
+        };
+        TcpClientKit::Client::SetOnQueued(wake);
+        TcpClientKit::Client::SetOnConnected(wake);
 
         using clock = std::chrono::steady_clock;
         const double frame = 1.0 / 60;
@@ -316,6 +318,7 @@ int Main(const std::vector<std::string>& args) {
         }
         engine.NotifyQuit();
         TcpClientKit::Client::SetOnQueued(nullptr);
+        TcpClientKit::Client::SetOnConnected(nullptr);
     }
     Prefs::Close();
     return exitCode;

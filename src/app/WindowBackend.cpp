@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "scenes/StartupShared.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ std::unique_ptr<engine::Backend> CreateWindowBackend(const Options& o, const std
     so.windowWidth = o.width;
     so.windowHeight = o.height;
     so.title = "اسم فامیل";
+    so.prefetch = scenes::FirstPictures(assets);
     try {
         return std::make_unique<engine::SdlBackend>(so);
     } catch (const std::exception& e) {

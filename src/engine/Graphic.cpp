@@ -93,13 +93,12 @@ void Text::Draw(const DrawContext& ctx, DrawList& out) const {
 void Image::SetPicture(const std::string& file) {
     spriteId_ = -1;
     if (picture_ == file) return;
-    picture_ = file;
+    picture_.Set(file);
     Dirty();
 }
 
 void Image::SetSprite(int id) {
-    std::string file = resolver ? resolver(id) : std::string();
-    picture_ = file;
+    picture_.Set(resolver ? resolver(id) : std::string());
     spriteId_ = id;
     Dirty();
 }
@@ -127,8 +126,8 @@ void Image::SetCornerRadius(float r) {
 void Image::Draw(const DrawContext& ctx, DrawList& out) const {
     if (color_.a * ctx.alpha <= 0) return;
     if (type_ == ImageType::Filled && fillAmount_ <= 0) return;
-    DrawItem d = Base(ctx, picture_.empty() ? DrawKind::Rect : DrawKind::Image);
-    d.picture = picture_;
+    DrawItem d = Base(ctx, picture_.Empty() ? DrawKind::Rect : DrawKind::Image);
+    d.picture = picture_.Name();
     d.cornerRadius = cornerRadius_;
     if (type_ == ImageType::Filled) {
         d.fillAmount = fillAmount_;
@@ -139,7 +138,7 @@ void Image::Draw(const DrawContext& ctx, DrawList& out) const {
 }
 
 void RawImage::SetTexture(const std::string& file) {
-    texture_ = file;
+    texture_.Set(file);
     Dirty();
 }
 
@@ -151,8 +150,8 @@ void RawImage::SetUvRect(RectF uv) {
 
 void RawImage::Draw(const DrawContext& ctx, DrawList& out) const {
     if (color_.a * ctx.alpha <= 0) return;
-    DrawItem d = Base(ctx, texture_.empty() ? DrawKind::Rect : DrawKind::Image);
-    d.picture = texture_;
+    DrawItem d = Base(ctx, texture_.Empty() ? DrawKind::Rect : DrawKind::Image);
+    d.picture = texture_.Name();
     d.uvX = uv_.x;
     d.uvY = uv_.y;
     d.uvW = uv_.w;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/PictureUses.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -77,7 +78,7 @@ class Image : public Graphic {
     static inline std::function<std::string(int)> resolver;
 
     void SetPicture(const std::string& file);
-    const std::string& Picture() const { return picture_; }
+    const std::string& Picture() const { return picture_.Name(); }
     void SetSprite(int id);
     int SpriteId() const { return spriteId_; }  // -1 when set by file
     void SetType(ImageType t);
@@ -88,7 +89,7 @@ class Image : public Graphic {
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
   private:
-    std::string picture_;
+    PictureRef picture_;
     int spriteId_ = -1;
     ImageType type_ = ImageType::Simple;
     float fillAmount_ = 1;
@@ -101,13 +102,13 @@ class Image : public Graphic {
 class RawImage : public Graphic {
   public:
     void SetTexture(const std::string& file);
-    const std::string& Texture() const { return texture_; }
+    const std::string& Texture() const { return texture_.Name(); }
     void SetUvRect(RectF uv);
     RectF UvRect() const { return uv_; }
     void Draw(const DrawContext& ctx, DrawList& out) const override;
 
   private:
-    std::string texture_;
+    PictureRef texture_;
     RectF uv_{0, 0, 1, 1};
 };
 

@@ -34,7 +34,8 @@ struct State {
     std::vector<Handler> actions;
     engine::Event<ConnectingStatus> connectResult;
     engine::Event<> disconnected;
-    std::function<void()> onQueued;  // guarded by queueLock
+    std::function<void()> onQueued;     // guarded by queueLock
+    std::function<void()> onConnected;  // guarded by queueLock
 
     ~State() { StopThread(); }
 
@@ -78,6 +79,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         if (attempt->stop) return;
         Client::SetConnectingStat(ConnectingStatus::Connected);
         Client::SetReady(true);
+        if (s.onConnected) s.onConnected();
     }
 
     MessageFramer framer;
@@ -239,6 +241,12 @@ void Client::SetOnQueued(std::function<void()> wake) {
     State& s = S();
     std::lock_guard lock(s.queueLock);
     s.onQueued = std::move(wake);
+}
+
+void Client::SetOnConnected(std::function<void()> wake) {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    s.onConnected = std::move(wake);
 }
 
 std::size_t Client::QueuedCount() {

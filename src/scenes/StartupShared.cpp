@@ -10,6 +10,7 @@
 #include "net/ControlConsoleFromServer.h"
 #include "ui/Kit.h"
 #include "ui/SoundManager.h"
+#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
@@ -67,6 +68,11 @@ Object* ProblemPanel(Object* root, const std::string& name, const std::string& t
 }
 
 }  // namespace
+
+std::vector<std::string> FirstPictures(const std::string& assetsDir) {
+    const auto& sprites = Manager::SpriteManager::Install(assetsDir);
+    return {sprites.Named("background_menu"), sprites.Named("emblem")};
+}
 
 Object* Backdrop(Scene& s, const std::string& name) {
     auto* canvas = s.CreateRoot(name);

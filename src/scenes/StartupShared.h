@@ -2,6 +2,7 @@
 // Pieces the start-up scenes and the menu share: the backdrop and the two
 // connection-problem panels with their restart buttons.
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -9,6 +10,9 @@
 
 namespace scenes {
 
+// The pictures the first screens show (the backdrop, the emblem), as files under the
+// assets folder: what a window may decode while it opens.
+std::vector<std::string> FirstPictures(const std::string& assetsDir);
 // The full-screen backdrop with the game's colours.
 engine::Object* Backdrop(engine::Scene& s, const std::string& name);
 // The two panels (both hidden) on their own root, above the screen.

@@ -105,6 +105,24 @@ TEST_F(ClientTest, TheQueuedHookRunsOnceAMessageIsCompleteNotForAPart) {
     EXPECT_EQ(calls.load(), 1);
 }
 
+TEST_F(ClientTest, TheConnectedHookRunsOnceWhenTheConnectionIsMadeAndTheQueuedHookDoesNot) {
+    std::atomic<int> connected{0}, queued{0};
+    Client::SetOnConnected([&] {
+        // Already connected when it runs, so what it wakes sees the connection.
+        if (Client::ConnectingStat() == ConnectingStatus::Connected) ++connected;
+    });
+    Client::SetOnQueued([&] { ++queued; });
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(WaitUntil([&] { return connected.load() == 1; }));
+    EXPECT_EQ(queued.load(), 0);
+    peer.Send("A:1<eof>");
+    ASSERT_TRUE(WaitUntil([&] { return queued.load() == 1; }));
+    EXPECT_EQ(connected.load(), 1);
+    Client::SetOnConnected(nullptr);
+    Client::SetOnQueued(nullptr);
+}
+
 TEST_F(ClientTest, PersianSplitAcrossTwoSendsArrivesIntact) {
     ScriptedPeer peer;
     ConnectTo(peer);

@@ -6,6 +6,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -27,6 +31,12 @@ namespace {
 bool StartLibraries(std::string& why) {
     static bool started = false;
     if (started) return true;
+#ifdef __GLIBC__
+    // Decoded pictures, surfaces and textures are large: each gets its own mapping, so
+    // freeing one gives the memory back. Otherwise glibc raises this bound after the
+    // first large free and later ones stay in the heap as holes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // SetKeepAwake decides; SDL alone would keep the screen on whenever a window is open.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -92,6 +102,14 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
     int w = options_.windowWidth, h = options_.windowHeight;
     if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
+    // Opening the window and its renderer takes a good part of start-up: the first
+    // screen's pictures are decoded meanwhile, at the size this window will draw them.
+    std::unique_ptr<SdlPrefetch> prefetch;
+    if (!options_.prefetch.empty()) {
+        const float scale = std::min(w / kDesignWidth, h / kDesignHeight);
+        prefetch = std::make_unique<SdlPrefetch>(options_.assetsDir, options_.prefetch,
+                                                 SdlPictures::Step(scale));
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -100,6 +118,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        vsyncNow_ = options_.vsync;
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -115,6 +134,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
     text_ = std::make_unique<SdlText>(renderer_, options_.assetsDir + "/fonts");
     pictures_ = std::make_unique<SdlPictures>(renderer_, options_.assetsDir);
+    if (prefetch) pictures_->Prefetched(std::move(prefetch));
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.audio);
     SDL_StartTextInput();
 }
@@ -150,6 +170,19 @@ std::size_t SdlBackend::TextCacheSize() const {
 void SdlBackend::ClearCaches() {
     text_->Clear();
     pictures_->Clear();
+}
+
+std::size_t SdlBackend::PicturesHeld() const {
+    return pictures_->Count();
+}
+std::size_t SdlBackend::PictureBytes() const {
+    return pictures_->Bytes();
+}
+std::uint64_t SdlBackend::PictureDecodes() const {
+    return pictures_->Decodes();
+}
+bool SdlBackend::PictureDecodedSize(const std::string& picture, int& w, int& h) const {
+    return pictures_->DecodedSize(picture, w, h);
 }
 
 void SdlBackend::OutputSize(int& w, int& h) const {
@@ -194,6 +227,7 @@ std::vector<InputEvent> SdlBackend::Poll(double timeoutSeconds) {
 
 void SdlBackend::Wake() {
     // SDL_PushEvent may be called from other threads; the event itself carries nothing.
+    lastWake_ = SDL_GetTicks64();
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
@@ -310,6 +344,10 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 void SdlBackend::Present(const DrawList& list) {
     last_ = list;
     Render(last_);
+    constexpr std::uint64_t kBurstMs = 100;
+    const std::uint64_t wake = lastWake_;
+    const bool vsync = options_.vsync && (wake == 0 || SDL_GetTicks64() - wake > kBurstMs);
+    if (vsync != vsyncNow_ && SDL_RenderSetVSync(renderer_, vsync ? 1 : 0) == 0) vsyncNow_ = vsync;
     SDL_RenderPresent(renderer_);
 }
 
@@ -395,7 +433,10 @@ void SdlBackend::Draw(const DrawItem& item, const View& v) {
     SDL_Texture* texture = nullptr;
     if (item.kind == DrawKind::Image) {
         shape = SdlGeometry::Fill(shape, item);
-        if (!item.picture.empty()) texture = pictures_->Get(item.picture);
+        if (!item.picture.empty()) {
+            texture = pictures_->Get(item.picture, v.scale, item.uvW > 0 ? p.rect.w / item.uvW : 0,
+                                     item.uvH > 0 ? p.rect.h / item.uvH : 0);
+        }
     }
     if (shape.empty()) return;
     p.textured = texture != nullptr;

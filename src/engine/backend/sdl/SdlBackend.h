@@ -2,6 +2,7 @@
 // The desktop backend: an SDL2 window showing the 1080×1920 portrait design scaled to
 // fit with letterboxing, text through SDL_ttf + HarfBuzz + FriBidi, pictures through
 // SDL_image, sound through SDL_mixer, pointer and keys through SDL events.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct SdlOptions {
     bool audio = true;
     bool vsync = true;
     bool hidden = false;  // no visible window (benchmarks)
+    // Pictures the first screen shows, decoded on a worker thread while the window opens.
+    std::vector<std::string> prefetch;
 };
 
 class SdlBackend : public Backend {
@@ -61,6 +64,12 @@ class SdlBackend : public Backend {
     std::size_t TextCacheSize() const;
     // Drops cached text and pictures (benchmarks measure first draws with it).
     void ClearCaches();
+    // Decoded pictures held, their bytes, how many decodes so far, and one picture's
+    // decoded size (false when it is not held).
+    std::size_t PicturesHeld() const;
+    std::size_t PictureBytes() const;
+    std::uint64_t PictureDecodes() const;
+    bool PictureDecodedSize(const std::string& picture, int& w, int& h) const;
     std::string RendererName() const;
     bool AudioOpen() const;
     SDL_Window* Window() const { return window_; }
@@ -87,6 +96,11 @@ class SdlBackend : public Backend {
     DrawList last_;
     std::vector<SDL_Vertex> vertices_;
     bool minimised_ = false;
+    // When Wake last came (a server message), in SDL ticks: for a moment after one,
+    // frames present without waiting for the display, since while replies keep coming
+    // each is handled in a frame of its own and the display's cadence would pace them.
+    std::atomic<std::uint64_t> lastWake_{0};
+    bool vsyncNow_ = false;
 };
 
 }  // namespace engine

@@ -2,46 +2,185 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/PictureUses.h"
+#include "engine/backend/sdl/SdlResample.h"
 
 namespace engine {
 
 SdlPictures::SdlPictures(SDL_Renderer* renderer, std::string assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), released_(PictureUses::Released()) {}
 
 SdlPictures::~SdlPictures() {
     Clear();
 }
 
+void SdlPictures::Drop(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    bytes_ -= static_cast<std::size_t>(e.w) * e.h * 4;
+    e = Entry{};
+}
+
 void SdlPictures::Clear() {
-    for (auto& [path, tex] : textures_) {
-        if (tex) SDL_DestroyTexture(tex);
-    }
+    for (auto& [path, e] : textures_) Drop(e);
     textures_.clear();
+    bytes_ = 0;
     if (fallback_) SDL_DestroyTexture(fallback_);
     fallback_ = nullptr;
 }
 
-SDL_Texture* SdlPictures::Get(const std::string& picture) {
+void SdlPictures::ReleaseUnused() {
+    const std::uint64_t released = PictureUses::Released();
+    if (released == released_) return;
+    released_ = released;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (PictureUses::Count(it->first) > 0) {
+            ++it;
+            continue;
+        }
+        Drop(it->second);
+        it = textures_.erase(it);
+    }
+}
+
+float SdlPictures::Step(float scale) {
+    if (!(scale > 0)) return 1.0f / 16;  // also NaN
+    return std::clamp(std::ceil(scale * 16 - 1e-3f) / 16, 1.0f / 16, 1.0f);
+}
+
+float SdlPictures::Needed(float scale, float drawnW, float drawnH, int fullW, int fullH) {
+    float need = scale;
+    if (fullW > 0 && drawnW > 0) need = std::max(need, drawnW / static_cast<float>(fullW));
+    if (fullH > 0 && drawnH > 0) need = std::max(need, drawnH / static_cast<float>(fullH));
+    return Step(need);
+}
+
+SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, float drawnH) {
+    SdlDecoded d;
+    SDL_Surface* full = IMG_Load(path.c_str());
+    if (!full) {
+        d.error = IMG_GetError();
+        return d;
+    }
+    d.fullW = full->w;
+    d.fullH = full->h;
+    d.step = std::max(step, SdlPictures::Needed(0, drawnW, drawnH, full->w, full->h));
+    const int w = std::max(1, static_cast<int>(std::lround(full->w * d.step)));
+    const int h = std::max(1, static_cast<int>(std::lround(full->h * d.step)));
+    d.surface = full;
+    if (w < full->w || h < full->h) {
+        if (SDL_Surface* small = ResampleArea(full, w, h)) {
+            SDL_FreeSurface(full);
+            d.surface = small;
+        }
+    }
+    return d;
+}
+
+SdlPrefetch::SdlPrefetch(const std::string& assetsDir, std::vector<std::string> pictures,
+                         float step) {
+    worker_ = std::thread([this, assetsDir, pictures = std::move(pictures), step] {
+        for (const auto& p : pictures) {
+            SdlDecoded d = DecodePicture(assetsDir + "/" + p, step, 0, 0);
+            if (d.surface) done_.emplace(p, std::move(d));
+        }
+    });
+}
+
+SdlPrefetch::~SdlPrefetch() {
+    Join();
+    for (auto& [p, d] : done_) SDL_FreeSurface(d.surface);
+}
+
+void SdlPrefetch::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+SdlDecoded SdlPrefetch::Take(const std::string& picture) {
+    Join();  // the worker's results are read only after it has finished
+    auto it = done_.find(picture);
+    if (it == done_.end()) return {};
+    SdlDecoded d = std::move(it->second);
+    done_.erase(it);
+    return d;
+}
+
+void SdlPictures::Prefetched(std::unique_ptr<SdlPrefetch> prefetch) {
+    prefetch_ = std::move(prefetch);
+}
+
+SdlPictures::Entry SdlPictures::Load(const std::string& picture, float step, float drawnW,
+                                     float drawnH) {
+    Entry e;
+    const std::string path = assetsDir_ + "/" + picture;
+    SdlDecoded d;
+    if (prefetch_) d = prefetch_->Take(picture);
+    if (d.surface && d.step < Needed(step, drawnW, drawnH, d.fullW, d.fullH)) {
+        SDL_FreeSurface(d.surface);  // decoded ahead for a smaller window than this one
+        d = {};
+    }
+    if (!d.surface) {
+        ++decodes_;
+        d = DecodePicture(path, step, drawnW, drawnH);
+    }
+    if (!d.surface) {
+        Log::Error("picture missing or unreadable: " + path + " (" + d.error + ")");
+        e.step = step;
+        return e;
+    }
+    e.fullW = d.fullW;
+    e.fullH = d.fullH;
+    e.step = d.step;
+    e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
+    if (e.texture) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        e.w = d.surface->w;
+        e.h = d.surface->h;
+    } else {
+        Log::Error("picture not made into a texture: " + path + " (" + SDL_GetError() + ")");
+    }
+    SDL_FreeSurface(d.surface);
+    return e;
+}
+
+SDL_Texture* SdlPictures::Get(const std::string& picture, float scale, float drawnW, float drawnH) {
+    ReleaseUnused();
     auto it = textures_.find(picture);
     if (it == textures_.end()) {
-        const std::string path = assetsDir_ + "/" + picture;
-        SDL_Texture* tex = IMG_LoadTexture(renderer_, path.c_str());
-        if (tex) {
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        } else {
-            Log::Error("picture missing or unreadable: " + path + " (" + IMG_GetError() + ")");
+        it = textures_.emplace(picture, Load(picture, Step(scale), drawnW, drawnH)).first;
+        bytes_ += static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+    } else if (Entry& e = it->second; e.texture) {
+        const float step = Needed(scale, drawnW, drawnH, e.fullW, e.fullH);
+        if (e.step < step) {
+            // A larger window (or drawing) than before: decode again, sharper.
+            Entry bigger = Load(picture, step, drawnW, drawnH);
+            if (bigger.texture) {
+                Drop(e);
+                e = bigger;
+                bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
+            } else {
+                e.step = step;  // keep the smaller one rather than ask the disk each frame
+            }
         }
-        it = textures_.emplace(picture, tex).first;
     }
-    return it->second ? it->second : Fallback();
+    return it->second.texture ? it->second.texture : Fallback();
 }
 
 bool SdlPictures::IsFallback(const std::string& picture) const {
     auto it = textures_.find(picture);
-    return it != textures_.end() && it->second == nullptr;
+    return it != textures_.end() && it->second.texture == nullptr;
+}
+
+bool SdlPictures::DecodedSize(const std::string& picture, int& w, int& h) const {
+    auto it = textures_.find(picture);
+    if (it == textures_.end() || !it->second.texture) return false;
+    w = it->second.w;
+    h = it->second.h;
+    return true;
 }
 
 SDL_Texture* SdlPictures::Fallback() {

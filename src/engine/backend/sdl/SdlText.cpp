@@ -16,9 +16,13 @@ namespace {
 constexpr std::size_t kCacheBytes = 64u << 20;
 constexpr std::size_t kCacheEntries = 4096;
 constexpr std::size_t kMeasureEntries = 8192;
-constexpr std::size_t kOpenFonts = 24;
+constexpr int kFirstSize = 40;
 constexpr int kMaxPixelSize = 1000;
 constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+std::string FacePath(const std::string& fontsDir, bool bold) {
+    return fontsDir + (bold ? "/Vazirmatn-Bold.ttf" : "/Vazirmatn-Regular.ttf");
+}
 
 std::string CacheKey(const SdlText::Key& k) {
     std::string s = k.text;
@@ -77,8 +81,8 @@ SdlText::SdlText(SDL_Renderer* renderer, std::string fontsDir)
 
 SdlText::~SdlText() {
     Clear();
-    for (auto& [k, f] : fonts_) {
-        if (f) TTF_CloseFont(f);
+    for (Face& f : faces_) {
+        if (f.font) TTF_CloseFont(f.font);
     }
 }
 
@@ -92,40 +96,62 @@ void SdlText::Clear() {
     measured_.clear();
 }
 
+SdlText::Face* SdlText::OpenFace(bool bold) {
+    Face& face = faces_[bold ? 1 : 0];
+    if (!face.tried) {
+        face.tried = true;
+        const std::string path = FacePath(fontsDir_, bold);
+        std::size_t size = 0;
+        if (void* data = SDL_LoadFile(path.c_str(), &size)) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            face.bytes.assign(bytes, bytes + size);
+            SDL_free(data);
+        } else {
+            face.why = SDL_GetError();
+        }
+        // The bytes outlive the font: the font is closed first, in the destructor.
+        SDL_RWops* rw =
+            face.bytes.empty()
+                ? nullptr
+                : SDL_RWFromConstMem(face.bytes.data(), static_cast<int>(face.bytes.size()));
+        face.font = rw ? TTF_OpenFontRW(rw, 1, kFirstSize) : nullptr;
+        if (face.font) {
+            face.size = kFirstSize;
+            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+            if (harfBuzz_ && TTF_SetFontDirection(face.font, TTF_DIRECTION_LTR) != 0) {
+                harfBuzz_ = false;
+                Log::Warning(
+                    "SDL_ttf has no HarfBuzz; Persian text uses presentation forms instead");
+            }
+        } else if (!face.bytes.empty()) {
+            face.why = TTF_GetError();
+            face.bytes.clear();
+        }
+    }
+    return face.font ? &face : nullptr;
+}
+
 TTF_Font* SdlText::Font(bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    const auto key = std::make_pair(bold, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kOpenFonts) {
-        for (auto& [k, f] : fonts_) {
-            if (f) TTF_CloseFont(f);
-        }
-        fonts_.clear();
-    }
-    const std::string regular = fontsDir_ + "/Vazirmatn-Regular.ttf";
-    const std::string path = bold ? fontsDir_ + "/Vazirmatn-Bold.ttf" : regular;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) {
-        const std::string why = TTF_GetError();
+    Face* face = OpenFace(bold);
+    if (!face) {
         // Bold falls back to the regular face; without that, text becomes placeholders.
-        if (bold) font = TTF_OpenFont(regular.c_str(), pixelSize);
+        if (bold) face = OpenFace(false);
         if (!missingLogged_[bold]) {
             missingLogged_[bold] = true;
-            Log::Error("font missing or unreadable: " + path + " (" + why + ")" +
-                       (font ? "; using the regular face" : "; text is drawn as boxes"));
+            const std::string& why = faces_[bold ? 1 : 0].why;
+            Log::Error("font missing or unreadable: " + FacePath(fontsDir_, bold) + " (" +
+                       (why.empty() ? "empty file" : why) + ")" +
+                       (face ? "; using the regular face" : "; text is drawn as boxes"));
         }
-        if (!font) {
-            fonts_[key] = nullptr;
-            return nullptr;
-        }
+        if (!face) return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (harfBuzz_ && TTF_SetFontDirection(font, TTF_DIRECTION_LTR) != 0) {
-        harfBuzz_ = false;
-        Log::Warning("SDL_ttf has no HarfBuzz; Persian text uses presentation forms instead");
+    // One font per face, resized on demand: every size shares the face's tables and
+    // glyph cache instead of holding its own (finished text is cached as blocks anyway).
+    if (face->size != pixelSize && TTF_SetFontSize(face->font, pixelSize) == 0) {
+        face->size = pixelSize;
     }
-    fonts_[key] = font;
-    return font;
+    return face->font;
 }
 
 void SdlText::PrepareRun(TTF_Font* font, bool rtlRun) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,7 +70,11 @@ class SdlText {
         std::size_t bytes = 0;
     };
 
+    // The face's font set to pixelSize (the regular face when bold cannot be read);
+    // null when no face can be read.
     TTF_Font* Font(bool bold, int pixelSize);
+    struct Face;
+    Face* OpenFace(bool bold);
     void PrepareRun(TTF_Font* font, bool rtlRun);
     int RunWidth(TTF_Font* font, std::u32string_view run, bool rtlRun);
     int LineWidth(TTF_Font* font, std::u32string_view line, bool rtl);
@@ -86,7 +89,15 @@ class SdlText {
     std::string fontsDir_;
     bool harfBuzz_ = true;
     bool missingLogged_[2] = {false, false};
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    // Each face's file is read once and opened once; sizes are set per use.
+    struct Face {
+        std::vector<unsigned char> bytes;
+        TTF_Font* font = nullptr;
+        int size = 0;
+        bool tried = false;
+        std::string why;  // why it could not be opened
+    };
+    Face faces_[2];  // regular, bold
     int maxTexture_ = 4096;
 
     std::list<Entry> lru_;  // most recently used first

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Start-up and resident memory of the client against the bare SDL2 program
+# (bench/bare_sdl.cpp --ready: a 540x960 window, one SDL_ttf line, one present), both
+# built here and run interleaved RUNS times under one private Xvfb against a local
+# reference server:
+#   window start-up: process start until the menu answers the driver, minus the loading
+#     screen's 2-second hold, against process start until the bare program's first present;
+#   memory: resident set one second after that, client in the menu against the bare window;
+#   headless start-up of the client (no baseline: the target is an absolute one).
+# Medians and ratios. For 2 cores run it as `taskset -c 0,1 bench/startup_vs_bare.sh`
+# (everything it starts inherits the cores).
+#   bench/startup_vs_bare.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-10}
+HOLD_MS=2000
+BUILD=${BUILD:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD" --target client devserver bench_bare_sdl -j3 >/dev/null
+
+tmp=$(mktemp -d)
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
+# Every run is a fresh install, so a new guest account from 127.0.0.1: no per-address cap here.
+"$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
+  --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
+server=$!
+trap 'kill $server $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done
+export DISPLAY=":$n"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+
+# Prints "<ms to menu> <RSS MB one second later>"; the first argument is the run's number,
+# the second "headless" or "window".
+client_run() {
+  local dir="$tmp/data$1-$2" args=() start end line rss=0
+  [ "$2" = headless ] && args=(--headless)
+  start=$(now_ms)
+  coproc CLIENT { exec "$BUILD/client" --server "127.0.0.1:$port" --drive - --data-dir "$dir" "${args[@]}" 2>/dev/null; }
+  local pid=$CLIENT_PID
+  echo "until Canvas/Tabs 20" >&"${CLIENT[1]}"
+  while read -r line <&"${CLIENT[0]}"; do [ "$line" = ok ] && break; done
+  end=$(now_ms)
+  if [ "$2" = window ]; then
+    echo "wait 1" >&"${CLIENT[1]}"
+    read -r line <&"${CLIENT[0]}"
+    rss=$(rss_mb "$pid")
+  fi
+  echo quit >&"${CLIENT[1]}"
+  wait "$pid" 2>/dev/null || true
+  echo "$((end - start - HOLD_MS)) $rss"
+}
+
+bare_run() {
+  local start end line rss
+  start=$(now_ms)
+  coproc BARE { exec "$BUILD/bench/bench_bare_sdl" --ready; }
+  local pid=$BARE_PID
+  read -r line <&"${BARE[0]}"
+  end=$(now_ms)
+  [ "$line" = ok ] || { echo "bare program failed" >&2; exit 1; }
+  sleep 1
+  rss=$(rss_mb "$pid")
+  echo quit >&"${BARE[1]}"
+  wait "$pid" 2>/dev/null || true
+  echo "$((end - start)) $rss"
+}
+
+bare_ms=() bare_rss=() win_ms=() win_rss=() head_ms=()
+for i in $(seq "$RUNS"); do
+  read -r ms rss < <(bare_run)
+  bare_ms+=("$ms") bare_rss+=("$rss")
+  read -r ms rss < <(client_run "$i" window)
+  win_ms+=("$ms") win_rss+=("$rss")
+  read -r ms rss < <(client_run "$i" headless)
+  head_ms+=("$ms")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+cores=$(nproc)
+echo "$RUNS interleaved runs on $cores cores"
+echo "bare start-up (ms):          ${bare_ms[*]}"
+echo "window start-up, minus hold: ${win_ms[*]}"
+echo "headless start-up, minus hold: ${head_ms[*]}"
+echo "bare RSS (MB):               ${bare_rss[*]}"
+echo "menu RSS in the window (MB): ${win_rss[*]}"
+bm=$(median "${bare_ms[@]}") wm=$(median "${win_ms[@]}") hm=$(median "${head_ms[@]}")
+br=$(median "${bare_rss[@]}") wr=$(median "${win_rss[@]}")
+awk -v bm="$bm" -v wm="$wm" -v hm="$hm" -v br="$br" -v wr="$wr" 'BEGIN {
+  printf "start-up:  window %s ms against bare %s ms: %.2fx; headless %s ms\n", wm, bm, wm / bm, hm
+  printf "memory:    menu %s MB against bare %s MB: %.2fx\n", wr, br, wr / br
+}'
