@@ -487,24 +487,8 @@ void AddAnimations(Object* managers, Object* canvas) {
 
 void WireGameUi() {
     using Manager::Game::GameUi;
-    GameUi::playSfx = [](const std::string& tag) {
-        auto* sm = Manager::SoundManager::Instance;
-        if (!sm) return;
-        try {
-            sm->PlaySfx(tag);
-        } catch (const std::exception& e) {
-            Log::Warning(e.what());
-        }
-    };
-    GameUi::playMusic = [](const std::string& tag) {
-        auto* sm = Manager::SoundManager::Instance;
-        if (!sm) return;
-        try {
-            sm->PlayMusic(tag);
-        } catch (const std::exception& e) {
-            Log::Warning(e.what());
-        }
-    };
+    GameUi::playSfx = &Manager::SoundManager::PlaySfxIfAny;
+    GameUi::playMusic = &Manager::SoundManager::PlayMusicIfAny;
     GameUi::stopMusic = [] {
         if (auto* sm = Manager::SoundManager::Instance) sm->StopMusic();
     };
