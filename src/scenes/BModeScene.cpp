@@ -19,12 +19,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;

@@ -306,12 +306,7 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* managers,
                  Manager::Game::ClassicModeManager* mode) {
-    auto* panel = FullPanel(canvas, "Panel Scores");
-    Dim(panel, 0.7f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1050, 1800}, {0, 0}, Palette::Card, 50);
-    Object* c = &card->gameObject();
-    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 70})
-        ->SetBold(true);
+    Object* c = ScoresCard(canvas, {1050, 1800}, 70);
     // Columns right to left: caption, then seats 1 to 4.
     const float captionX = -110, colW = 205;
     auto colX = [&](int j) { return captionX - 120 - colW / 2 - colW * static_cast<float>(j); };

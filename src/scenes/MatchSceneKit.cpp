@@ -108,6 +108,17 @@ Object* EndCard(Object* canvas, float height) {
                 ->gameObject();
 }
 
+Object* ScoresCard(Object* canvas, Vec2 size, float titleY) {
+    auto* panel = FullPanel(canvas, "Panel Scores");
+    Dim(panel, 0.7f);
+    Object* c =
+        &UI::Card(panel, "Card", {0.5f, 0.5f}, size, {0, 0}, UI::Palette::Card, 50)->gameObject();
+    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, UI::Palette::Ink, {0.5f, 0}, {900, 100},
+                    {0, titleY})
+        ->SetBold(true);
+    return c;
+}
+
 Image* Highlight(Object* row, float inset) {
     auto* hl = row->AddChild("Highlight");
     hl->Stretch(-inset, -inset, -inset, -inset);

@@ -64,6 +64,8 @@ engine::Object* FullPanel(engine::Object* parent, const std::string& name);
 void Dim(engine::Object* panel, float alpha = 0.62f);
 // "Panel End Level", dimmed, and its card of `height`; the card is returned.
 engine::Object* EndCard(engine::Object* canvas, float height);
+// "Panel Scores", dimmed, and its titled card of `size`; the card is returned.
+engine::Object* ScoresCard(engine::Object* canvas, engine::Vec2 size, float titleY);
 // A row's "Highlight": the light picture over the row, clear until the row is chosen.
 engine::Image* Highlight(engine::Object* row, float inset = 0);
 

@@ -21,12 +21,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
@@ -91,12 +86,7 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
 }
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
-    auto* panel = FullPanel(canvas, "Panel Scores");
-    Dim(panel, 0.7f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1020, 1560}, {0, 0}, Palette::Card, 50);
-    Object* c = &card->gameObject();
-    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80})
-        ->SetBold(true);
+    Object* c = ScoresCard(canvas, {1020, 1560}, 80);
     const float captionX = -150, colW = 330;
     auto colX = [&](int j) { return captionX - 150 - colW / 2 - colW * static_cast<float>(j); };
     for (int j = 0; j < 2; ++j) {
