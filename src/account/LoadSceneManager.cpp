@@ -21,13 +21,7 @@ bool LoadDirectly(const std::string& name) {
 }
 
 void Blob() {
-    if (auto* sm = Manager::SoundManager::Instance) {
-        try {
-            sm->PlaySfx("Blob");
-        } catch (const std::exception& e) {
-            engine::Log::Warning(e.what());
-        }
-    }
+    Manager::SoundManager::PlaySfxIfAny("Blob");
 }
 
 }  // namespace

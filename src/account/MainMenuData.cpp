@@ -48,13 +48,7 @@ void ShowMode(const MainMenuData::ModeWidgets& w, const SerializedData::GameResu
 }
 
 void PlaySfx(const std::string& tag) {
-    if (auto* sm = Manager::SoundManager::Instance) {
-        try {
-            sm->PlaySfx(tag);
-        } catch (const std::exception& e) {
-            engine::Log::Warning(e.what());
-        }
-    }
+    Manager::SoundManager::PlaySfxIfAny(tag);
 }
 
 }  // namespace

@@ -70,6 +70,28 @@ platform::IAdNetworkA::NativeListener Listener(
     };
     return l;
 }
+
+// Network A: each answer of `cycle` shows its banner in `views` on `host` (logging the
+// opening when `logOpened`); an error asks again. The calls stop with `life`.
+void ShowBannersOfA(RequestCycleA& cycle, engine::Object* host, NativeViews& views,
+                    const std::shared_ptr<bool>& life, bool logOpened) {
+    cycle.onAnswer = [&cycle, host, &views, &life, logOpened](const std::string& id) {
+        auto* a = platform::Services::AdNetworkA();
+        if (!a) return;
+        auto l = Listener(
+            life,
+            [&views, id, logOpened](const platform::NativeBannerContent& c) {
+                if (logOpened) Log::Info("NativeAds: banner " + id + " opened");
+                FillFromA(views, c, false, id);
+            },
+            [&cycle](const std::string& m) {
+                Log::Info("onError " + m);
+                cycle.Request();
+            });
+        a->ShowNativeBanner(id, host, l);
+    };
+    cycle.Request();
+}
 }  // namespace
 
 // ---- NativeAds ----
@@ -85,22 +107,7 @@ void NativeAds::Awake() {
 void NativeAds::Start() {
     if (views.AdPanel) views.AdPanel->SetActive(false);
     if (AdManager::AdProvider == AdService::A) {
-        cycleA.onAnswer = [this](const std::string& id) {
-            auto* a = platform::Services::AdNetworkA();
-            if (!a) return;
-            auto l = Listener(
-                life_,
-                [this, id](const platform::NativeBannerContent& c) {
-                    Log::Info("NativeAds: banner " + id + " opened");
-                    FillFromA(views, c, false, id);
-                },
-                [this](const std::string& m) {
-                    Log::Info("onError " + m);
-                    cycleA.Request();
-                });
-            a->ShowNativeBanner(id, &gameObject(), l);
-        };
-        cycleA.Request();
+        ShowBannersOfA(cycleA, &gameObject(), views, life_, true);
         return;
     }
     nativeB = CreateNativeB(AdSettings::Current().zoneBMenuNative);
@@ -141,21 +148,7 @@ void NativeAdsInGame::Awake() {
 
 void NativeAdsInGame::Start() {
     if (AdManager::AdProvider == AdService::A) {
-        cycleA.onAnswer = [this](const std::string& id) {
-            auto* a = platform::Services::AdNetworkA();
-            if (!a) return;
-            auto l = Listener(
-                life_,
-                [this, id](const platform::NativeBannerContent& c) {
-                    FillFromA(views, c, false, id);
-                },
-                [this](const std::string& m) {
-                    Log::Info("onError " + m);
-                    cycleA.Request();
-                });
-            a->ShowNativeBanner(id, &gameObject(), l);
-        };
-        cycleA.Request();
+        ShowBannersOfA(cycleA, &gameObject(), views, life_, false);
         return;
     }
     nativeB = CreateNativeB(AdSettings::Current().zoneBInGameNative);

@@ -6,13 +6,11 @@
 namespace Shop {
 
 void PlaySfx(const std::string& tag, int index) {
+    if (index == -2) return Manager::SoundManager::PlaySfxIfAny(tag);
     auto* sm = Manager::SoundManager::Instance;
     if (!sm) return;
     try {
-        if (index == -2)
-            sm->PlaySfx(tag);
-        else
-            sm->PlaySfxWithIndex(tag, index);
+        sm->PlaySfxWithIndex(tag, index);
     } catch (const std::exception& e) {
         engine::Log::Warning(e.what());
     }

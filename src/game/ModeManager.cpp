@@ -13,17 +13,7 @@
 namespace Manager::Game {
 
 void ModeManager::On(const std::string& name, std::function<void(const std::string&)> handler) {
-    TcpClientKit::Client::On(
-        name,
-        [name, handler = std::move(handler)](const std::string& s) {
-            try {
-                handler(s);
-            } catch (const std::exception& e) {
-                engine::Log::Warning(name + ": " + e.what());
-            }
-        },
-        true);
-    registered.push_back(name);
+    handlers.On(name, std::move(handler));
 }
 
 void ModeManager::FakeAwake() {
@@ -37,8 +27,7 @@ void ModeManager::FakeAwake() {
 
 void ModeManager::OnDestroy() {
     // The scene loader drops these too; this covers a scene torn down without it.
-    for (auto& name : registered) TcpClientKit::Client::RemoveEvent(name);
-    registered.clear();
+    handlers.RemoveAll();
     // Leaving a running match by the exit box goes straight to the menu: the server
     // must still hear that the seat is empty.
     if (joined && !matchOver) Wire::Send("ExitRoom");

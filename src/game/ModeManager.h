@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "game/IModeManager.h"
 #include "game/MatchRecords.h"
+#include "game/RoomHandlers.h"
 #include "game/Seats.h"
 
 namespace Manager::Game {
@@ -64,7 +65,7 @@ class ModeManager : public engine::Component, public IModeManager {
   private:
     engine::Routine IeCloseRoomAfterAWhile();
     engine::RoutineHandle closeRoom;
-    std::vector<std::string> registered;
+    RoomHandlers handlers;
     bool joined = false, matchOver = false;
 };
 

@@ -19,12 +19,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
@@ -48,30 +43,13 @@ void BuildGame(Object* canvas, Manager::Game::BModeManager* mode, Object* manage
     clockObj->Place({0.5f, 0.5f}, {176, 176}, {0, 0});
     clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerBMode>();
-    const float dx[] = {-38, 0, 38};
-    Text* digits[3];
-    for (int i = 0; i < 3; ++i) {
-        auto* d = clockObj->AddChild("Digit " + std::to_string(i));
-        d->Place({0.5f, 0.5f}, {42, 72}, {dx[i], 4});
-        auto* t = d->AddComponent<Text>();
-        t->SetFontSize(54);
-        t->SetBold(true);
-        t->SetColor(Palette::Ink);
-        t->SetText("0");
-        digits[i] = t;
-    }
+    const auto digits = ClockDigits(clockObj, {-38, 0, 38}, {42, 72}, 54, "0");
     clock->time0 = digits[0];
     clock->time1 = digits[1];
     clock->time2 = digits[2];
 
-    auto* answers = panel->AddChild("Answers");
-    answers->Place({0.5f, 0}, {1080, 1030}, {0, 210 + 515});
-    auto* im = answers->AddComponent<Manager::Game::Input::BModeInputsManager>();
-    im->modeManager = mode;
-    mode->inputsManager = im;
-    BuildFields(answers, im, mode, [](Object* row) -> UI::Input::SelfCheckingInput* {
-        return row->AddComponent<UI::Input::InputBMode>();
-    });
+    auto* im =
+        BuildAnswers<Manager::Game::Input::BModeInputsManager, UI::Input::InputBMode>(panel, mode);
 
     auto* bar = panel->AddChild("Actions");
     bar->Place({0.5f, 0}, {1080, 110}, {0, 1255 + 55});
@@ -104,10 +82,7 @@ Object* PageRow(Object* page, int r, float top) {
 
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::BModeEndLevel* bEnd,
                    SceneActions* actions) {
-    auto* panel = FullPanel(canvas, "Panel End Level");
-    Dim(panel, 0.75f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1500}, {0, 0}, Palette::Card, 60);
-    Object* c = &card->gameObject();
+    Object* c = EndCard(canvas, 1500);
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
 
     // Score page.
@@ -119,19 +94,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
     auto* rank = UI::PlacedLabel(score, "Rank", "", 58, kTeal, {0.5f, 0}, {860, 110}, {0, 300});
     rank->SetBold(true);
     end->rank = rank;
-    auto* scoreCard = UI::Card(score, "Score Box", {0.5f, 0}, {380, 200}, {210, 480},
-                               {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
-                    {360, 60}, {0, 42});
-    end->score = Number(&scoreCard->gameObject(), "Value", 72, Palette::Primary, {0.5f, 0},
-                        {360, 100}, {0, 130});
-    auto* coinCard =
-        UI::Card(score, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 480}, {1, 0.96f, 0.86f, 1}, 30);
-    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-100, 42});
-    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
-                    {200, 60}, {20, 42});
-    end->coin = Number(&coinCard->gameObject(), "Value", 72, {0.8f, 0.55f, 0.1f, 1}, {0.5f, 0},
-                       {360, 100}, {0, 130});
+    ResultBoxes(score, end, 480, {.captionY = 42, .coinIconX = -100});
     UI::PlacedLabel(score, "Yours", "جواب‌های تو", 40, Palette::SoftInk, {0.5f, 0},
                     {840, 70}, {0, 640});
     for (int r = 0; r < kSpeedFields; ++r) {
@@ -232,25 +195,14 @@ void AddAnimations(Object* managers, Object* canvas, Manager::Game::BModeEndLeve
 }  // namespace
 
 void BuildBMode(Scene& s) {
-    const std::string& assets = CurrentConfig().assetsDir;
-    Manager::SpriteManager::Install(assets);
-    if (!Manager::SoundManager::Instance) {
-        auto* sound = s.CreateRoot("Sound Manager");
-        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
-    }
-    WireGameUi();
-
-    auto* canvas = s.CreateRoot("Canvas");
-    canvas->Stretch();
-    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
+    auto* canvas = MatchCanvas(s);
     auto* veil = FullPanel(canvas, "Theme");
     auto* veilImg = veil->AddComponent<Image>();
     veilImg->SetColor({0.15f, 0.65f, 0.70f, 0.18f});
     veilImg->SetRaycastTarget(false);
 
-    auto* managers = canvas->AddChild("Managers");
-    managers->Stretch();
-    auto* actions = managers->AddComponent<SceneActions>();
+    auto* managers = Managers(canvas);
+    auto* actions = managers->GetComponent<SceneActions>();
     auto* mode = managers->AddComponent<Manager::Game::BModeManager>();
     auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
     mode->findOpponent = find;
@@ -270,9 +222,7 @@ void BuildBMode(Scene& s) {
     canvas->Find("Panel End Level")->SetActive(false);
     for (const char* n : {"Panel Find", "Panel End Level"}) canvas->Find(n)->SetAsLastSibling();
 
-    UI::BuildMessageBox(s.CreateRoot("Message Box"));
-    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
-    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildMessageBoxes(s);
 }
 
 }  // namespace scenes

@@ -1,8 +1,5 @@
 // The classic match scenes "EsmFamilMode" and "EsmFamil32Mode": waiting screen,
 // letter choice, answer screen with the keyboard skins, score table and result.
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
 #include "account/LoadSceneManager.h"
@@ -34,6 +31,7 @@
 #include "input/NostalojiModeInputsManager.h"
 #include "input/PhysicalKeys.h"
 #include "net/Client.h"
+#include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
 #include "ui/AvatarNostaloji.h"
 #include "ui/ExitMessageBox.h"
@@ -49,29 +47,17 @@ namespace scenes {
 using namespace engine;
 using UI::ButtonStyle;
 namespace Palette = UI::Palette;
+using namespace kit;
 
 namespace {
 
 constexpr int kFields = 7;
 constexpr int kCells = 16;
-constexpr int kKeys = 32;
 constexpr float kRowHeight = 220;
 constexpr Color kSheet{1.0f, 0.99f, 0.96f, 0.97f};
 constexpr Color kHeader{0.20f, 0.16f, 0.36f, 0.92f};
 
-// The waiting screen's slots and the roulette's avatars, as the room logic sees them.
-class WaitingSeat : public Component, public Manager::Game::IWaitingSeat {
-  public:
-    Avatar::PreMatchLoadingAvatar* slot = nullptr;
-    void Run() override { slot->Run(); }
-    void SetAvatar(int id) override { slot->SetAvatar(id); }
-    void ForceSetAvatar(int id) override { slot->ForceSetAvatar(id); }
-    void DisableAnimation() override { slot->DisableAnimation(); }
-    void SetNickName(const std::string& n) override { slot->SetNickName(n); }
-    void SetReady(bool r) override { slot->SetReady(r); }
-    bool WantsUpdate() const override { return false; }
-};
-
+// The roulette's avatars, as the room logic sees them.
 class RouletteSeat : public Component, public Manager::Game::IRouletteSeat {
   public:
     UI::AvatarNostaloji* seat = nullptr;
@@ -82,104 +68,12 @@ class RouletteSeat : public Component, public Manager::Game::IRouletteSeat {
     bool WantsUpdate() const override { return false; }
 };
 
-// Buttons of the scene that are not bound to a game operation.
-class SceneActions : public Component {
-  protected:
-    void Awake() override {
-        RegisterAction("Open", std::function<void(const std::string&)>([](const std::string& p) {
-                           Manager::Game::GameUi::ShowPanel(p);
-                       }));
-        RegisterAction("Close", std::function<void(const std::string&)>([](const std::string& p) {
-                           Manager::Game::GameUi::HidePanel(p);
-                       }));
-        RegisterAction("BackToMenu",
-                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
-    }
-    bool WantsUpdate() const override { return false; }
-};
-
-// A button that swaps its picture while held (backspace and arrows).
-class HeldButton : public Button {
-  public:
-    void OnPointerDown(Vec2 p) override {
-        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Down();
-        Button::OnPointerDown(p);
-    }
-    void OnPointerUp(Vec2 p) override {
-        if (auto* k = gameObject().GetComponent<UI::Input::KeyboardPushed>()) k->Up();
-        Button::OnPointerUp(p);
-    }
-};
-
-Color Hex(const std::string& h, Color fallback) {
-    if (h.size() != 7 || h[0] != '#') return fallback;
-    auto v = [&](int i) {
-        return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255;
-    };
-    return {v(1), v(3), v(5), 1};
-}
-
-// Key label colours of a skin from the assets manifest (up state).
-Color KeyLabelColour(int id) {
-    static nlohmann::json labels = [] {
-        std::ifstream in(CurrentConfig().assetsDir + "/manifest.json");
-        auto j = nlohmann::json::parse(in, nullptr, false);
-        return j.is_object() && j.contains("keyLabels") ? j["keyLabels"] : nlohmann::json::object();
-    }();
-    const std::string key = std::to_string(id);
-    if (labels.contains(key) && labels[key].contains("up") && labels[key]["up"].is_string())
-        return Hex(labels[key]["up"].get<std::string>(), Palette::Ink);
-    return Palette::Ink;
-}
-
-Object* FullPanel(Object* parent, const std::string& name) {
-    auto* o = parent->AddChild(name);
-    o->Stretch();
-    return o;
-}
-
-void Dim(Object* panel, float alpha = 0.62f) {
-    auto* img = panel->AddComponent<Image>();
-    img->SetColor({0.05f, 0.04f, 0.12f, alpha});
-}
-
 // --- Waiting screen ---------------------------------------------------------------------
 
-Avatar::PreMatchLoadingAvatar* WaitingSlot(Object* parent, int i) {
-    auto* o = parent->AddChild("Seat " + std::to_string(i + 1));
-    // Two by two, right to left: seat 1 (the player) top right.
-    const float x = (i % 2 == 0) ? 210.0f : -210.0f;
-    const float y = 720.0f + 500.0f * static_cast<float>(i / 2);
-    o->Place({0.5f, 0}, {340, 420}, {x, y});
-    auto* frame =
-        UI::Card(o, "Frame", {0.5f, 0}, {320, 320}, {0, 160}, {0.16f, 0.18f, 0.36f, 1}, 56);
-    auto* window = frame->gameObject().AddChild("Window");
-    window->Place({0.5f, 0.5f}, {290, 290});
-    window->AddComponent<Mask>();
-    auto* stripObj = window->AddChild("Strip");
-    stripObj->Place({0.5f, 0.5f}, {290, 290});
-    auto* strip = stripObj->AddComponent<RawImage>();
-    strip->SetTexture(UI::Sprite("roulette_strip"));
-    strip->SetUvRect({0, 0, 1, 0.2f});
-    auto* finalObj = window->AddChild("Final");
-    finalObj->Place({0.5f, 0.5f}, {290, 290}, {0, -290});
-    auto* finalImg = finalObj->AddComponent<Image>();
-    finalImg->SetSprite(0);
-    auto* label =
-        UI::PlacedLabel(o, "Name", "", 44, Palette::White, {0.5f, 1}, {340, 70}, {0, -30});
-    label->SetBold(true);
-    auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
-    slot->img = strip;
-    slot->finalImage = finalImg;
-    slot->nickName = label;
-    slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا", "رضا", "یلدا"};
-    slot->scrollSpeed = 3.0f + 0.4f * static_cast<float>(i);
-    slot->scrollSlowSpeed = 0.7f;
-    slot->slowDownFactor = 2.5f;
-    slot->imageChangeSpeed = 900;
-    o->AddComponent<WaitingSeat>()->slot = slot;
-    return slot;
-}
+// Two by two, right to left: seat 1 (the player) top right.
+const SlotLook kSlot{
+    {340, 420}, 320, 56,  290,
+    44,         70,  -30, {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا", "رضا", "یلدا"}};
 
 void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
     auto* panel = FullPanel(canvas, "Panel Find");
@@ -189,9 +83,9 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
     UI::PlacedLabel(panel, "Subtitle", "چهار نفر که بشیم بازی شروع میشه", 44, {1, 1, 1, 0.85f},
                     {0.5f, 0}, {1000, 90}, {0, 360});
     for (int i = 0; i < 4; ++i) {
-        WaitingSlot(panel, i);
+        const Vec2 at{(i % 2 == 0) ? 210.0f : -210.0f, 720.0f + 500.0f * static_cast<float>(i / 2)};
         find->userAnimatedAvatar.push_back(
-            panel->Find("Seat " + std::to_string(i + 1))->GetComponent<WaitingSeat>());
+            WaitingSlot(panel, i, at, 3.0f + 0.4f * static_cast<float>(i), kSlot));
     }
     UI::PlacedLabel(
         panel, "Tip",
@@ -283,13 +177,7 @@ UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32
     row->AddComponent<Button>()->onClick.Add([field] { field->SelectOrClearLetter(-1); });
     field->index = static_cast<std::uint8_t>(f);
     field->modeManager = mode;
-    auto* hl = row->AddChild("Highlight");
-    hl->Stretch(-4, -4, -4, -4);
-    auto* hlImg = hl->AddComponent<Image>();
-    hlImg->SetPicture(UI::Sprite("panel_light"));
-    hlImg->SetColor({1, 1, 1, 0});
-    hlImg->SetRaycastTarget(false);
-    field->highLightImage = hlImg;
+    field->highLightImage = Highlight(row, 4);
     auto* tag = UI::Card(row, "Tag", {1, 0}, {300, 44}, {-170, 24}, {0.36f, 0.28f, 0.62f, 1}, 22);
     tag->SetRaycastTarget(false);
     auto* caption = UI::Label(&tag->gameObject(), "Caption", "", 32, Palette::White);
@@ -317,61 +205,6 @@ UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32
     return field;
 }
 
-// One skin: a panel picture, 32 keys in four rows of eight (right to left).
-UI::Input::InputKeyboardNostalojiMode* BuildSkin(
-    Object* parent, int id, bool classic32, Manager::Game::Input::NostalojiModeInputsManager* im) {
-    auto* o = parent->AddChild("Keyboard " + std::to_string(id));
-    o->Stretch();
-    auto* panel = o->AddComponent<Image>();
-    panel->SetPicture(UI::Sprite("keyboard_" + std::to_string(id) + "_panel"));
-    UI::Input::InputKeyboardNostalojiMode* kb =
-        classic32 ? o->AddComponent<UI::Input::InputKeyboardNostaloji32Mode>()
-                  : o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
-    kb->Id = id;
-    kb->inputsManager = im;
-    const std::string prefix = "keyboard_" + std::to_string(id) + "_key_";
-    kb->ButtonUp = UI::Sprite(prefix + "up");
-    kb->ButtonDown = UI::Sprite(prefix + "down");
-    kb->ButtonDisable = UI::Sprite(prefix + "disable");
-    const Color ink = KeyLabelColour(id);
-    for (int k = 0; k < kKeys; ++k) {
-        auto* key = o->AddChild("Key " + std::to_string(k));
-        const int row = k / 8, col = k % 8;
-        key->Place({1, 0}, {120, 118}, {-78.0f - 132.0f * col, 78.0f + 126.0f * row});
-        auto* img = key->AddComponent<Image>();
-        img->SetPicture(kb->ButtonUp);
-        auto* b = key->AddComponent<Button>();
-        auto* label = UI::Label(key, "Text", "", 58, ink);
-        label->SetBold(true);
-        auto* ki = key->AddComponent<UI::Input::KeyInput>();
-        ki->buttonImage = img;
-        ki->index = k;
-        ki->inputKeyboard = kb;
-        // Answers repeat letters ("مهرداد"): classic keys write on every press.
-        ki->oneTimeKey = false;
-        kb->buttons.push_back(b);
-    }
-    return kb;
-}
-
-HeldButton* IconButton(Object* parent, const std::string& name, const std::string& icon,
-                       ButtonStyle style, Vec2 anchor, Vec2 size, Vec2 pos) {
-    auto* o = parent->AddChild(name);
-    o->Place(anchor, size, pos);
-    auto* img = o->AddComponent<Image>();
-    const std::string face = style == ButtonStyle::Danger      ? "button_danger"
-                             : style == ButtonStyle::Gold      ? "button_gold"
-                             : style == ButtonStyle::Secondary ? "button_secondary"
-                                                               : "button_primary";
-    img->SetPicture(UI::Sprite(face));
-    auto* pushed = o->AddComponent<UI::Input::KeyboardPushed>();
-    pushed->up = UI::Sprite(face);
-    pushed->down = UI::Sprite(face + "_pressed");
-    auto* b = o->AddComponent<HeldButton>();
-    UI::Picture(o, "Icon", icon, {0.5f, 0.5f}, {72, 72}, {0, 0});
-    return b;
-}
-
 void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager* mode,
                Manager::Game::Input::NostalojiModeInputsManager*& im, Object* managers) {
     auto* panel = FullPanel(canvas, "Panel Game");
@@ -380,37 +213,17 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     // Header: seat badges on the right, the clock in the middle, the menu on the left.
     auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 190}, {0, 95}, kHeader, 0);
     Object* h = &header->gameObject();
-    for (int i = 0; i < 4; ++i) {
-        auto* badge = h->AddChild("Seat " + std::to_string(i + 1));
-        badge->Place({1, 0.5f}, {150, 180}, {-85.0f - 150.0f * i, 0});
-        auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {104, 104}, {0, 60});
-        auto* name = UI::PlacedLabel(badge, "Name", i == 0 ? "" : "…", 28, Palette::White,
-                                     {0.5f, 0}, {150, 40}, {0, 132});
-        auto* score = UI::PlacedLabel(badge, "Score", "", 24, {1, 0.9f, 0.6f, 1}, {0.5f, 0},
-                                      {150, 30}, {0, 164});
-        auto* detail = badge->AddComponent<UI::User::UserDetail>();
-        detail->image = pic;
-        detail->nickName = name;
-        detail->score = score;
-        mode->userDetails.push_back(detail);
-    }
+    const BadgeLook seat{{150, 180}, 104, 60, 0, 28, 40, 132, 24, 30, 164, false};
+    for (int i = 0; i < 4; ++i)
+        mode->userDetails.push_back(Badge(h, "Seat " + std::to_string(i + 1), {1, 0.5f},
+                                          {-85.0f - 150.0f * i, 0}, false, seat,
+                                          i == 0 ? "" : "…"));
     auto* clockObj = h->AddChild("Clock");
     clockObj->Place({0, 0.5f}, {170, 170}, {290, 0});
     auto* ring = clockObj->AddComponent<Image>();
     ring->SetPicture(UI::Sprite("timer_ring"));
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerNosalojiMode>();
-    const float dx[] = {-36, 0, 36};
-    Text* digits[3];
-    for (int i = 0; i < 3; ++i) {
-        auto* d = clockObj->AddChild("Digit " + std::to_string(i));
-        d->Place({0.5f, 0.5f}, {40, 70}, {dx[i], 4});
-        auto* t = d->AddComponent<Text>();
-        t->SetFontSize(52);
-        t->SetBold(true);
-        t->SetColor(Palette::Ink);
-        t->SetPersianDigits(true);
-        digits[i] = t;
-    }
+    const auto digits = ClockDigits(clockObj, {-36, 0, 36}, {40, 70}, 52, "", true);
     clock->time0 = digits[0];
     clock->time1 = digits[1];
     clock->time2 = digits[2];
@@ -475,13 +288,14 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     auto* kbArea = panel->AddChild("Keyboard");
     kbArea->Place({0.5f, 1}, {1080, 530}, {0, -265});
     auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
-    for (int id = 30; id <= 33; ++id) {
-        auto* kb = BuildSkin(kbArea, id, classic32, im);
-        kb->up = up;
-        kb->down = down;
-        km->keyboards.push_back({id, kb});
-        kb->gameObject().SetActive(id == 30);
-    }
+    // Answers repeat letters ("مهرداد"): classic keys write on every press.
+    BuildKeyboards(
+        kbArea, km, im, up, down,
+        [classic32](Object* o) -> UI::Input::InputKeyboard* {
+            if (classic32) return o->AddComponent<UI::Input::InputKeyboardNostaloji32Mode>();
+            return o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
+        },
+        false);
     auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
     physical->backspace = backspace;
     for (Object* o : {view, bar2, kbArea})
@@ -492,12 +306,7 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* managers,
                  Manager::Game::ClassicModeManager* mode) {
-    auto* panel = FullPanel(canvas, "Panel Scores");
-    Dim(panel, 0.7f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1050, 1800}, {0, 0}, Palette::Card, 50);
-    Object* c = &card->gameObject();
-    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 70})
-        ->SetBold(true);
+    Object* c = ScoresCard(canvas, {1050, 1800}, 70);
     // Columns right to left: caption, then seats 1 to 4.
     const float captionX = -110, colW = 205;
     auto colX = [&](int j) { return captionX - 120 - colW / 2 - colW * static_cast<float>(j); };
@@ -534,13 +343,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
         bg->SetColor(r == 7 ? Color{0.93f, 0.88f, 1, 1} : Color{1, 1, 1, 1});
         bg->SetCornerRadius(20);
         auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
-        auto* hl = row->AddChild("Highlight");
-        hl->Stretch();
-        auto* hlImg = hl->AddComponent<Image>();
-        hlImg->SetColor({1, 1, 1, 0});
-        hlImg->SetPicture(UI::Sprite("panel_light"));
-        hlImg->SetRaycastTarget(false);
-        item->highlightImage = hlImg;
+        item->highlightImage = Highlight(row);
         // Kept clear of the card's rounded right edge, which clips ("اعضای بدن").
         auto* cap = UI::PlacedLabel(row, "Caption", "", 32, {0.36f, 0.28f, 0.62f, 1}, {1, 0.5f},
                                     {200, 120}, {captionX - 14, 0});
@@ -586,24 +389,8 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
 
 // --- Result, menus ------------------------------------------------------------------------
 
-// "+12" reads left to right: a plain text, not a right-to-left one.
-Text* Number(Object* parent, float size, Color color) {
-    auto* o = parent->AddChild("Value");
-    o->Place({0.5f, 0}, {360, 100}, {0, 130});
-    auto* t = o->AddComponent<Text>();
-    t->SetText("+0");
-    t->SetPersianDigits(true);
-    t->SetFontSize(size);
-    t->SetBold(true);
-    t->SetColor(color);
-    return t;
-}
-
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* managers) {
-    auto* panel = FullPanel(canvas, "Panel End Level");
-    Dim(panel, 0.75f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1180}, {0, 0}, Palette::Card, 60);
-    Object* c = &card->gameObject();
+    Object* c = EndCard(canvas, 1180);
     c->AddComponent<UI::PopIn>();
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
     auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
@@ -619,19 +406,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
         UI::PlacedLabel(c, "Rank", "", 86, Palette::Secondary, {0.5f, 0}, {700, 120}, {0, 540});
     rank->SetBold(true);
     end->rank = rank;
-    auto* scoreCard =
-        UI::Card(c, "Score Box", {0.5f, 0}, {380, 200}, {210, 740}, {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
-                    {360, 60}, {0, 45});
-    auto* score = Number(&scoreCard->gameObject(), 72, Palette::Primary);
-    end->score = score;
-    auto* coinCard =
-        UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 740}, {1, 0.96f, 0.86f, 1}, 30);
-    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
-    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
-                    {200, 60}, {20, 45});
-    auto* coin = Number(&coinCard->gameObject(), 72, {0.8f, 0.55f, 0.1f, 1});
-    end->coin = coin;
+    ResultBoxes(c, end, 740, {.persianDigits = true});
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {600, 150}, {0, -120});
     back->Bind(managers->GetComponent<SceneActions>(), "BackToMenu");
@@ -694,65 +469,21 @@ void AddAnimations(Object* managers, Object* canvas) {
     auto* animator = managers->AddComponent<Animator>();
     auto* ctl = managers->AddComponent<Manager::Game::EsmFamilAnimationController>();
     ctl->animator = animator;
-    auto fade = [](Object* target, float from, double duration) {
-        auto* e = Engine::Current();
-        auto* cg = target ? target->GetComponent<CanvasGroup>() : nullptr;
-        if (!e || !cg) return;
-        TweenSpec t;
-        t.target = cg;
-        t.owner = target;
-        t.from = from;
-        t.to = 1;
-        t.duration = duration;
-        t.ease = Ease::OutQuad;
-        t.set = [cg](float v) { cg->SetAlpha(v); };
-        e->GetTweens().Kill(cg);
-        e->GetTweens().Start(std::move(t));
-    };
-    auto pop = [](Object* target) {
-        auto* e = Engine::Current();
-        if (!e || !target) return;
-        TweenSpec t;
-        t.target = target;
-        t.owner = target;
-        t.from = 0.8f;
-        t.to = 1;
-        t.duration = 0.35;
-        t.ease = Ease::OutBack;
-        t.set = [target](float v) { target->SetLocalScale({v, v}); };
-        e->GetTweens().Start(std::move(t));
-    };
     Object* select = canvas->Find("Panel Select Letter");
     Object* scores = canvas->Find("Panel Scores/Card");
     Object* end = canvas->Find("Panel End Level/Card");
-    animator->AddState("Nostalgia Enter", [=](Object&) { fade(select, 0, 0.6); });
-    animator->AddState("Nostalgia Enter 2nd", [=](Object&) { fade(select, 0.2f, 0.35); });
-    animator->AddState("Scoreboard", [=](Object&) { pop(scores); });
-    animator->AddState("Pop Up End Score", [=](Object&) { pop(end); });
+    animator->AddState("Nostalgia Enter", [=](Object&) { FadeIn(select, 0, 0.6); });
+    animator->AddState("Nostalgia Enter 2nd", [=](Object&) { FadeIn(select, 0.2f, 0.35); });
+    animator->AddState("Scoreboard", [=](Object&) { Pop(scores); });
+    animator->AddState("Pop Up End Score", [=](Object&) { Pop(end); });
 }
 
 }  // namespace
 
 void WireGameUi() {
     using Manager::Game::GameUi;
-    GameUi::playSfx = [](const std::string& tag) {
-        auto* sm = Manager::SoundManager::Instance;
-        if (!sm) return;
-        try {
-            sm->PlaySfx(tag);
-        } catch (const std::exception& e) {
-            Log::Warning(e.what());
-        }
-    };
-    GameUi::playMusic = [](const std::string& tag) {
-        auto* sm = Manager::SoundManager::Instance;
-        if (!sm) return;
-        try {
-            sm->PlayMusic(tag);
-        } catch (const std::exception& e) {
-            Log::Warning(e.what());
-        }
-    };
+    GameUi::playSfx = &Manager::SoundManager::PlaySfxIfAny;
+    GameUi::playMusic = &Manager::SoundManager::PlayMusicIfAny;
     GameUi::stopMusic = [] {
         if (auto* sm = Manager::SoundManager::Instance) sm->StopMusic();
     };
@@ -811,22 +542,9 @@ void WireGameUi() {
 }
 
 void BuildEsmFamilScene(Scene& s, bool classic32) {
-    const std::string& assets = CurrentConfig().assetsDir;
-    Manager::SpriteManager::Install(assets);
-    if (!Manager::SoundManager::Instance) {
-        auto* sound = s.CreateRoot("Sound Manager");
-        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
-    }
-    WireGameUi();
+    auto* canvas = MatchCanvas(s);
 
-    auto* canvas = s.CreateRoot("Canvas");
-    canvas->Stretch();
-    auto* bg = canvas->AddComponent<Image>();
-    bg->SetPicture(UI::Sprite("background_game"));
-
-    auto* managers = canvas->AddChild("Managers");
-    managers->Stretch();
-    managers->AddComponent<SceneActions>();
+    auto* managers = Managers(canvas);
     Manager::Game::ClassicModeManager* mode =
         classic32 ? static_cast<Manager::Game::ClassicModeManager*>(
                         managers->AddComponent<Manager::Game::Nostaloji32ModeManager>())
@@ -876,9 +594,7 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     auto* findBg = canvas->Find("Panel Find")->AddComponent<Image>();
     findBg->SetPicture(UI::Sprite("background_menu"));
 
-    UI::BuildMessageBox(s.CreateRoot("Message Box"));
-    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
-    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildMessageBoxes(s);
 }
 
 void BuildEsmFamil(Scene& s) {

@@ -10,41 +10,22 @@
 #include "game/jadid/InputRowManager_JadidMode.h"
 #include "game/jadid/JadidModeManager.h"
 #include "input/GameUi.h"
+#include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
 using UI::ButtonStyle;
 namespace Palette = UI::Palette;
+using namespace kit;
 
 namespace {
 
 constexpr int kRows = 5;
-constexpr int kKeys = 32;
 constexpr Color kHeader{0.20f, 0.16f, 0.36f, 0.92f};
 constexpr Color kTag{0.36f, 0.28f, 0.62f, 1};
-
-class JadidActions : public Component {
-  protected:
-    void Awake() override {
-        RegisterAction("BackToMenu",
-                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
-    }
-    bool WantsUpdate() const override { return false; }
-};
-
-Object* FullPanel(Object* parent, const std::string& name) {
-    auto* o = parent->AddChild(name);
-    o->Stretch();
-    return o;
-}
 
 UI::Input::InputJadid* BuildRow(Object* parent, int r,
                                 UI::Input::InputRowManager_JadidMode* table) {
@@ -55,12 +36,7 @@ UI::Input::InputJadid* BuildRow(Object* parent, int r,
     bg->SetCornerRadius(30);
     auto* input = row->AddComponent<UI::Input::InputJadid>();
     row->AddComponent<Button>()->onClick.Add([input] { input->GetFocus(); });
-    auto* hl = row->AddChild("Highlight");
-    hl->Stretch(-5, -5, -5, -5);
-    input->highligthImage = hl->AddComponent<Image>();
-    input->highligthImage->SetPicture(UI::Sprite("panel_light"));
-    input->highligthImage->SetColor({1, 1, 1, 0});
-    input->highligthImage->SetRaycastTarget(false);
+    input->highligthImage = Highlight(row, 5);
     auto* tag = UI::Card(row, "Tag", {1, 0.5f}, {200, 90}, {-115, 0}, kTag, 30);
     tag->SetRaycastTarget(false);
     auto* caption = UI::Label(&tag->gameObject(), "Caption", "", 38, Palette::White);
@@ -98,24 +74,9 @@ UI::Input::InputJadid* BuildRow(Object* parent, int r,
     return input;
 }
 
-Text* Number(Object* parent, Color color) {
-    auto* o = parent->AddChild("Value");
-    o->Place({0.5f, 0}, {360, 100}, {0, 130});
-    // "+15" reads left to right.
-    auto* t = o->AddComponent<Text>();
-    t->SetText("+0");
-    t->SetFontSize(72);
-    t->SetBold(true);
-    t->SetColor(color);
-    return t;
-}
-
 void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::JadidModeManager* mode,
-              JadidActions* actions) {
-    auto* panel = FullPanel(canvas, "Panel End Level");
-    panel->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.12f, 0.75f});
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1100}, {0, 0}, Palette::Card, 60);
-    Object* c = &card->gameObject();
+              SceneActions* actions) {
+    Object* c = EndCard(canvas, 1100);
     c->AddComponent<UI::PopIn>();
     auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
     thumb->SetColor(Palette::Gold);
@@ -124,17 +85,7 @@ void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::Jadid
         UI::PlacedLabel(c, "Rank", "", 56, Palette::Secondary, {0.5f, 0}, {860, 120}, {0, 370});
     rank->SetBold(true);
     end->rank = rank;
-    auto* rows =
-        UI::Card(c, "Rows Box", {0.5f, 0}, {380, 200}, {210, 590}, {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&rows->gameObject(), "Caption", "ردیف‌ها", 38, Palette::SoftInk,
-                    {0.5f, 0}, {360, 60}, {0, 45});
-    end->score = Number(&rows->gameObject(), Palette::Primary);
-    auto* coins =
-        UI::Card(c, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 590}, {1, 0.96f, 0.86f, 1}, 30);
-    UI::Picture(&coins->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
-    UI::PlacedLabel(&coins->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
-                    {200, 60}, {20, 45});
-    end->coin = Number(&coins->gameObject(), {0.8f, 0.55f, 0.1f, 1});
+    ResultBoxes(c, end, 590, {.scoreBox = "Rows Box", .scoreCaption = "ردیف‌ها"});
     auto* next = UI::MakeButton(c, "Next", "جدول بعدی", ButtonStyle::Primary, {0.5f, 1}, {380, 140},
                                 {210, -120});
     next->Bind(mode, "NextTable");
@@ -146,20 +97,9 @@ void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::Jadid
 }  // namespace
 
 void BuildJadid(Scene& s) {
-    const std::string& assets = CurrentConfig().assetsDir;
-    Manager::SpriteManager::Install(assets);
-    if (!Manager::SoundManager::Instance) {
-        auto* sound = s.CreateRoot("Sound Manager");
-        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
-    }
-    WireGameUi();
-
-    auto* canvas = s.CreateRoot("Canvas");
-    canvas->Stretch();
-    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
-    auto* managers = canvas->AddChild("Managers");
-    managers->Stretch();
-    auto* actions = managers->AddComponent<JadidActions>();
+    auto* canvas = MatchCanvas(s);
+    auto* managers = Managers(canvas);
+    auto* actions = managers->GetComponent<SceneActions>();
     auto* mode = managers->AddComponent<Manager::Game::JadidModeManager>();
     auto* clock = managers->AddComponent<Manager::Game::ClockTimer_jadid>();
     mode->clock = clock;
@@ -247,9 +187,7 @@ void BuildJadid(Scene& s) {
     canvas->Find("Panel End Level")->SetActive(false);
     canvas->Find("Panel End Level")->SetAsLastSibling();
 
-    UI::BuildMessageBox(s.CreateRoot("Message Box"));
-    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
-    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildMessageBoxes(s);
 }
 
 }  // namespace scenes

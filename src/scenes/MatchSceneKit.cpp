@@ -6,6 +6,7 @@
 #include "account/ProfileUI.h"
 #include "engine/Engine.h"
 #include "engine/Layout.h"
+#include "game/EndLevel.h"
 #include "game/FindOpponent.h"
 #include "game/ModeManager.h"
 #include "input/GameUi.h"
@@ -13,6 +14,11 @@
 #include "input/KeyboardManager.h"
 #include "input/KeyboardPushed.h"
 #include "scenes/Scenes.h"
+#include "ui/ExitMessageBox.h"
+#include "ui/MessageBox.h"
+#include "ui/PopupMessageBox.h"
+#include "ui/SoundManager.h"
+#include "ui/SpriteManager.h"
 
 namespace scenes::kit {
 
@@ -68,6 +74,61 @@ void SceneActions::Awake() {
                    std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
 }
 
+Object* MatchCanvas(Scene& s) {
+    const std::string& assets = CurrentConfig().assetsDir;
+    Manager::SpriteManager::Install(assets);
+    if (!Manager::SoundManager::Instance) {
+        auto* sound = s.CreateRoot("Sound Manager");
+        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
+    }
+    WireGameUi();
+    auto* canvas = s.CreateRoot("Canvas");
+    canvas->Stretch();
+    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
+    return canvas;
+}
+
+void BuildMessageBoxes(Scene& s) {
+    UI::BuildMessageBox(s.CreateRoot("Message Box"));
+    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
+    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+}
+
+Object* Managers(Object* canvas) {
+    auto* managers = canvas->AddChild("Managers");
+    managers->Stretch();
+    managers->AddComponent<SceneActions>();
+    return managers;
+}
+
+Object* EndCard(Object* canvas, float height) {
+    auto* panel = FullPanel(canvas, "Panel End Level");
+    Dim(panel, 0.75f);
+    return &UI::Card(panel, "Card", {0.5f, 0.5f}, {940, height}, {0, 0}, UI::Palette::Card, 60)
+                ->gameObject();
+}
+
+Object* ScoresCard(Object* canvas, Vec2 size, float titleY) {
+    auto* panel = FullPanel(canvas, "Panel Scores");
+    Dim(panel, 0.7f);
+    Object* c =
+        &UI::Card(panel, "Card", {0.5f, 0.5f}, size, {0, 0}, UI::Palette::Card, 50)->gameObject();
+    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, UI::Palette::Ink, {0.5f, 0}, {900, 100},
+                    {0, titleY})
+        ->SetBold(true);
+    return c;
+}
+
+Image* Highlight(Object* row, float inset) {
+    auto* hl = row->AddChild("Highlight");
+    hl->Stretch(-inset, -inset, -inset, -inset);
+    auto* img = hl->AddComponent<Image>();
+    img->SetPicture(UI::Sprite("panel_light"));
+    img->SetColor({1, 1, 1, 0});
+    img->SetRaycastTarget(false);
+    return img;
+}
+
 Object* FullPanel(Object* parent, const std::string& name) {
     auto* o = parent->AddChild(name);
     o->Stretch();
@@ -76,6 +137,40 @@ Object* FullPanel(Object* parent, const std::string& name) {
 
 void Dim(Object* panel, float alpha) {
     panel->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.12f, alpha});
+}
+
+WaitingSeat* WaitingSlot(Object* panel, int i, Vec2 pos, float speed, const SlotLook& look) {
+    auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
+    o->Place({0.5f, 0}, look.size, pos);
+    auto* frame = UI::Card(o, "Frame", {0.5f, 0}, {look.frame, look.frame}, {0, look.frame / 2},
+                           {0.16f, 0.18f, 0.36f, 1}, look.radius);
+    auto* window = frame->gameObject().AddChild("Window");
+    window->Place({0.5f, 0.5f}, {look.window, look.window});
+    window->AddComponent<Mask>();
+    auto* stripObj = window->AddChild("Strip");
+    stripObj->Place({0.5f, 0.5f}, {look.window, look.window});
+    auto* strip = stripObj->AddComponent<RawImage>();
+    strip->SetTexture(UI::Sprite("roulette_strip"));
+    strip->SetUvRect({0, 0, 1, 0.2f});
+    auto* finalObj = window->AddChild("Final");
+    finalObj->Place({0.5f, 0.5f}, {look.window, look.window}, {0, -look.window});
+    auto* finalImg = finalObj->AddComponent<Image>();
+    finalImg->SetSprite(0);
+    auto* label = UI::PlacedLabel(o, "Name", "", look.nameSize, Palette::White, {0.5f, 1},
+                                  {look.size.x, look.nameHeight}, {0, look.nameY});
+    label->SetBold(true);
+    auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
+    slot->img = strip;
+    slot->finalImage = finalImg;
+    slot->nickName = label;
+    slot->randomNames = look.names;
+    slot->scrollSpeed = speed;
+    slot->scrollSlowSpeed = 0.7f;
+    slot->slowDownFactor = 2.5f;
+    slot->imageChangeSpeed = 900;
+    auto* seat = o->AddComponent<WaitingSeat>();
+    seat->slot = slot;
+    return seat;
 }
 
 void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
@@ -87,38 +182,9 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
     UI::PlacedLabel(panel, "Subtitle", subtitle, 44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90},
                     {0, 410});
     for (int i = 0; i < seats; ++i) {
-        auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
         const float x = seats == 1 ? 0.0f : (i == 0 ? 230.0f : -230.0f);
-        o->Place({0.5f, 0}, {380, 460}, {x, 880});
-        auto* frame =
-            UI::Card(o, "Frame", {0.5f, 0}, {360, 360}, {0, 180}, {0.16f, 0.18f, 0.36f, 1}, 60);
-        auto* window = frame->gameObject().AddChild("Window");
-        window->Place({0.5f, 0.5f}, {320, 320});
-        window->AddComponent<Mask>();
-        auto* stripObj = window->AddChild("Strip");
-        stripObj->Place({0.5f, 0.5f}, {320, 320});
-        auto* strip = stripObj->AddComponent<RawImage>();
-        strip->SetTexture(UI::Sprite("roulette_strip"));
-        strip->SetUvRect({0, 0, 1, 0.2f});
-        auto* finalObj = window->AddChild("Final");
-        finalObj->Place({0.5f, 0.5f}, {320, 320}, {0, -320});
-        auto* finalImg = finalObj->AddComponent<Image>();
-        finalImg->SetSprite(0);
-        auto* label =
-            UI::PlacedLabel(o, "Name", "", 46, Palette::White, {0.5f, 1}, {380, 70}, {0, -30});
-        label->SetBold(true);
-        auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
-        slot->img = strip;
-        slot->finalImage = finalImg;
-        slot->nickName = label;
-        slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا"};
-        slot->scrollSpeed = 3.2f + 0.5f * static_cast<float>(i);
-        slot->scrollSlowSpeed = 0.7f;
-        slot->slowDownFactor = 2.5f;
-        slot->imageChangeSpeed = 900;
-        auto* seat = o->AddComponent<WaitingSeat>();
-        seat->slot = slot;
-        find->userAnimatedAvatar.push_back(seat);
+        find->userAnimatedAvatar.push_back(
+            WaitingSlot(panel, i, {x, 880}, 3.2f + 0.5f * static_cast<float>(i)));
     }
     if (seats == 2)
         UI::PlacedLabel(panel, "Versus", "در برابر", 56, Palette::Gold, {0.5f, 0}, {300, 90},
@@ -127,20 +193,22 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
 }
 
 UI::User::UserDetail* Badge(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                            bool dark) {
+                            bool dark, const BadgeLook& look, const std::string& nick) {
     auto* badge = parent->AddChild(name);
-    badge->Place(anchor, {260, 180}, pos);
-    auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {104, 104}, {0, 58});
-    pic->SetCornerRadius(52);
+    badge->Place(anchor, look.size, pos);
+    auto* pic =
+        UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {look.avatar, look.avatar}, {0, look.avatarY});
+    if (look.radius > 0) pic->SetCornerRadius(look.radius);
     const Color ink = dark ? Palette::Ink : Palette::White;
-    auto* nick = UI::PlacedLabel(badge, "Name", "…", 32, ink, {0.5f, 0}, {260, 44}, {0, 132});
-    nick->SetBold(true);
-    auto* score =
-        UI::PlacedLabel(badge, "Score", "", 26, dark ? Palette::SoftInk : Color{1, 0.9f, 0.6f, 1},
-                        {0.5f, 0}, {260, 32}, {0, 166});
+    auto* nickName = UI::PlacedLabel(badge, "Name", nick, look.nameSize, ink, {0.5f, 0},
+                                     {look.size.x, look.nameHeight}, {0, look.nameY});
+    if (look.boldName) nickName->SetBold(true);
+    auto* score = UI::PlacedLabel(badge, "Score", "", look.scoreSize,
+                                  dark ? Palette::SoftInk : Color{1, 0.9f, 0.6f, 1}, {0.5f, 0},
+                                  {look.size.x, look.scoreHeight}, {0, look.scoreY});
     auto* detail = badge->AddComponent<UI::User::UserDetail>();
     detail->image = pic;
-    detail->nickName = nick;
+    detail->nickName = nickName;
     detail->score = score;
     return detail;
 }
@@ -183,13 +251,7 @@ void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
         field->index = static_cast<std::uint8_t>(f);
         field->modeManager = mode;
         field->background = bg;
-        auto* hl = row->AddChild("Highlight");
-        hl->Stretch(-5, -5, -5, -5);
-        auto* hlImg = hl->AddComponent<Image>();
-        hlImg->SetPicture(UI::Sprite("panel_light"));
-        hlImg->SetColor({1, 1, 1, 0});
-        hlImg->SetRaycastTarget(false);
-        field->highLightImage = hlImg;
+        field->highLightImage = Highlight(row, 5);
         auto* tag =
             UI::Card(row, "Tag", {1, 0}, {250, 46}, {-150, 28}, {0.36f, 0.28f, 0.62f, 1}, 23);
         tag->SetRaycastTarget(false);
@@ -220,7 +282,8 @@ void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
 
 void BuildKeyboards(Object* area, Manager::Game::KeyboardManager* km,
                     Manager::Game::Input::InputsManager* im, Button* up, Button* down,
-                    const std::function<UI::Input::InputKeyboard*(Object*)>& make) {
+                    const std::function<UI::Input::InputKeyboard*(Object*)>& make,
+                    bool oneTimeKey) {
     for (int id = 30; id <= 33; ++id) {
         auto* o = area->AddChild("Keyboard " + std::to_string(id));
         o->Stretch();
@@ -249,7 +312,7 @@ void BuildKeyboards(Object* area, Manager::Game::KeyboardManager* km,
             ki->buttonImage = img;
             ki->index = k;
             ki->inputKeyboard = kb;
-            ki->oneTimeKey = true;
+            ki->oneTimeKey = oneTimeKey;
             kb->buttons.push_back(b);
         }
         km->keyboards.push_back({id, kb});
@@ -257,16 +320,51 @@ void BuildKeyboards(Object* area, Manager::Game::KeyboardManager* km,
     }
 }
 
+std::vector<Text*> ClockDigits(Object* clock, const std::vector<float>& xs, Vec2 box,
+                               float fontSize, const std::string& initial, bool persianDigits) {
+    std::vector<Text*> digits;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        auto* d = clock->AddChild("Digit " + std::to_string(i));
+        d->Place({0.5f, 0.5f}, box, {xs[i], 4});
+        auto* t = d->AddComponent<Text>();
+        t->SetFontSize(fontSize);
+        t->SetBold(true);
+        t->SetColor(Palette::Ink);
+        if (persianDigits) t->SetPersianDigits(true);
+        if (!initial.empty()) t->SetText(initial);
+        digits.push_back(t);
+    }
+    return digits;
+}
+
 Text* Number(Object* parent, const std::string& name, float size, Color color, Vec2 anchor,
-             Vec2 box, Vec2 pos) {
+             Vec2 box, Vec2 pos, bool persianDigits) {
     auto* o = parent->AddChild(name);
     o->Place(anchor, box, pos);
     auto* t = o->AddComponent<Text>();
     t->SetText("+0");
+    if (persianDigits) t->SetPersianDigits(true);
     t->SetFontSize(size);
     t->SetBold(true);
     t->SetColor(color);
     return t;
+}
+
+void ResultBoxes(Object* card, Manager::Game::EndLevel* end, float y, const ResultBoxesLook& look) {
+    auto* scoreCard = UI::Card(card, look.scoreBox, {0.5f, 0}, {380, look.height}, {210, y},
+                               {0.93f, 0.98f, 0.93f, 1}, 30);
+    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", look.scoreCaption, look.captionSize,
+                    Palette::SoftInk, {0.5f, 0}, {360, 60}, {0, look.captionY});
+    end->score = Number(&scoreCard->gameObject(), "Value", look.valueSize, Palette::Primary,
+                        {0.5f, 0}, {360, 100}, {0, look.valueY}, look.persianDigits);
+    auto* coinCard = UI::Card(card, "Coin Box", {0.5f, 0}, {380, look.height}, {-210, y},
+                              {1, 0.96f, 0.86f, 1}, 30);
+    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60},
+                {look.coinIconX, look.captionY});
+    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", look.captionSize, Palette::SoftInk,
+                    {0.5f, 0}, {200, 60}, {20, look.captionY});
+    end->coin = Number(&coinCard->gameObject(), "Value", look.valueSize, {0.8f, 0.55f, 0.1f, 1},
+                       {0.5f, 0}, {360, 100}, {0, look.valueY}, look.persianDigits);
 }
 
 namespace {

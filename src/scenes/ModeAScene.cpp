@@ -24,20 +24,17 @@
 #include "input/GameUi.h"
 #include "input/KeyInput.h"
 #include "input/KeyboardManager.h"
+#include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
 #include "ui/PreMatchLoadingAvatar.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
 using UI::ButtonStyle;
 namespace Palette = UI::Palette;
+using namespace kit;
 
 namespace {
 
@@ -46,33 +43,6 @@ constexpr int kLabels = 5;
 constexpr int kEndLines = 3;
 constexpr Color kHeader{0.20f, 0.16f, 0.36f, 0.92f};
 constexpr Color kNumber{0.36f, 0.28f, 0.62f, 1};
-
-class ModeASeat : public Component, public Manager::Game::IWaitingSeat {
-  public:
-    Avatar::PreMatchLoadingAvatar* slot = nullptr;
-    void Run() override { slot->Run(); }
-    void SetAvatar(int id) override { slot->SetAvatar(id); }
-    void ForceSetAvatar(int id) override { slot->ForceSetAvatar(id); }
-    void DisableAnimation() override { slot->DisableAnimation(); }
-    void SetNickName(const std::string& n) override { slot->SetNickName(n); }
-    void SetReady(bool r) override { slot->SetReady(r); }
-    bool WantsUpdate() const override { return false; }
-};
-
-class ModeAActions : public Component {
-  protected:
-    void Awake() override {
-        RegisterAction("BackToMenu",
-                       std::function<void()>([] { Manager::Game::GameUi::LoadScene("Menu"); }));
-    }
-    bool WantsUpdate() const override { return false; }
-};
-
-Object* FullPanel(Object* parent, const std::string& name) {
-    auto* o = parent->AddChild(name);
-    o->Stretch();
-    return o;
-}
 
 Image* Overlay(Object* card, const std::string& name, Color c) {
     auto* o = card->AddChild(name);
@@ -96,39 +66,14 @@ void BuildFind(Object* canvas, Manager::Game::FindOpponent* find,
         panel, "Subtitle",
         "مسابقه تا به تا: دو نفره، جفت‌ها رو زودتر پیدا کن",
         44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 410});
-    for (int i = 0; i < 2; ++i) {
-        auto* o = panel->AddChild("Seat " + std::to_string(i + 1));
-        o->Place({0.5f, 0}, {380, 460}, {i == 0 ? 220.0f : -220.0f, 900});
-        auto* frame =
-            UI::Card(o, "Frame", {0.5f, 0}, {340, 340}, {0, 170}, {0.16f, 0.18f, 0.36f, 1}, 60);
-        auto* window = frame->gameObject().AddChild("Window");
-        window->Place({0.5f, 0.5f}, {310, 310});
-        window->AddComponent<Mask>();
-        auto* stripObj = window->AddChild("Strip");
-        stripObj->Place({0.5f, 0.5f}, {310, 310});
-        auto* strip = stripObj->AddComponent<RawImage>();
-        strip->SetTexture(UI::Sprite("roulette_strip"));
-        strip->SetUvRect({0, 0, 1, 0.2f});
-        auto* finalObj = window->AddChild("Final");
-        finalObj->Place({0.5f, 0.5f}, {310, 310}, {0, -310});
-        auto* finalImg = finalObj->AddComponent<Image>();
-        finalImg->SetSprite(0);
-        auto* label =
-            UI::PlacedLabel(o, "Name", "", 46, Palette::White, {0.5f, 1}, {380, 80}, {0, -40});
-        label->SetBold(true);
-        auto* slot = o->AddComponent<Avatar::PreMatchLoadingAvatar>();
-        slot->img = strip;
-        slot->finalImage = finalImg;
-        slot->nickName = label;
-        slot->randomNames = {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا"};
-        slot->scrollSpeed = 3.2f;
-        slot->scrollSlowSpeed = 0.7f;
-        slot->slowDownFactor = 2.5f;
-        slot->imageChangeSpeed = 900;
-        auto* seat = o->AddComponent<ModeASeat>();
-        seat->slot = slot;
-        find->userAnimatedAvatar.push_back(seat);
-    }
+    SlotLook look;
+    look.frame = 340;
+    look.window = 310;
+    look.nameHeight = 80;
+    look.nameY = -40;
+    for (int i = 0; i < 2; ++i)
+        find->userAnimatedAvatar.push_back(
+            WaitingSlot(panel, i, {i == 0 ? 220.0f : -220.0f, 900}, 3.2f, look));
     UI::PlacedLabel(panel, "Versus", "در برابر", 48, Palette::Gold, {0.5f, 0}, {300, 90}, {0, 1080})
         ->SetBold(true);
     auto* cancel = UI::MakeButton(panel, "Cancel", "انصراف", ButtonStyle::Danger, {0.5f, 1},
@@ -140,37 +85,17 @@ void BuildHeader(Object* panel, Manager::Game::AModeManager* mode, Object* manag
     auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
     Object* h = &header->gameObject();
     // The player on the right, the opponent on the left, the clock between them.
-    for (int i = 0; i < 2; ++i) {
-        auto* badge = h->AddChild("Seat " + std::to_string(i + 1));
-        badge->Place({i == 0 ? 1.0f : 0.0f, 0.5f}, {200, 190}, {i == 0 ? -130.0f : 330.0f, 0});
-        auto* pic = UI::Picture(badge, "Avatar", 0, {0.5f, 0}, {110, 110}, {0, 62});
-        pic->SetCornerRadius(55);
-        auto* name = UI::PlacedLabel(badge, "Name", i == 0 ? "" : "…", 30, Palette::White,
-                                     {0.5f, 0}, {200, 44}, {0, 140});
-        auto* score = UI::PlacedLabel(badge, "Score", "", 24, {1, 0.9f, 0.6f, 1}, {0.5f, 0},
-                                      {200, 30}, {0, 174});
-        auto* detail = badge->AddComponent<UI::User::UserDetail>();
-        detail->image = pic;
-        detail->nickName = name;
-        detail->score = score;
-        mode->userDetails.push_back(detail);
-    }
+    const BadgeLook seat{{200, 190}, 110, 62, 55, 30, 44, 140, 24, 30, 174, false};
+    for (int i = 0; i < 2; ++i)
+        mode->userDetails.push_back(
+            Badge(h, "Seat " + std::to_string(i + 1), {i == 0 ? 1.0f : 0.0f, 0.5f},
+                  {i == 0 ? -130.0f : 330.0f, 0}, false, seat, i == 0 ? "" : "…"));
     auto* clockObj = h->AddChild("Clock");
     clockObj->Place({0.5f, 0.5f}, {170, 170}, {-40, 0});
     clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerAMode>();
-    Text* digits[2];
-    for (int i = 0; i < 2; ++i) {
-        auto* d = clockObj->AddChild("Digit " + std::to_string(i));
-        // Digits read left to right: the tens on the left.
-        d->Place({0.5f, 0.5f}, {40, 76}, {i == 0 ? -17.0f : 17.0f, 4});
-        auto* t = d->AddComponent<Text>();
-        t->SetFontSize(58);
-        t->SetBold(true);
-        t->SetColor(Palette::Ink);
-        t->SetText("0");
-        digits[i] = t;
-    }
+    // Digits read left to right: the tens on the left.
+    const auto digits = ClockDigits(clockObj, {-17, 17}, {40, 76}, 58, "0");
     clock->time0 = digits[0];
     clock->time1 = digits[1];
     auto* leave =
@@ -196,12 +121,7 @@ void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
         card->AddComponent<CanvasGroup>();
         auto* in = card->AddComponent<UI::Input::InputAMode>();
         // The marker of the second pick lies under the overlays, so red still shows on it.
-        auto* hl = card->AddChild("Highlight");
-        hl->Stretch(-5, -5, -5, -5);
-        in->higthLightImage = hl->AddComponent<Image>();
-        in->higthLightImage->SetPicture(UI::Sprite("panel_light"));
-        in->higthLightImage->SetColor({1, 1, 1, 0});
-        in->higthLightImage->SetRaycastTarget(false);
+        in->higthLightImage = Highlight(card, 5);
         in->yellowLayer = Overlay(card, "Yellow", {1.0f, 0.82f, 0.25f, 0.75f});
         in->redLayer = Overlay(card, "Red", {0.92f, 0.30f, 0.28f, 0.8f});
         in->greenLayer = Overlay(card, "Green", {0.30f, 0.78f, 0.45f, 0.8f});
@@ -296,25 +216,10 @@ UI::Input::InputKeyboardAMode* BuildSkin(Object* area, int id,
     return kb;
 }
 
-Text* Number(Object* parent, Color color) {
-    auto* o = parent->AddChild("Value");
-    o->Place({0.5f, 0}, {360, 100}, {0, 130});
-    // "+12" reads left to right.
-    auto* t = o->AddComponent<Text>();
-    t->SetText("+0");
-    t->SetFontSize(72);
-    t->SetBold(true);
-    t->SetColor(color);
-    return t;
-}
-
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                    Manager::Game::CorrectAnswerSetterAMode* setter,
-                   Manager::Game::AModeEndLevel* endAnim, ModeAActions* actions) {
-    auto* panel = FullPanel(canvas, "Panel End Level");
-    panel->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.12f, 0.75f});
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1240}, {0, 0}, Palette::Card, 60);
-    Object* c = &card->gameObject();
+                   Manager::Game::AModeEndLevel* endAnim, SceneActions* actions) {
+    Object* c = EndCard(canvas, 1240);
 
     auto* score = c->AddChild("Score Page");
     score->Stretch();
@@ -328,17 +233,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
         UI::PlacedLabel(score, "Rank", "", 58, Palette::Secondary, {0.5f, 0}, {860, 120}, {0, 480});
     rank->SetBold(true);
     end->rank = rank;
-    auto* scoreCard = UI::Card(score, "Score Box", {0.5f, 0}, {380, 200}, {210, 700},
-                               {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 38, Palette::SoftInk, {0.5f, 0},
-                    {360, 60}, {0, 45});
-    end->score = Number(&scoreCard->gameObject(), Palette::Primary);
-    auto* coinCard =
-        UI::Card(score, "Coin Box", {0.5f, 0}, {380, 200}, {-210, 700}, {1, 0.96f, 0.86f, 1}, 30);
-    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-110, 45});
-    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 38, Palette::SoftInk, {0.5f, 0},
-                    {200, 60}, {20, 45});
-    end->coin = Number(&coinCard->gameObject(), {0.8f, 0.55f, 0.1f, 1});
+    ResultBoxes(score, end, 700);
     auto* toPairs = UI::MakeButton(score, "Pairs", "جفت‌ها", ButtonStyle::Secondary,
                                    {0.5f, 1}, {380, 140}, {210, -130});
     toPairs->Bind(endAnim, "ChangeToAnswers");
@@ -388,54 +283,30 @@ void AddAnimations(Object* managers, Object* canvas, Manager::Game::AModeEndLeve
     Object* card = canvas->Find("Panel End Level/Card");
     Object* score = card->Find("Score Page");
     Object* qa = card->Find("QA Page");
-    auto pop = [](Object* target, float from) {
-        auto* e = Engine::Current();
-        if (!e || !target) return;
-        TweenSpec t;
-        t.target = target;
-        t.owner = target;
-        t.from = from;
-        t.to = 1;
-        t.duration = 0.35;
-        t.ease = Ease::OutBack;
-        t.set = [target](float v) { target->SetLocalScale({v, v}); };
-        e->GetTweens().Start(std::move(t));
-    };
-    animator->AddState("Enter Game", [=](Object&) { pop(game, 0.92f); });
+    animator->AddState("Enter Game", [=](Object&) { Pop(game, 0.92f); });
     animator->AddState("Panel End PopUp", [=](Object&) {
         score->SetActive(true);
         qa->SetActive(false);
-        pop(card, 0.8f);
+        Pop(card, 0.8f);
     });
     animator->AddState("PageFlipScoreToQA", [=](Object&) {
         score->SetActive(false);
         qa->SetActive(true);
-        pop(qa, 0.9f);
+        Pop(qa, 0.9f);
     });
     animator->AddState("PageFlipQAToScore", [=](Object&) {
         qa->SetActive(false);
         score->SetActive(true);
-        pop(score, 0.9f);
+        Pop(score, 0.9f);
     });
 }
 
 }  // namespace
 
 void BuildAMode(Scene& s) {
-    const std::string& assets = CurrentConfig().assetsDir;
-    Manager::SpriteManager::Install(assets);
-    if (!Manager::SoundManager::Instance) {
-        auto* sound = s.CreateRoot("Sound Manager");
-        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
-    }
-    WireGameUi();
-
-    auto* canvas = s.CreateRoot("Canvas");
-    canvas->Stretch();
-    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
-    auto* managers = canvas->AddChild("Managers");
-    managers->Stretch();
-    auto* actions = managers->AddComponent<ModeAActions>();
+    auto* canvas = MatchCanvas(s);
+    auto* managers = Managers(canvas);
+    auto* actions = managers->GetComponent<SceneActions>();
     auto* mode = managers->AddComponent<Manager::Game::AModeManager>();
     auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
     mode->findOpponent = find;
@@ -473,9 +344,7 @@ void BuildAMode(Scene& s) {
     canvas->Find("Panel Find")->SetAsLastSibling();
     canvas->Find("Panel End Level")->SetAsLastSibling();
 
-    UI::BuildMessageBox(s.CreateRoot("Message Box"));
-    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
-    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildMessageBoxes(s);
 }
 
 }  // namespace scenes

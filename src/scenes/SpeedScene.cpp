@@ -21,12 +21,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
-#include "ui/ExitMessageBox.h"
-#include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
-#include "ui/PopupMessageBox.h"
-#include "ui/SoundManager.h"
-#include "ui/SpriteManager.h"
 
 namespace scenes {
 using namespace engine;
@@ -60,14 +55,9 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerSpeedMode>();
     clock->arrow = hand;
 
-    auto* answers = panel->AddChild("Answers");
-    answers->Place({0.5f, 0}, {1080, 1030}, {0, 210 + 515});
-    auto* im = answers->AddComponent<Manager::Game::Input::SpeedModeInputsManager>();
-    im->modeManager = mode;
-    mode->inputsManager = im;
-    BuildFields(answers, im, mode, [](Object* row) -> UI::Input::SelfCheckingInput* {
-        return row->AddComponent<UI::Input::InputSpeedMode>();
-    });
+    auto* im =
+        BuildAnswers<Manager::Game::Input::SpeedModeInputsManager, UI::Input::InputSpeedMode>(panel,
+                                                                                              mode);
 
     // The action bar above the keyboard.
     auto* bar = panel->AddChild("Actions");
@@ -96,12 +86,7 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
 }
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
-    auto* panel = FullPanel(canvas, "Panel Scores");
-    Dim(panel, 0.7f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {1020, 1560}, {0, 0}, Palette::Card, 50);
-    Object* c = &card->gameObject();
-    UI::PlacedLabel(c, "Title", "جدول امتیازها", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80})
-        ->SetBold(true);
+    Object* c = ScoresCard(canvas, {1020, 1560}, 80);
     const float captionX = -150, colW = 330;
     auto colX = [&](int j) { return captionX - 150 - colW / 2 - colW * static_cast<float>(j); };
     for (int j = 0; j < 2; ++j) {
@@ -118,13 +103,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
         bg->SetColor(r == 5 ? Color{1, 0.9f, 0.8f, 1} : Color{1, 1, 1, 1});
         bg->SetCornerRadius(22);
         auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
-        auto* hl = row->AddChild("Highlight");
-        hl->Stretch();
-        auto* hlImg = hl->AddComponent<Image>();
-        hlImg->SetColor({1, 1, 1, 0});
-        hlImg->SetPicture(UI::Sprite("panel_light"));
-        hlImg->SetRaycastTarget(false);
-        item->highlightImage = hlImg;
+        item->highlightImage = Highlight(row);
         auto* cap = UI::PlacedLabel(row, "Caption", "", 36, {0.55f, 0.20f, 0.12f, 1}, {1, 0.5f},
                                     {260, 120}, {captionX, 0});
         cap->SetBold(true);
@@ -147,10 +126,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
 
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                    Manager::Game::ExitFromSorAti* exit) {
-    auto* panel = FullPanel(canvas, "Panel End Level");
-    Dim(panel, 0.75f);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {940, 1120}, {0, 0}, Palette::Card, 60);
-    Object* c = &card->gameObject();
+    Object* c = EndCard(canvas, 1120);
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
     auto* thumb = UI::Picture(c, "Thumb", "icon_trophy", {0.5f, 0}, {220, 220}, {0, 170});
     thumb->SetColor(Palette::Gold);
@@ -160,19 +136,9 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     rank->SetBold(true);
     rank->SetWrap(true);
     end->rank = rank;
-    auto* scoreCard =
-        UI::Card(c, "Score Box", {0.5f, 0}, {380, 220}, {210, 640}, {0.93f, 0.98f, 0.93f, 1}, 30);
-    UI::PlacedLabel(&scoreCard->gameObject(), "Caption", "امتیاز", 40, Palette::SoftInk, {0.5f, 0},
-                    {360, 60}, {0, 45});
-    end->score = Number(&scoreCard->gameObject(), "Value", 76, Palette::Primary, {0.5f, 0},
-                        {360, 100}, {0, 140});
-    auto* coinCard =
-        UI::Card(c, "Coin Box", {0.5f, 0}, {380, 220}, {-210, 640}, {1, 0.96f, 0.86f, 1}, 30);
-    UI::Picture(&coinCard->gameObject(), "Icon", "icon_coin", {0.5f, 0}, {60, 60}, {-100, 45});
-    UI::PlacedLabel(&coinCard->gameObject(), "Caption", "سکه", 40, Palette::SoftInk, {0.5f, 0},
-                    {200, 60}, {20, 45});
-    end->coin = Number(&coinCard->gameObject(), "Value", 76, {0.8f, 0.55f, 0.1f, 1}, {0.5f, 0},
-                       {360, 100}, {0, 140});
+    ResultBoxes(
+        c, end, 640,
+        {.height = 220, .captionSize = 40, .coinIconX = -100, .valueSize = 76, .valueY = 140});
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {600, 150}, {0, -120});
     back->Bind(exit, "ExitRequest");
@@ -222,26 +188,15 @@ void AddAnimations(Object* managers, Object* canvas) {
 }  // namespace
 
 void BuildSpeed(Scene& s) {
-    const std::string& assets = CurrentConfig().assetsDir;
-    Manager::SpriteManager::Install(assets);
-    if (!Manager::SoundManager::Instance) {
-        auto* sound = s.CreateRoot("Sound Manager");
-        sound->AddComponent<Manager::SoundManager>()->LoadTables(assets);
-    }
-    WireGameUi();
-
-    auto* canvas = s.CreateRoot("Canvas");
-    canvas->Stretch();
-    canvas->AddComponent<Image>()->SetPicture(UI::Sprite("background_game"));
+    auto* canvas = MatchCanvas(s);
     auto* veil = FullPanel(canvas, "Theme");
     auto* veilImg = veil->AddComponent<Image>();
     veilImg->SetColor({0.95f, 0.55f, 0.25f, 0.22f});
     veilImg->SetRaycastTarget(false);
     veil->AddComponent<CanvasGroup>()->SetAlpha(0);
 
-    auto* managers = canvas->AddChild("Managers");
-    managers->Stretch();
-    auto* actions = managers->AddComponent<SceneActions>();
+    auto* managers = Managers(canvas);
+    auto* actions = managers->GetComponent<SceneActions>();
     auto* mode = managers->AddComponent<Manager::Game::SpeedModeManager>();
     auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
     mode->findOpponent = find;
@@ -269,9 +224,7 @@ void BuildSpeed(Scene& s) {
     for (const char* n : {"Panel Find", "Panel Scores", "Panel End Level", "PopUp Menu"})
         canvas->Find(n)->SetAsLastSibling();
 
-    UI::BuildMessageBox(s.CreateRoot("Message Box"));
-    UI::BuildPopupMessageBox(s.CreateRoot("Popup Message Box"));
-    UI::BuildExitMessageBox(s.CreateRoot("Exit Message Box"));
+    BuildMessageBoxes(s);
 }
 
 }  // namespace scenes

@@ -21,15 +21,8 @@ namespace {
 class TapSounds : public Component {
   protected:
     void Awake() override {
-        token = Button::onAnyClick.Add([](Button*) {
-            if (auto* sm = Manager::SoundManager::Instance) {
-                try {
-                    sm->PlaySfx("Blob");
-                } catch (const std::exception& e) {
-                    Log::Warning(e.what());
-                }
-            }
-        });
+        token =
+            Button::onAnyClick.Add([](Button*) { Manager::SoundManager::PlaySfxIfAny("Blob"); });
     }
     void OnDestroy() override { Button::onAnyClick.Remove(token); }
     bool WantsUpdate() const override { return false; }

@@ -5,22 +5,6 @@
 
 namespace Tools {
 
-void MessageBox::ShowMessage(const std::string& text, MessageType type, bool visibleButton) {
-    ShowMessage(0, text, type, "باشه", nullptr, false, visibleButton);
-}
-
-void MessageBox::ShowMessage(float second, const std::string& text, MessageType type, bool forced,
-                             bool visibleButton) {
-    ShowMessage(second, text, type, "باشه", nullptr, forced, visibleButton);
-}
-
-void MessageBox::ShowMessage(float second, const std::string& text, MessageType type,
-                             const std::string& buttonText, std::function<void()> action,
-                             bool forced, bool visibleButton) {
-    messagesList.push_back(
-        {second, text, buttonText, type, visibleButton, forced, std::move(action)});
-}
-
 void MessageBox::MessageReceived(const std::string& data) {
     engine::Log::Info("new message received from server.");
     ShowMessage(data, MessageType::Normal, true);

@@ -12,22 +12,12 @@
 #include "engine/Component.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
+#include "ui/MessageQueue.h"
 
 namespace Tools {
 
-class MessageBox : public engine::Component {
+class MessageBox : public MessageQueue {
   public:
-    enum class MessageType { Normal = 0, Alert = 1 };
-    struct MessageBody {
-        float Second = 0;
-        std::string Text;
-        std::string ButtonText = "باشه";
-        MessageType Type = MessageType::Normal;
-        bool VisibleButton = true;
-        bool Forced = false;
-        std::function<void()> Action;
-    };
-
     static inline MessageBox* Instance = nullptr;
     // Left by a box destroyed with its scene, for the next box to show.
     static inline std::deque<MessageBody> carried;
@@ -39,15 +29,7 @@ class MessageBox : public engine::Component {
     engine::Text* messageText = nullptr;
     std::string normal, alert;  // the two icon pictures
     engine::Image* notifType = nullptr;
-    std::deque<MessageBody> messagesList;
-    bool shown = true;
 
-    void ShowMessage(const std::string& text, MessageType type, bool visibleButton = true);
-    void ShowMessage(float second, const std::string& text, MessageType type, bool forced,
-                     bool visibleButton);
-    void ShowMessage(float second, const std::string& text, MessageType type,
-                     const std::string& buttonText, std::function<void()> action, bool forced,
-                     bool visibleButton);
     // Handler of the server's "Message": the payload is the text.
     void MessageReceived(const std::string& data);
     void CloseMessage();

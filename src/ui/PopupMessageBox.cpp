@@ -5,22 +5,6 @@
 
 namespace Tools {
 
-void PopupMessageBox::ShowMessage(const std::string& text, MessageType type, bool visibleButton) {
-    ShowMessage(0, text, type, "باشه", nullptr, false, visibleButton);
-}
-
-void PopupMessageBox::ShowMessage(float second, const std::string& text, MessageType type,
-                                  bool forced, bool visibleButton) {
-    ShowMessage(second, text, type, "باشه", nullptr, forced, visibleButton);
-}
-
-void PopupMessageBox::ShowMessage(float second, const std::string& text, MessageType type,
-                                  const std::string& buttonText, std::function<void()> action,
-                                  bool forced, bool visibleButton) {
-    messagesList.push_back(
-        {second, text, buttonText, type, visibleButton, forced, std::move(action)});
-}
-
 void PopupMessageBox::MessageReceived(const std::string& data) {
     engine::Log::Info("new popup message received from server.");
     ShowMessage(data, MessageType::Normal, true);

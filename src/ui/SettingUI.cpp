@@ -16,13 +16,7 @@ using Manager::SoundManager;
 namespace {
 
 void Blob() {
-    if (auto* sm = SoundManager::Instance) {
-        try {
-            sm->PlaySfx("Blob");
-        } catch (const std::exception& e) {
-            engine::Log::Warning(e.what());
-        }
-    }
+    SoundManager::PlaySfxIfAny("Blob");
 }
 
 void LoadMenu() {

@@ -67,6 +67,24 @@ void SoundManager::SetMuteMusic(bool muted) {
     engine::Prefs::SetInt("Music", muted ? 0 : 1);
 }
 
+void SoundManager::PlaySfxIfAny(const std::string& audioTag) {
+    if (!Instance) return;
+    try {
+        Instance->PlaySfx(audioTag);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(e.what());
+    }
+}
+
+void SoundManager::PlayMusicIfAny(const std::string& audioTag) {
+    if (!Instance) return;
+    try {
+        Instance->PlayMusic(audioTag);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(e.what());
+    }
+}
+
 void SoundManager::PlaySfx(const std::string& audioTag) {
     if (MuteSfx() || audioTag.empty()) return;
     for (auto& e : sfxClips)

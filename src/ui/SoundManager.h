@@ -47,6 +47,9 @@ class SoundManager : public engine::Component {
     void PlayMusic();  // a random entry
     void PlayMusic(int index);
     void StopMusic();
+    // On the scene's sound manager when there is one; a clip that fails is logged.
+    static void PlaySfxIfAny(const std::string& audioTag);
+    static void PlayMusicIfAny(const std::string& audioTag);
 
     static bool MuteSfx();
     static void SetMuteSfx(bool muted);

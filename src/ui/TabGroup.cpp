@@ -32,13 +32,7 @@ void TabButton::OnDestroy() {
 
 void TabButton::Click() {
     if (tabGroup) tabGroup->OnTabSelected(this);
-    if (auto* sm = Manager::SoundManager::Instance) {
-        try {
-            sm->PlaySfx("Blob");
-        } catch (const std::exception& e) {
-            engine::Log::Warning(e.what());
-        }
-    }
+    Manager::SoundManager::PlaySfxIfAny("Blob");
 }
 
 }  // namespace UI

@@ -13,13 +13,7 @@ namespace UI {
 namespace {
 
 void PlaySound(const std::string& tag) {
-    if (auto* sm = Manager::SoundManager::Instance) {
-        try {
-            sm->PlaySfx(tag);
-        } catch (const std::exception& e) {
-            engine::Log::Warning(e.what());
-        }
-    }
+    Manager::SoundManager::PlaySfxIfAny(tag);
 }
 
 }  // namespace

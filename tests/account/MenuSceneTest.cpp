@@ -214,15 +214,14 @@ TEST_F(MenuSceneTest, ALostConnectionInAMatchShowsThePanelAndRestartReachesTheSt
 TEST_F(MenuSceneTest, TheServerOpensTheConsoleInTheMenuAndInAMatch) {
     ASSERT_TRUE(engine.Find("Debug Console/Console"));
     EXPECT_FALSE(Shown("Debug Console/Console"));
-    peer.Send("ShowConsole:<eof>");
-    for (int i = 0; i < 200 && !Shown("Debug Console/Console"); ++i) Frames(1);
-    EXPECT_TRUE(Shown("Debug Console/Console"));
+    // Waits for the message itself: a loaded machine may take longer than a few frames.
+    Reply("ShowConsole:<eof>");
+    ASSERT_TRUE(Shown("Debug Console/Console"));
     engine.Find("Debug Console/Console/Window/CloseButton")->GetComponent<Button>()->Click();
     Frames(1);
     EXPECT_FALSE(Shown("Debug Console/Console")) << "its close button closes it";
     EnterClassic(100);
-    peer.Send("ShowConsole:<eof>");
-    for (int i = 0; i < 200 && !Shown("Debug Console/Console"); ++i) Frames(1);
+    Reply("ShowConsole:<eof>");
     EXPECT_TRUE(Shown("Debug Console/Console"));
 }
 

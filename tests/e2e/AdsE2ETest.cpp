@@ -3,13 +3,9 @@
 // nothing, and a coin pack bought in the store dialog is credited once although the
 // server's first verdict is lost on the way (a proxy drops it).
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,74 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "Support.h"
 
 namespace {
 
-fs::path BuildDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-    std::string text;
-
-    explicit Child(const std::vector<std::string>& argv) {
-        int p[2];
-        if (::pipe(p) != 0) throw std::runtime_error("pipe");
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(p[1], 1);
-            ::dup2(p[1], 2);
-            ::close(p[0]);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::close(p[1]);
-        out = p[0];
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-    }
-    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!std::regex_search(text, m, re)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd pf{out, POLLIN, 0};
-            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return std::regex_search(text, m, re);
-            text.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    int Finish(double seconds) {
-        std::smatch m;
-        ReadUntil(std::regex("\\x01never"), m, seconds);
-        int status = 0;
-        for (int i = 0; i < 250; ++i, ::usleep(20000))
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        return -1;
-    }
-};
+using namespace e2e;
 
 int Listen(int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -176,20 +114,15 @@ class DroppingProxy {
 
 struct AdsE2E : ::testing::Test {
     fs::path data;
-    std::unique_ptr<Child> server;
+    std::unique_ptr<Devserver> server;
     int serverPort = 0;
     void SetUp() override {
         data = fs::temp_directory_path() / ("ads_e2e_" + std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
-        server = std::make_unique<Child>(
-            std::vector<std::string>{(BuildDir() / "devserver" / "devserver").string(), "--listen",
-                                     "127.0.0.1:0", "--db", ":memory:", "--fast", "--seed", "3"});
-        std::smatch port;
-        ASSERT_TRUE(
-            server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
-            << server->text;
-        serverPort = std::stoi(port[1].str());
+        server = std::make_unique<Devserver>(
+            std::vector<std::string>{"--db", ":memory:", "--fast", "--seed", "3"});
+        serverPort = server->port;
     }
     void TearDown() override { fs::remove_all(data); }
     // Runs the client on the real clock (the server times the videos) with a driver script;
@@ -200,9 +133,8 @@ struct AdsE2E : ::testing::Test {
         std::ofstream f(script);
         for (auto& l : lines) f << l << "\n";
         f.close();
-        Child client({(BuildDir() / "client").string(), "--headless", "--server",
-                      "127.0.0.1:" + std::to_string(port), "--data-dir", data.string(),
-                      "--device-id", "ads-e2e", "--drive", script.string()});
+        Child client(ClientArgv("127.0.0.1:" + std::to_string(port), data, script.string(),
+                                {"--device-id", "ads-e2e"}));
         EXPECT_EQ(client.Finish(120), 0) << client.text;
         if (all) *all = client.text;
         std::vector<std::string> texts;

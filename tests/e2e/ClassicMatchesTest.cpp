@@ -63,20 +63,13 @@ std::string Script(const Match& m) {
 // The answers the driver printed, one per command, without the log lines.
 
 void PlayWholeMatch(const Match& m, int seed) {
-    const fs::path build = BuildDir();
     const fs::path data = fs::temp_directory_path() / ("classic_e2e_" + std::to_string(::getpid()) +
                                                        "_" + std::to_string(seed));
     fs::create_directories(data);
-    Child server({(build / "devserver" / "devserver").string(), "--listen", "127.0.0.1:0", "--db",
-                  ":memory:", "--fast", "--seed", std::to_string(seed)});
-    std::smatch port;
-    ASSERT_TRUE(server.ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
-        << server.text;
+    Devserver server({"--db", ":memory:", "--fast", "--seed", std::to_string(seed)});
     const fs::path script = data / "drive.txt";
     std::ofstream(script) << Script(m);
-    Child client({(build / "client").string(), "--headless", "--server",
-                  "127.0.0.1:" + port[1].str(), "--data-dir", data.string(), "--drive",
-                  script.string()});
+    Child client(ClientArgv(server.Address(), data, script.string()));
     ASSERT_EQ(client.Finish(150), 0) << client.text;
     const auto a = Answers(client.text);
     for (auto& x : a) EXPECT_FALSE(x.starts_with("error:")) << x << "\n" << client.text;

@@ -1,11 +1,5 @@
 // The shop and the fortune wheel end to end: the client, headless on the real clock
 // and driven line by line, against the reference server on a free loopback port.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,52 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "../net/ScriptedPeer.h"
-
-namespace fs = std::filesystem;
+#include "Support.h"
 
 namespace {
 
-fs::path BuildDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-pid_t Spawn(const std::vector<std::string>& args, int* toChild, int* fromChild) {
-    int in[2] = {-1, -1}, out[2] = {-1, -1};
-    if (toChild && ::pipe(in) != 0) return -1;
-    if (fromChild && ::pipe(out) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (toChild) ::dup2(in[0], 0);
-        if (fromChild) ::dup2(out[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        if (!fromChild) ::dup2(null, 1);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (toChild) {
-        ::close(in[0]);
-        *toChild = in[1];
-    }
-    if (fromChild) {
-        ::close(out[1]);
-        *fromChild = out[0];
-    }
-    return pid;
-}
+using namespace e2e;
 
 const std::string kAvatars = "Canvas/Tabs/Panel Shop/Shop Content/Items/Section Avatars/Slots/";
 const std::string kKeyboards = "Canvas/Tabs/Panel Shop/Shop Content/Items/Section Keyboards/Slots/";
 
 struct EconomyE2E : ::testing::Test {
-    int port = testing_support::ClosedPort();
-    pid_t server = -1, client = -1;
-    int toClient = -1, fromClient = -1;
-    std::string output;
+    std::unique_ptr<Devserver> server;
+    std::unique_ptr<Child> client;
     fs::path dataDir;
 
     void SetUp() override {
@@ -69,67 +29,20 @@ struct EconomyE2E : ::testing::Test {
                   ("e2e-economy-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dataDir);
-        server = Spawn({(BuildDir() / "devserver" / "devserver").string(), "--listen",
-                        "127.0.0.1:" + std::to_string(port), "--db", ":memory:", "--fast", "--seed",
-                        "5", "--data", SOURCE_ROOT "/devserver/data"},
-                       nullptr, nullptr);
-        ASSERT_GT(server, 0);
-        ASSERT_TRUE(testing_support::WaitUntil(
-            [&] {
-                const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in a{};
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(static_cast<uint16_t>(port));
-                const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-                ::close(fd);
-                return up;
-            },
-            std::chrono::milliseconds(5000)));
+        server = std::make_unique<Devserver>(std::vector<std::string>{
+            "--db", ":memory:", "--fast", "--seed", "5", "--data", SOURCE_ROOT "/devserver/data"});
         // The real clock: the server's match and wheel timers run in real time.
-        client = Spawn(
-            {(BuildDir() / "client").string(), "--headless", "--server",
-             "127.0.0.1:" + std::to_string(port), "--data-dir", dataDir.string(), "--drive", "-"},
-            &toClient, &fromClient);
-        ASSERT_GT(client, 0);
+        client = std::make_unique<Child>(ClientArgv(server->Address(), dataDir, "-"),
+                                         Child::Options{.input = true, .errors = false});
         ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");
         Ask("wait 1");
     }
     void TearDown() override {
-        for (pid_t* p : {&client, &server})
-            if (*p > 0) {
-                ::kill(*p, SIGKILL);
-                ::waitpid(*p, nullptr, 0);
-            }
-        if (toClient >= 0) ::close(toClient);
-        if (fromClient >= 0) ::close(fromClient);
+        client.reset();
+        server.reset();
         fs::remove_all(dataDir);
     }
-    // Sends one driver line and returns what it answered (the lines before "ok"/"error").
-    std::string Ask(const std::string& line, int timeoutMs = 90000) {
-        const std::string l = line + "\n";
-        EXPECT_EQ(::write(toClient, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-        std::string answer;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            const auto nl = output.find('\n');
-            if (nl != std::string::npos) {
-                std::string got = output.substr(0, nl);
-                output.erase(0, nl + 1);
-                if (got == "ok") return answer;
-                if (got.rfind("error:", 0) == 0) return answer + got;
-                answer += (answer.empty() ? "" : "\n") + got;
-                continue;
-            }
-            pollfd p{fromClient, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fromClient, buf, sizeof buf);
-            if (n <= 0) break;
-            output.append(buf, static_cast<size_t>(n));
-        }
-        return answer + "error: no answer";
-    }
+    std::string Ask(const std::string& line) { return client->Ask(line, 90); }
     int Number(const std::string& path) {
         const std::string t = Ask("text \"" + path + "\"");
         try {

@@ -10,22 +10,17 @@ using namespace e2e;
 
 struct Session {
     fs::path data;
-    std::unique_ptr<Child> server;
+    std::unique_ptr<Devserver> server;
     std::string port;
 
     explicit Session(const std::string& name, int seed) {
-        const fs::path build = BuildDir();
         data =
             fs::temp_directory_path() / ("league_e2e_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
-        server = std::make_unique<Child>(std::vector<std::string>{
-            (build / "devserver" / "devserver").string(), "--listen", "127.0.0.1:0", "--db",
-            (data / "server.db").string(), "--fast", "--seed", std::to_string(seed)});
-        std::smatch m;
-        if (!server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), m, 15))
-            throw std::runtime_error("no server: " + server->text);
-        port = m[1].str();
+        server = std::make_unique<Devserver>(std::vector<std::string>{
+            "--db", (data / "server.db").string(), "--fast", "--seed", std::to_string(seed)});
+        port = std::to_string(server->port);
     }
     ~Session() {
         std::error_code ec;
@@ -35,9 +30,7 @@ struct Session {
     std::vector<std::string> Client(const std::string& script, std::string* out = nullptr) {
         const fs::path file = data / "drive.txt";
         std::ofstream(file) << script;
-        Child client({(BuildDir() / "client").string(), "--headless", "--server",
-                      "127.0.0.1:" + port, "--data-dir", (data / "client").string(), "--drive",
-                      file.string()});
+        Child client(ClientArgv("127.0.0.1:" + port, data / "client", file.string()));
         EXPECT_EQ(client.Finish(120), 0) << client.text;
         if (out) *out = client.text;
         auto a = Answers(client.text);

@@ -2,12 +2,6 @@
 // code from the server's development line, renames itself, and a second device signs
 // in with that number and comes back from its restart as the same player, in the
 // menu and in a match.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,131 +9,31 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "Support.h"
 
 namespace {
 
-fs::path BuildDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-// A child process; its standard output and error are read through one pipe, and
-// with `interactive` its standard input is a pipe too.
-struct Child {
-    pid_t pid = -1;
-    int out = -1, in = -1;
-    std::string text;
-
-    Child(const std::vector<std::string>& argv, bool interactive) {
-        int o[2], i[2] = {-1, -1};
-        if (::pipe(o) != 0 || (interactive && ::pipe(i) != 0)) throw std::runtime_error("pipe");
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(o[1], 1);
-            ::dup2(o[1], 2);
-            if (interactive) ::dup2(i[0], 0);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::close(o[1]);
-        out = o[0];
-        if (interactive) {
-            ::close(i[0]);
-            in = i[1];
-        }
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-        if (in >= 0) ::close(in);
-    }
-    // Reads until `re` matches from `from` on, or the time is up.
-    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds, std::size_t from = 0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (true) {
-            if (from <= text.size()) {
-                static std::string tail;
-                tail = text.substr(from);
-                if (std::regex_search(tail, m, re)) return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd pf{out, POLLIN, 0};
-            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return false;
-            text.append(buf, static_cast<size_t>(n));
-        }
-    }
-};
-
-// A client driven one line at a time.
-struct Client : Child {
-    std::size_t read = 0;  // how much of the output the answers have used
-    using Child::Child;
-    // Sends one driver line; the lines it answered before "ok", or "error: …".
-    std::string Ask(const std::string& line, double seconds = 60) {
-        const std::string l = line + "\n";
-        if (::write(in, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
-            return "error: write";
-        std::smatch m;
-        if (!ReadUntil(std::regex("(^|\\n)(ok|error:[^\\n]*)\\n"), m, seconds, read))
-            return "error: no answer to " + line;
-        const std::string chunk = text.substr(read, m.position(0) + m.length(0));
-        read += m.position(0) + m.length(0);
-        // Log lines start with "[".
-        std::string answer, cur;
-        for (char c : chunk) {
-            if (c != '\n') {
-                cur += c;
-                continue;
-            }
-            if (!cur.empty() && cur[0] != '[' && cur != "ok")
-                answer += (answer.empty() ? "" : "\n") + cur;
-            cur.clear();
-        }
-        return answer;
-    }
-};
+using namespace e2e;
 
 struct SignUpE2E : ::testing::Test {
     fs::path root = fs::temp_directory_path() / ("e2e-signup-" + std::to_string(::getpid()));
-    std::unique_ptr<Child> server;
-    std::string address;
+    std::unique_ptr<Devserver> server;
 
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root);
-        server = std::make_unique<Child>(
-            std::vector<std::string>{(BuildDir() / "devserver" / "devserver").string(), "--listen",
-                                     "127.0.0.1:0", "--db", ":memory:", "--fast", "--seed", "5",
-                                     "--data", SOURCE_ROOT "/devserver/data"},
-            false);
-        std::smatch port;
-        ASSERT_TRUE(
-            server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
-            << server->text;
-        address = "127.0.0.1:" + port[1].str();
+        server = std::make_unique<Devserver>(std::vector<std::string>{
+            "--db", ":memory:", "--fast", "--seed", "5", "--data", SOURCE_ROOT "/devserver/data"});
     }
     void TearDown() override {
         server.reset();
         fs::remove_all(root);
     }
-    std::unique_ptr<Client> StartClient(const std::string& name) {
-        return std::make_unique<Client>(
-            // The real clock: waits give the server time to answer.
-            std::vector<std::string>{(BuildDir() / "client").string(), "--headless", "--server",
-                                     address, "--data-dir", (root / name).string(), "--device-id",
-                                     "device-" + name, "--drive", "-"},
-            true);
+    std::unique_ptr<Child> StartClient(const std::string& name) {
+        // The real clock: waits give the server time to answer.
+        return std::make_unique<Child>(
+            ClientArgv(server->Address(), root / name, "-", {"--device-id", "device-" + name}),
+            Child::Options{.input = true});
     }
     // The code of the server's development line for this purpose, after `from`.
     std::string Code(const std::string& purpose, std::size_t from) {

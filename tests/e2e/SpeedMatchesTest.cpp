@@ -4,11 +4,6 @@
 // first and given letters and the keyboard from the screen, finds a word that fits in
 // the server's list for that category, and taps its letters.
 // With E2E_SHOTS=DIR (and a display) the client runs in a window and takes screenshots.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,102 +16,14 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "Support.h"
 #include "input/Utf16.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 using UI::Input::ToUtf16;
 using UI::Input::ToUtf8;
-
-fs::path BuildDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-// A child process; its output (and error) comes through a pipe, its input optionally too.
-struct Process {
-    pid_t pid = -1;
-    int out = -1, in = -1;
-    std::string text;
-    std::size_t consumed = 0;
-
-    explicit Process(const std::vector<std::string>& argv, bool pipeIn = false) {
-        int o[2], i[2] = {-1, -1};
-        if (::pipe(o) != 0 || (pipeIn && ::pipe(i) != 0)) throw std::runtime_error("pipe");
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(o[1], 1);
-            ::dup2(o[1], 2);
-            ::close(o[0]);
-            if (pipeIn) {
-                ::dup2(i[0], 0);
-                ::close(i[1]);
-            }
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::close(o[1]);
-        out = o[0];
-        if (pipeIn) {
-            ::close(i[0]);
-            in = i[1];
-        }
-    }
-    ~Process() {
-        if (in >= 0) ::close(in);
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-    }
-    bool ReadMore(int ms) {
-        pollfd pf{out, POLLIN, 0};
-        if (::poll(&pf, 1, ms) <= 0) return true;
-        char buf[8192];
-        const ssize_t n = ::read(out, buf, sizeof buf);
-        if (n <= 0) return false;
-        text.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!std::regex_search(text, m, re)) {
-            if (std::chrono::steady_clock::now() > end || !ReadMore(100)) return false;
-        }
-        return true;
-    }
-    // One driver command: its answer without the log lines, or "error: ...".
-    std::string Command(const std::string& line, double seconds = 60) {
-        const std::string l = line + "\n";
-        if (::write(in, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
-            return "error: write";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        std::string body;
-        while (std::chrono::steady_clock::now() < end) {
-            std::size_t nl;
-            while ((nl = text.find('\n', consumed)) != std::string::npos) {
-                const std::string got = text.substr(consumed, nl - consumed);
-                consumed = nl + 1;
-                if (got.starts_with("[")) continue;  // a log line
-                if (got == "ok") return body;
-                if (got.starts_with("error:")) return got;
-                body += (body.empty() ? "" : "\n") + got;
-            }
-            if (!ReadMore(100)) break;
-        }
-        return "error: no answer to " + line;
-    }
-};
-
-int Digits(const std::string& s) {
-    return std::atoi(std::regex_replace(s, std::regex("[^0-9-]"), "").c_str());
-}
 
 // What a field shows: caption, cells (text, locked), as read from the object tree.
 struct Field {
@@ -124,10 +31,10 @@ struct Field {
     std::vector<std::pair<std::u16string, bool>> cells;
 };
 
-Field ReadField(Process& c, int f) {
+Field ReadField(Child& c, int f) {
     Field out;
     const std::string tree =
-        c.Command("tree \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "\"");
+        c.Ask("tree \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "\"");
     std::smatch m;
     if (std::regex_search(tree, m, std::regex("Caption \"([^\"]*)\""))) out.caption = m[1];
     std::regex cell("Cell [0-9]+ \\[button\\][^\\n]*\\[image:([0-9]+)\\]\\n\\s*Text \"([^\"]*)\"");
@@ -137,8 +44,8 @@ Field ReadField(Process& c, int f) {
     return out;
 }
 
-std::vector<std::u16string> Keyboard(Process& c) {
-    const std::string tree = c.Command("tree \"Canvas/Panel Game/Keyboard/Keyboard 30\"");
+std::vector<std::u16string> Keyboard(Child& c) {
+    const std::string tree = c.Ask("tree \"Canvas/Panel Game/Keyboard/Keyboard 30\"");
     std::vector<std::u16string> keys;
     std::regex key("Key ([0-9]+)[^\\n]*\\n\\s*Text \"([^\"]*)\"");
     for (auto it = std::sregex_iterator(tree.begin(), tree.end(), key);
@@ -162,7 +69,7 @@ std::map<std::string, std::vector<std::u16string>> WordLists(const fs::path& dat
 }
 
 // Types a listed word into field f when one fits; true when its letters were typed.
-bool Solve(Process& c, int f, const std::vector<std::u16string>& keys,
+bool Solve(Child& c, int f, const std::vector<std::u16string>& keys,
            const std::map<std::string, std::vector<std::u16string>>& lists) {
     const Field field = ReadField(c, f);
     auto list = lists.find(field.caption);
@@ -184,10 +91,9 @@ bool Solve(Process& c, int f, const std::vector<std::u16string>& keys,
             taps.push_back(k);
         }
         if (!fits) continue;
-        c.Command("tap \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "/Cells/Cell 0\"");
+        c.Ask("tap \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "/Cells/Cell 0\"");
         for (int k : taps)
-            c.Command("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) +
-                      "\"");
+            c.Ask("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) + "\"");
         return true;
     }
     return false;
@@ -195,7 +101,8 @@ bool Solve(Process& c, int f, const std::vector<std::u16string>& keys,
 
 struct Game {
     fs::path data, dir, shots;
-    std::unique_ptr<Process> server, client;
+    std::unique_ptr<Devserver> server;
+    std::unique_ptr<Child> client;
 
     // `prefs`: the client's preferences file before it starts, when given.
     explicit Game(int seed, const std::string& prefs = {}) {
@@ -211,43 +118,34 @@ struct Game {
         in.close();
         j["fastTiming"]["roundSeconds"] = 15;
         std::ofstream(data / "matches.json") << j.dump(1);
-        server = std::make_unique<Process>(std::vector<std::string>{
-            (BuildDir() / "devserver" / "devserver").string(), "--listen", "127.0.0.1:0", "--db",
-            ":memory:", "--fast", "--seed", std::to_string(seed), "--data", data.string()});
-        std::smatch port;
-        if (!server->ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), port, 15))
-            throw std::runtime_error("no server: " + server->text);
+        server = std::make_unique<Devserver>(std::vector<std::string>{
+            "--db", ":memory:", "--fast", "--seed", std::to_string(seed), "--data", data.string()});
         if (!prefs.empty()) {
             fs::create_directories(dir / "client");
             std::ofstream(dir / "client" / "prefs.json") << prefs;
         }
-        std::vector<std::string> args{(BuildDir() / "client").string(),
-                                      "--server",
-                                      "127.0.0.1:" + port[1].str(),
-                                      "--data-dir",
-                                      (dir / "client").string(),
-                                      "--drive",
-                                      "-"};
-        if (const char* s = std::getenv("E2E_SHOTS"); s && std::getenv("DISPLAY")) {
+        const char* s = std::getenv("E2E_SHOTS");
+        const bool window = s && std::getenv("DISPLAY");
+        if (window) {
             shots = s;
             fs::create_directories(shots);
-        } else {
-            args.push_back("--headless");
         }
-        client = std::make_unique<Process>(args, true);
+        client =
+            std::make_unique<Child>(ClientArgv(server->Address(), dir / "client", "-", {}, !window),
+                                    Child::Options{.input = true});
     }
     ~Game() {
-        if (client) client->Command("quit", 5);
+        if (client) client->Ask("quit", 5);
         client.reset();
         server.reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     void Shot(const std::string& name) {
-        if (!shots.empty()) client->Command("shot " + (shots / (name + ".png")).string());
+        if (!shots.empty()) client->Ask("shot " + (shots / (name + ".png")).string());
     }
     std::string Cmd(const std::string& line) {
-        std::string a = client->Command(line);
+        std::string a = client->Ask(line);
         EXPECT_FALSE(a.starts_with("error:")) << line << ": " << a << "\n" << client->text;
         return a;
     }

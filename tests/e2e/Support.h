@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,23 +32,36 @@ inline fs::path BuildDir() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-// A child process with its standard output (and error) read through a pipe.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-    std::string text;
+// A child process with its standard output (and error) read through a pipe; with
+// `input` its standard input is a pipe too, for the driver's "-" script.
+struct ChildOptions {
+    bool input = false;
+    bool errors = true;  // false: standard error goes to /dev/null
+};
 
-    Child(const std::vector<std::string>& argv, const std::string& stdinFile = {}) {
-        int p[2];
-        if (::pipe(p) != 0) throw std::runtime_error("pipe");
+struct Child {
+    using Options = ChildOptions;
+    pid_t pid = -1;
+    int out = -1, in = -1;
+    std::string text;          // everything read so far
+    std::size_t consumed = 0;  // how much of it the driver's answers have used
+
+    explicit Child(const std::vector<std::string>& argv, Options options = {}) {
+        int o[2], i[2] = {-1, -1};
+        if (::pipe(o) != 0 || (options.input && ::pipe(i) != 0)) throw std::runtime_error("pipe");
         pid = ::fork();
         if (pid == 0) {
-            ::dup2(p[1], 1);
-            ::dup2(p[1], 2);
-            ::close(p[0]);
-            if (!stdinFile.empty()) {
-                int in = ::open(stdinFile.c_str(), O_RDONLY);
-                ::dup2(in, 0);
+            ::dup2(o[1], 1);
+            if (options.errors) {
+                ::dup2(o[1], 2);
+            } else {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 2);
+            }
+            ::close(o[0]);
+            if (options.input) {
+                ::dup2(i[0], 0);
+                ::close(i[1]);
             }
             std::vector<char*> args;
             for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -53,31 +69,84 @@ struct Child {
             ::execv(args[0], args.data());
             ::_exit(127);
         }
-        ::close(p[1]);
-        out = p[0];
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+        ::close(o[1]);
+        out = o[0];
+        if (options.input) {
+            ::close(i[0]);
+            in = i[1];
         }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (in >= 0) ::close(in);
+        Stop(SIGTERM);
         if (out >= 0) ::close(out);
     }
-    // Reads until the text matches or the time is up.
-    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds) {
+    // Ends the process now (SIGKILL: a server that goes away without a word).
+    void Stop(int signal = SIGKILL) {
+        if (pid <= 0) return;
+        ::kill(pid, signal);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    // Reads what is there within `ms`; false at the end of the output.
+    bool ReadMore(int ms) {
+        pollfd pf{out, POLLIN, 0};
+        if (::poll(&pf, 1, ms) <= 0) return true;
+        char buf[8192];
+        const ssize_t n = ::read(out, buf, sizeof buf);
+        if (n <= 0) return false;
+        text.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    // Reads until the text from `from` on matches or the time is up; `m` points into
+    // `text` until the next read.
+    bool ReadUntil(const std::regex& re, std::smatch& m, double seconds, std::size_t from = 0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!std::regex_search(text, m, re)) {
+        const auto found = [&] {
+            return from <= text.size() &&
+                   std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(from), text.cend(),
+                                     m, re);
+        };
+        while (!found()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
-            pollfd pf{out, POLLIN, 0};
-            if (::poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return std::regex_search(text, m, re);
-            text.append(buf, static_cast<size_t>(n));
+            if (!ReadMore(static_cast<int>(std::min<long long>(left.count(), 100)))) return found();
         }
         return true;
+    }
+    // Reads until `needle` has been printed or the time is up.
+    bool ReadUntil(const std::string& needle, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (text.find(needle) == std::string::npos)
+            if (std::chrono::steady_clock::now() > end || !ReadMore(50)) return false;
+        return true;
+    }
+    // Sends one line to the standard input.
+    bool Write(const std::string& line) {
+        const std::string l = line + "\n";
+        return ::write(in, l.data(), l.size()) == static_cast<ssize_t>(l.size());
+    }
+    // One driver command: the lines it answered before "ok" without the log lines, or
+    // ending in its "error: …" line.
+    std::string Ask(const std::string& line, double seconds = 60) {
+        if (!Write(line)) return "error: write";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string body;
+        while (std::chrono::steady_clock::now() < end) {
+            for (std::size_t nl; (nl = text.find('\n', consumed)) != std::string::npos;) {
+                const std::string got = text.substr(consumed, nl - consumed);
+                consumed = nl + 1;
+                if (got.starts_with("[")) continue;  // a log line
+                if (got == "ok") return body;
+                if (got.starts_with("error:")) return body.empty() ? got : body + "\n" + got;
+                body += (body.empty() ? "" : "\n") + got;
+            }
+            if (!ReadMore(100)) break;
+        }
+        return body + (body.empty() ? "" : "\n") + "error: no answer to " + line;
     }
     // Waits for the exit, reading everything; the exit status or -1 on time-out.
     int Finish(double seconds) {
@@ -95,6 +164,47 @@ struct Child {
         return -1;
     }
 };
+
+// The reference server with its arguments after --listen (`port` 0: a free one), up
+// once it says where it listens; throws when it does not.
+struct Devserver : Child {
+    int port = 0;
+
+    explicit Devserver(const std::vector<std::string>& args, int listenPort = 0,
+                       Options options = {})
+        : Child(Argv(args, listenPort), options) {
+        std::smatch m;
+        if (!ReadUntil(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), m, 15))
+            throw std::runtime_error("no server: " + text);
+        port = std::stoi(m[1].str());
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+
+  private:
+    static std::vector<std::string> Argv(const std::vector<std::string>& args, int port) {
+        std::vector<std::string> argv{(BuildDir() / "devserver" / "devserver").string(), "--listen",
+                                      "127.0.0.1:" + std::to_string(port)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+};
+
+// The client's command line: headless unless told, against `server`, with its data in
+// `dataDir` and the driver reading `drive` ("-": the standard input).
+inline std::vector<std::string> ClientArgv(const std::string& server, const fs::path& dataDir,
+                                           const std::string& drive,
+                                           const std::vector<std::string>& extra = {},
+                                           bool headless = true) {
+    std::vector<std::string> argv{(BuildDir() / "client").string()};
+    if (headless) argv.push_back("--headless");
+    for (const std::string& a :
+         {std::string("--server"), server, std::string("--data-dir"), dataDir.string()})
+        argv.push_back(a);
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("--drive");
+    argv.push_back(drive);
+    return argv;
+}
 
 // The answers the driver printed, one per command, without the log lines.
 inline std::vector<std::string> Answers(const std::string& out) {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "ui/MessageBox.h"
 #include "ui/SpriteManager.h"
 
 struct UiFixture : EngineFixture {
@@ -18,6 +19,8 @@ struct UiFixture : EngineFixture {
     void SetUp() override {
         engine::Prefs::Open("");
         engine::Time::SetTimeScale(1);
+        // Messages a box left when the last test's scene went would show in this one.
+        Tools::MessageBox::carried.clear();
         sprites.notFound = "pictures/fallback.png";
         sprites.sprites = {{"pictures/avatars/01.png", 1}, {"pictures/avatars/09.png", 9}};
         sprites.named = {{"message_icon_normal", "pictures/ui/normal.png"},
@@ -31,6 +34,7 @@ struct UiFixture : EngineFixture {
         Manager::SpriteManager::Uninstall();
         engine::Time::SetTimeScale(1);
         engine::Prefs::Close();
+        Tools::MessageBox::carried.clear();
     }
     bool Logged(const std::string& text) const {
         for (auto& l : logs)

@@ -294,22 +294,7 @@ class ClassicRoom : public Room {
         bool c32 = GetMode() == Mode::Classic32;
         int price = matches_.Setting(c32 ? "N32MH" : "NMH", 20);
         int limit = matches_.Setting(c32 ? "N32MMHC" : "NMMHC", 3);
-        Seat& s = seats_[size_t(seat)];
-        Context& ctx = matches_.Ctx();
-        if (hints_[size_t(seat)] >= limit) {
-            Log(seat, "UseHint over the limit of the round refused");
-        } else if (!ctx.store.Update(s.userId, Now(), "hint", int(StatsMode(GetMode())),
-                                     [&](Account& a, Store::Tx&) {
-                                         if (a.coin < price) return false;
-                                         a.coin -= price;
-                                         return true;
-                                     })) {
-            Log(seat, "UseHint without enough coins refused");
-        } else {
-            ++hints_[size_t(seat)];
-        }
-        // The client takes the price off its own count; the real balance follows.
-        ctx.SendValues(*s.peer, s.userId);
+        ChargeHint(seat, price, limit, hints_[size_t(seat)], int(StatsMode(GetMode())), "round");
     }
 
     void Stop(int seat) {

@@ -65,6 +65,24 @@ void Room::Log(int seat, std::string_view what) const {
     devserver::Log(line);
 }
 
+void Room::ChargeHint(int seat, int price, int limit, int& used, int statsMode,
+                      std::string_view span) {
+    Seat& s = seats_[size_t(seat)];
+    Context& ctx = matches_.Ctx();
+    if (used >= limit) {
+        Log(seat, "UseHint over the limit of the " + std::string(span) + " refused");
+    } else if (!ctx.store.Update(s.userId, Now(), "hint", statsMode, [&](Account& a, Store::Tx&) {
+                   if (a.coin < price) return false;
+                   a.coin -= price;
+                   return true;
+               })) {
+        Log(seat, "UseHint without enough coins refused");
+    } else {
+        ++used;
+    }
+    ctx.SendValues(*s.peer, s.userId);
+}
+
 MatchTimers::Id Room::Schedule(int64_t ms, std::function<void()> fn) {
     // The id is known only after After() returns; the callback looks itself up by a
     // shared slot so it can drop its own entry before running.

@@ -74,6 +74,11 @@ class Room {
     std::mt19937_64& Rng();
     const MatchRules& Rules() const;
     void Log(int seat, std::string_view what) const;
+    // A hint bought at `seat` for `price` coins while `used` is below `limit` (the limit of
+    // the `span`, "round" or "match"), stored under `statsMode`; the seat hears its real
+    // balance either way, since its client took the price off its own count.
+    void ChargeHint(int seat, int price, int limit, int& used, int statsMode,
+                    std::string_view span);
     // Sends the join list to every person seated (the mode's own form).
     virtual void SendJoinLists();
     // The room is full and paid: the mode's events start here.

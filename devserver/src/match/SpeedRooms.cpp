@@ -210,21 +210,8 @@ class SpeedRoom : public SpeedBase {
             Log(seat, "UseHint before the round ignored");
             return;
         }
-        Seat& s = seats_[size_t(seat)];
-        Context& ctx = matches_.Ctx();
-        int price = matches_.Setting("SMH", 20), limit = matches_.Setting("SMMHC", 3);
-        if (hints_[size_t(seat)] >= limit) {
-            Log(seat, "UseHint over the limit of the match refused");
-        } else if (!ctx.store.Update(s.userId, Now(), "hint", 0, [&](Account& a, Store::Tx&) {
-                       if (a.coin < price) return false;
-                       a.coin -= price;
-                       return true;
-                   })) {
-            Log(seat, "UseHint without enough coins refused");
-        } else {
-            ++hints_[size_t(seat)];
-        }
-        ctx.SendValues(*s.peer, s.userId);
+        ChargeHint(seat, matches_.Setting("SMH", 20), matches_.Setting("SMMHC", 3),
+                   hints_[size_t(seat)], 0, "match");
     }
 
     void End(const std::string& why) override {

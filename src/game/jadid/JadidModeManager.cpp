@@ -30,17 +30,7 @@ engine::Routine ClockTimer_jadid::Tick() {
 
 void JadidModeManager::On(const std::string& name,
                           void (JadidModeManager::*handler)(const std::string&)) {
-    TcpClientKit::Client::On(
-        name,
-        [this, name, handler](const std::string& s) {
-            try {
-                (this->*handler)(s);
-            } catch (const std::exception& e) {
-                engine::Log::Warning("jadid " + name + ": " + e.what());
-            }
-        },
-        true);
-    registered.push_back(name);
+    handlers.On(name, [this, handler](const std::string& s) { (this->*handler)(s); });
 }
 
 void JadidModeManager::Awake() {
@@ -55,8 +45,7 @@ void JadidModeManager::Start() {
 }
 
 void JadidModeManager::OnDestroy() {
-    for (auto& name : registered) TcpClientKit::Client::RemoveEvent(name);
-    registered.clear();
+    handlers.RemoveAll();
 }
 
 void JadidModeManager::SendRequestJoin() {

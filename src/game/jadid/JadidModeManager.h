@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Graphic.h"
+#include "game/RoomHandlers.h"
 #include "game/jadid/CategoryDataJadidMode.h"
 
 namespace UI::Input {
@@ -63,7 +64,7 @@ class JadidModeManager : public engine::Component {
 
   private:
     void On(const std::string& name, void (JadidModeManager::*handler)(const std::string&));
-    std::vector<std::string> registered;
+    RoomHandlers handlers{"jadid "};
 };
 
 }  // namespace Manager::Game

@@ -48,17 +48,7 @@ T Member(const nlohmann::json& j, const char* key, T def) {
 }  // namespace
 
 void AModeManager::On(const std::string& name, void (AModeManager::*handler)(const std::string&)) {
-    TcpClientKit::Client::On(
-        name,
-        [this, name, handler](const std::string& s) {
-            try {
-                (this->*handler)(s);
-            } catch (const std::exception& e) {
-                engine::Log::Warning("mode A " + name + ": " + e.what());
-            }
-        },
-        true);
-    registered.push_back(name);
+    handlers.On(name, [this, handler](const std::string& s) { (this->*handler)(s); });
 }
 
 void AModeManager::Awake() {
@@ -80,8 +70,7 @@ void AModeManager::Start() {
 }
 
 void AModeManager::OnDestroy() {
-    for (auto& name : registered) TcpClientKit::Client::RemoveEvent(name);
-    registered.clear();
+    handlers.RemoveAll();
     // Leaving before the result: the server must hear that the seat is empty.
     if (!resultShown) Wire::Send("ExitRoom");
     if (Instance == this) Instance = nullptr;

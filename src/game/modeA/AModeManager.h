@@ -9,6 +9,7 @@
 
 #include "account/ProfileUI.h"
 #include "engine/Component.h"
+#include "game/RoomHandlers.h"
 #include "game/modeA/ModeARecords.h"
 
 namespace Manager::Game {
@@ -59,7 +60,7 @@ class AModeManager : public engine::Component {
 
   private:
     void On(const std::string& name, void (AModeManager::*handler)(const std::string&));
-    std::vector<std::string> registered;
+    RoomHandlers handlers{"mode A "};
     int id = 0;
     std::string nickName;
     int avatarId = 0;
