@@ -11,6 +11,7 @@
 #include "game/jadid/JadidModeManager.h"
 #include "input/GameUi.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
 #include "ui/MessageBox.h"
@@ -141,6 +142,7 @@ void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::Jadid
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Secondary, {0.5f, 1},
                                 {380, 140}, {-210, -120});
     back->Bind(actions, "BackToMenu");
+    UI::CloseOnBack(panel, back);
 }
 
 }  // namespace
@@ -186,6 +188,7 @@ void BuildJadid(Scene& s) {
     auto* leave =
         UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100}, {105, 0});
     leave->Bind(actions, "BackToMenu");
+    mode->leaveButton = leave;
     UI::PlacedLabel(
         game, "Hint",
         "با حروف پایین برای هر دسته یه کلمه به اندازه‌ی "
