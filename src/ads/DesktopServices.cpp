@@ -10,6 +10,7 @@
 #include "platform/desktop/DesktopBilling.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/Host.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 
 namespace Ads {
@@ -40,6 +41,9 @@ void InstallDesktopServices(const std::string& dataDir) {
     static ClientLink link;
     using namespace platform;
     desktop::PictureResolver = [](const std::string& name) { return UI::Sprite(name); };
+    desktop::CloseOnBack = [](engine::Object* overlay, engine::Button* close) {
+        UI::CloseOnBack(overlay, close);
+    };
     auto inventory = std::make_shared<desktop::AdInventoryClient>(link);
     Services::Install(std::unique_ptr<IAdNetworkA>(new desktop::DesktopAdNetworkA(inventory)));
     Services::Install(std::unique_ptr<IAdNetworkB>(new desktop::DesktopAdNetworkB(inventory)));

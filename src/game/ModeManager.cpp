@@ -79,8 +79,10 @@ void ModeManager::ShowExitMessageBox() {
 }
 
 void ModeManager::Update() {
-    if (!engine::Input::BackPressed() || !BackButtonEnabled()) return;
-    if (UI::BackCloses::CloseTopmost()) return;  // a message or the leave box closes first
+    if (!engine::Input::BackPressed()) return;
+    // A message, the leave box, an end panel or a video closes first, also while the mode
+    // holds the leave rule back (before the clock runs, after the match).
+    if (UI::BackCloses::CloseTopmost() || !BackButtonEnabled()) return;
     if (GameUi::exitBoxShowing && GameUi::exitBoxShowing()) {
         if (GameUi::closeExitBox) GameUi::closeExitBox();
     } else {

@@ -19,6 +19,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/PanelManager.h"
 
 namespace scenes {
@@ -114,6 +115,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
     auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {420, 130}, {-220, -90});
     back->Bind(actions, "BackToMenu");
+    UI::CloseOnBack(score, back);
 
     // Right-words page, filled the first time it shows.
     auto* words = c->AddChild("Answers Page");
@@ -142,6 +144,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
     auto* toScore = UI::MakeButton(words, "Back To Score", "برگشت", ButtonStyle::Primary, {0.5f, 1},
                                    {420, 130}, {0, -90});
     toScore->Bind(bEnd, "ChangeToScore");
+    UI::CloseOnBack(words, toScore);
     words->SetActive(false);
 }
 

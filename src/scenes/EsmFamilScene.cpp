@@ -34,6 +34,7 @@
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
 #include "ui/AvatarNostaloji.h"
+#include "ui/BackKey.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/Kit.h"
 #include "ui/MessageBox.h"
@@ -410,6 +411,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {600, 150}, {0, -120});
     back->Bind(managers->GetComponent<SceneActions>(), "BackToMenu");
+    UI::CloseOnBack(c->Parent(), back);
 }
 
 Object* Popup(Object* canvas, const std::string& name, const std::string& text, float height) {
@@ -431,6 +433,7 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     auto* resume = UI::MakeButton(menu, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
                                   {0.5f, 0}, {600, 140}, {0, 320});
     resume->Bind(actions, "Close", std::string("PopUp Menu"));
+    UI::CloseOnBack(menu->Parent(), resume);
     auto* leave = UI::MakeButton(menu, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
                                  {600, 140}, {0, 490});
     leave->Bind(mode, "ShowExitMessageBox");
@@ -452,6 +455,7 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     auto* no = UI::MakeButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {0.5f, 1},
                               {380, 140}, {-200, -110});
     no->Bind(actions, "Close", std::string("PopUp Menu 0"));
+    UI::CloseOnBack(stop->Parent(), no);
 
     // How to play.
     auto* help = Popup(canvas, "PopUp Menu 1",
@@ -463,6 +467,7 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     auto* ok = UI::MakeButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {0.5f, 1}, {420, 140},
                               {0, -110});
     ok->Bind(actions, "Close", std::string("PopUp Menu 1"));
+    UI::CloseOnBack(help->Parent(), ok);
 }
 
 void AddAnimations(Object* managers, Object* canvas) {

@@ -12,6 +12,7 @@
 #include "input/GameUi.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 
@@ -92,6 +93,7 @@ void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::Jadid
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Secondary, {0.5f, 1},
                                 {380, 140}, {-210, -120});
     back->Bind(actions, "BackToMenu");
+    UI::CloseOnBack(c->Parent(), back);
 }
 
 }  // namespace
@@ -126,6 +128,7 @@ void BuildJadid(Scene& s) {
     auto* leave =
         UI::MakeButton(h, "Leave", "خروج", ButtonStyle::Danger, {0, 0.5f}, {170, 100}, {105, 0});
     leave->Bind(actions, "BackToMenu");
+    mode->leaveButton = leave;
     UI::PlacedLabel(
         game, "Hint",
         "با حروف پایین برای هر دسته یه کلمه به اندازه‌ی "

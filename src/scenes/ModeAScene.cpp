@@ -26,6 +26,7 @@
 #include "input/KeyboardManager.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/PanelManager.h"
 #include "ui/PreMatchLoadingAvatar.h"
@@ -240,6 +241,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {380, 140}, {-210, -130});
     back->Bind(actions, "BackToMenu");
+    UI::CloseOnBack(score, back);
 
     auto* qa = c->AddChild("QA Page");
     qa->Stretch();
@@ -273,6 +275,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     auto* toScore = UI::MakeButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {0.5f, 1},
                                    {380, 140}, {0, -130});
     toScore->Bind(endAnim, "ChangeToScore");
+    UI::CloseOnBack(qa, toScore);
     qa->SetActive(false);
 }
 

@@ -21,6 +21,7 @@
 #include "input/PhysicalKeys.h"
 #include "scenes/MatchSceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/PanelManager.h"
 
 namespace scenes {
@@ -122,6 +123,7 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
     auto* show = UI::MakeButton(c, "Show Result", "نتیجه‌ی بازی", ButtonStyle::Primary,
                                 {0.5f, 1}, {560, 140}, {0, -110});
     show->Bind(sb, "CLearBlurOrShowEndGameResult");
+    UI::CloseOnBack(c->Parent(), show);
 }
 
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
@@ -142,6 +144,7 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
     auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
                                 {600, 150}, {0, -120});
     back->Bind(exit, "ExitRequest");
+    UI::CloseOnBack(c->Parent(), back);
 }
 
 void BuildPopups(Object* canvas, Manager::Game::SpeedModeManager* mode, SceneActions* actions) {
@@ -155,6 +158,7 @@ void BuildPopups(Object* canvas, Manager::Game::SpeedModeManager* mode, SceneAct
     auto* resume = UI::MakeButton(c, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
                                   {0.5f, 0}, {600, 140}, {0, 300});
     resume->Bind(actions, "Close", std::string("PopUp Menu"));
+    UI::CloseOnBack(panel, resume);
     auto* leave = UI::MakeButton(c, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
                                  {600, 140}, {0, 470});
     leave->Bind(mode, "ShowExitMessageBox");

@@ -14,11 +14,16 @@
 #include "account/DataManager.h"
 #include "account/SignUpClient.h"
 #include "account/UserScoreDataManager.h"
+#include "ads/DesktopServices.h"
+#include "economy/ShopManager.h"
 #include "engine/Graphic.h"
 #include "net/Client.h"
 #include "platform/Device.h"
+#include "platform/Services.h"
+#include "platform/desktop/DesktopAds.h"
 #include "scenes/Scenes.h"
 #include "ui/MessageBox.h"
+#include "ui/PanelManager.h"
 #include "ui/SpriteManager.h"
 #include "ui/VelTabMenu.h"
 
@@ -392,6 +397,65 @@ TEST_F(MenuSceneTest, InAMatchTheBackKeyClosesAMessageBeforeItAsksToLeave) {
     Back();
     EXPECT_FALSE(Asking());
     EXPECT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
+}
+
+// The desktop's video card and store dialog cover the menu as the phone's would: back
+// presses their close button (a video closed early pays nothing), and over a pending
+// purchase, which has nothing to close, back is used up without asking to quit.
+TEST_F(MenuSceneTest, TheBackKeyClosesAVideoOrTheStoreAsTheirButtonsAndWaitsOnAPurchase) {
+    Ads::InstallDesktopServices(dir.string());
+    const std::string card = "Desktop Services/Video Card";
+    TapAt("Canvas/Header/Avatar");
+    RunFor(0.5);
+    ASSERT_TRUE(Shown("Profile/Sheet"));
+    for (bool watched : {false, true}) {
+        int rewarded = 0, closed = 0;
+        platform::desktop::ShowVideoCard(
+            {"V-1", "سرخط", "متن", "نصب", "", "", 3}, 3, [&] { ++rewarded; }, [&] { ++closed; });
+        RunFor(watched ? 3.2 : 1);
+        ASSERT_TRUE(Shown(card));
+        EXPECT_EQ(rewarded, watched ? 1 : 0);
+        Back();
+        EXPECT_EQ(engine.Find(card), nullptr) << watched;
+        EXPECT_EQ(closed, 1) << watched;
+        EXPECT_EQ(rewarded, watched ? 1 : 0) << "closing adds no reward";
+        EXPECT_TRUE(Shown("Profile/Sheet")) << "the card above it closed, not the sheet";
+        EXPECT_FALSE(Asking());
+    }
+    Back();
+    EXPECT_FALSE(Shown("Profile/Sheet"));
+
+    auto* billing = platform::Services::Billing();
+    std::string failed;
+    billing->onPurchaseFailed = [&](const std::string& e) { failed = e; };
+    billing->Connect(std::string(216, 'A'), nullptr);
+    billing->Purchase("coins_100");
+    const std::string order = SentSince("DeskStoreOrder:");
+    const auto q = order.find("\"q\":");
+    ASSERT_NE(q, std::string::npos) << order;
+    Reply("DeskStoreOrder:{\"q\":" + std::to_string(std::stoll(order.substr(q + 4))) +
+          ",\"o\":\"O-7\",\"title\":\"سکه\",\"price\":1000,\"coins\":100}<eof>");
+    ASSERT_TRUE(Shown("Desktop Services/Store Dialog"));
+    Back();
+    EXPECT_EQ(engine.Find("Desktop Services/Store Dialog"), nullptr);
+    EXPECT_EQ(failed, "cancelled by the player");
+    EXPECT_NE(SentSince("DeskStoreConfirm:").find("\"ok\":false"), std::string::npos);
+    EXPECT_FALSE(Asking());
+
+    auto* panels = Tools::PanelManager::Instance;
+    ASSERT_TRUE(panels);
+    panels->ShowPanel(Shop::ShopManager::kWaitingPanel);
+    RunFor(0.5);
+    const std::string waiting = std::string("Panels/") + Shop::ShopManager::kWaitingPanel;
+    ASSERT_TRUE(Shown(waiting));
+    Back();
+    EXPECT_TRUE(Shown(waiting)) << "the purchase is still pending";
+    EXPECT_FALSE(Asking());
+    panels->HidePanel(Shop::ShopManager::kWaitingPanel);
+    RunFor(0.5);
+    Back();
+    EXPECT_TRUE(Asking()) << "over the bare menu the key asks to quit";
+    platform::Services::Reset();
 }
 
 TEST_F(MenuSceneTest, ThePhoneFieldShowsAcceptAndWrongColours) {

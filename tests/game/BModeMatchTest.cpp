@@ -11,6 +11,7 @@
 #include "game/modeB/BModeManager.h"
 #include "game/modeB/ClockTimerBMode.h"
 #include "game/modeB/InputBMode.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -194,6 +195,30 @@ TEST_F(BMode, EndCardTurnsToTheRightWordsAndCopiesTheAnswersOnce) {
     EXPECT_TRUE(Shown(end + "Score Page"));
     Tap(end + "Score Page/Back");
     EXPECT_EQ(scenesLoaded.back(), "Menu");
+}
+
+// Back over the end card turns the right-words page back, then leaves as its button does;
+// a message over the card closes first.
+TEST_F(BMode, TheBackKeyOverTheEndCardPressesThePagesWayBack) {
+    StartRound();
+    Server("Scoreboard", R"({"score":15,"coin":4})");
+    Tap(end + "Score Page/Right Words");
+    RunFor(0.6);
+    ASSERT_TRUE(Shown(end + "Answers Page"));
+    Tools::MessageBox::Instance->ShowMessage("سلام", Tools::MessageBox::MessageType::Normal);
+    RunFor(0.5);
+    Back();
+    RunFor(1);
+    EXPECT_FALSE(Shown("Message Box/Box"));
+    EXPECT_TRUE(Shown(end + "Answers Page"));
+    Back();
+    RunFor(0.6);
+    EXPECT_TRUE(Shown(end + "Score Page"));
+    EXPECT_TRUE(scenesLoaded.empty());
+    Back();
+    ASSERT_FALSE(scenesLoaded.empty());
+    EXPECT_EQ(scenesLoaded.back(), "Menu");
+    EXPECT_FALSE(Asking());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/EndLevel.h"
 #include "game/LerpScroll.h"
 #include "input/InputNostaloji32Mode.h"
+#include "ui/PanelManager.h"
 
 namespace {
 
@@ -334,6 +335,28 @@ TEST_F(Classic, RevealWalksDownTheRowsThenShowsTheResult) {
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Score Box/Value"), "+0");
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Coin Box/Value"), "+0");
     EXPECT_EQ(Sent("ExitRoom").size(), 1u) << "the result screen tells the server";
+}
+
+// Back over the game's own cards presses their way back (resume, "not yet", "got it"),
+// not the leave question; after the match the end card leaves as its button does.
+TEST_F(Classic, TheBackKeyClosesTheGamesCardsAndLeavesFromTheEndCard) {
+    StartRound();
+    for (const char* name : {"PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"}) {
+        Tools::PanelManager::Instance->ShowPanel(name);
+        RunFor(0.5);
+        ASSERT_TRUE(Shown(std::string("Canvas/") + name)) << name;
+        Back();
+        RunFor(0.5);
+        EXPECT_FALSE(Shown(std::string("Canvas/") + name)) << name;
+        EXPECT_FALSE(Asking()) << name;
+    }
+    EXPECT_TRUE(Sent("RequestStop").empty()) << "\"not yet\" stops nothing";
+    Server("GameComplete", R"({"Rank":"اول","Score":0,"Coin":0})");
+    ASSERT_TRUE(Shown("Canvas/Panel End Level"));
+    Back();
+    ASSERT_EQ(scenesLoaded.size(), 1u);
+    EXPECT_EQ(scenesLoaded.back(), "Menu");
+    EXPECT_FALSE(Asking());
 }
 
 struct EndLevelPlace : EngineFixture {};

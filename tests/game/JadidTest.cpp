@@ -7,6 +7,7 @@
 #include "game/jadid/CategoryDataJadidMode.h"
 #include "game/jadid/InputJadid.h"
 #include "game/jadid/InputRowManager_JadidMode.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -150,6 +151,36 @@ TEST_F(Jadid, TheFinishedTableShowsTheCoinsTheServerPaid) {
     engine.Find("Canvas/Panel End Level/Card/Next")->GetComponent<engine::Button>()->Click();
     Frames(1);
     EXPECT_EQ(Sent("JoinJadid").size(), 2u);
+}
+
+// A table has no opponent to lose to: once nothing is open over it, back leaves for the
+// menu as the leave button does, while the table is coming, on it and when it is done.
+TEST_F(Jadid, TheBackKeyClosesAMessageFirstAndThenLeavesForTheMenu) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> server;
+    } cases[] = {
+        {"waiting for the table", {}},
+        {"on the table", {{"RoundData", kRound}}},
+        {"on the finished table",
+         {{"RoundData", kRound}, {"JadidComplete", R"({"I":3,"Coin":15})"}}},
+    };
+    for (const auto& c : cases) {
+        Open("JadidMode");
+        scenesLoaded.clear();
+        for (const auto& [name, payload] : c.server) Server(name, payload);
+        Tools::MessageBox::Instance->ShowMessage("سلام", Tools::MessageBox::MessageType::Normal);
+        RunFor(0.5);
+        ASSERT_TRUE(Shown("Message Box/Box")) << c.what;
+        Back();
+        RunFor(1);
+        EXPECT_FALSE(Shown("Message Box/Box")) << c.what;
+        EXPECT_TRUE(scenesLoaded.empty()) << c.what << ": the message closed, nothing more";
+        Back();
+        ASSERT_EQ(scenesLoaded.size(), 1u) << c.what;
+        EXPECT_EQ(scenesLoaded.back(), "Menu") << c.what;
+        EXPECT_FALSE(Asking()) << c.what;
+    }
 }
 
 TEST_F(Jadid, ARoundThatDoesNotReadChangesNothing) {

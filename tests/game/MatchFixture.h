@@ -21,6 +21,7 @@
 #include "input/Wire.h"
 #include "net/Client.h"
 #include "scenes/Scenes.h"
+#include "ui/MessageBox.h"
 
 struct MatchFixture : EngineFixture {
     std::vector<std::pair<std::string, std::string>> sent;
@@ -44,6 +45,7 @@ struct MatchFixture : EngineFixture {
         Data::DataManager::User->Coin = coins;
         Data::DataManager::User->NickName = "من";
         UI::Input::KeyInput::InputHistory.clear();
+        Tools::MessageBox::carried.clear();  // left by the scene of the test before
         Manager::Game::Wire::hook = [this](const std::string& n, const std::string& p) {
             sent.emplace_back(n, p);
         };
@@ -96,6 +98,12 @@ struct MatchFixture : EngineFixture {
             if (n == name) out.push_back(p);
         return out;
     }
+    // The device back key, and whether the leave question is up.
+    void Back() {
+        backend.Inject({engine::InputKind::Back});
+        Frames(3);
+    }
+    bool Asking() { return Shown("Exit Message Box/Box"); }
     bool Played(const std::string& s) const {
         for (auto& x : sounds)
             if (x == s) return true;

@@ -262,6 +262,26 @@ TEST_F(ModeA, TheBackKeyIsIgnoredBetweenGameDataAndStartGame) {
     EXPECT_TRUE(Played("KeyInputUp_30"));
 }
 
+// After the result the end card is what back acts on: the pairs page turns back to the
+// score, and the score page leaves as its button does, without asking to leave.
+TEST_F(ModeA, TheBackKeyOverTheEndCardPressesThePagesWayBack) {
+    const std::string card = "Canvas/Panel End Level/Card/";
+    Play();
+    Server("GameResultData", R"({"rank":"اول","score":50,"coin":20})");
+    engine.Find(card + "Score Page/Pairs")->GetComponent<engine::Button>()->Click();
+    RunFor(0.6);
+    ASSERT_TRUE(Shown(card + "QA Page"));
+    Back();
+    RunFor(0.6);
+    EXPECT_TRUE(Shown(card + "Score Page"));
+    EXPECT_FALSE(Shown(card + "QA Page"));
+    EXPECT_TRUE(scenesLoaded.empty());
+    Back();
+    ASSERT_EQ(scenesLoaded.size(), 1u);
+    EXPECT_EQ(scenesLoaded.back(), "Menu");
+    EXPECT_FALSE(exitShown) << "the match is over: nothing to leave";
+}
+
 TEST_F(ModeA, ATableWhosePartnersDoNotPairUpIsRefusedWhole) {
     const char* bad[] = {
         R"({"AnswerIndex":[1,0],"Words":["الف","ب","پ"],"KeyboardLetters":"الف,ب,پ","RoundTime":"00:00:45"})",

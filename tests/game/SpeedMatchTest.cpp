@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "game/speed/ClockTimerSpeedMode.h"
 #include "game/speed/SpeedModeManager.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -317,6 +318,43 @@ TEST_F(Speed, ScoreboardFillsTheTableAndTheRankLine) {
         Tap("Canvas/Panel End Level/Card/Back");
         EXPECT_EQ(scenesLoaded.back(), "Menu");
     }
+}
+
+// Back closes what is open on top first, also while the leave rule is held back (before
+// the clock runs, after the match); the question comes only over the bare game.
+TEST_F(Speed, TheBackKeyClosesTheScenesOverlaysBeforeItAsksToLeave) {
+    Server("NewUserJoin", Opponents(1));
+    Tools::MessageBox::Instance->ShowMessage("سلام", Tools::MessageBox::MessageType::Normal);
+    RunFor(0.5);
+    ASSERT_TRUE(Shown("Message Box/Box"));
+    Back();
+    RunFor(1);
+    EXPECT_FALSE(Shown("Message Box/Box")) << "a message closes while the room waits";
+    EXPECT_FALSE(Asking());
+    Server("StartGame");
+    Server("GameData", Round());
+    Server("StartTimer");
+    Tap("Canvas/Panel Game/Actions/Menu Button");
+    RunFor(0.5);
+    ASSERT_TRUE(Shown("Canvas/PopUp Menu"));
+    Back();
+    EXPECT_FALSE(Shown("Canvas/PopUp Menu")) << "back over the game menu resumes";
+    EXPECT_FALSE(Asking());
+    Back();
+    EXPECT_TRUE(Asking());
+    Back();
+    RunFor(0.5);
+    EXPECT_FALSE(Asking());
+    Server("Scoreboard", SpeedBoard(0, 20, 20));
+    ASSERT_TRUE(Shown("Canvas/Panel Scores"));
+    Back();
+    RunFor(0.5);
+    EXPECT_TRUE(Shown("Canvas/Panel End Level")) << "the table moves on to the result";
+    EXPECT_TRUE(scenesLoaded.empty());
+    Back();
+    ASSERT_FALSE(scenesLoaded.empty());
+    EXPECT_EQ(scenesLoaded.back(), "Menu");
+    EXPECT_FALSE(Asking());
 }
 
 TEST_F(Speed, BadPayloadsChangeNothing) {

@@ -1,5 +1,6 @@
 #include "game/jadid/JadidModeManager.h"
 
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "game/EndLevel.h"
@@ -8,6 +9,7 @@
 #include "input/Utf16.h"
 #include "input/Wire.h"
 #include "net/Client.h"
+#include "ui/BackKey.h"
 
 namespace Manager::Game {
 
@@ -42,6 +44,13 @@ void JadidModeManager::Start() {
     On("JadidComplete", &JadidModeManager::JadidComplete);
     if (panelFind) panelFind->SetActive(true);
     SendRequestJoin();
+}
+
+// A table has no opponent to lose to and the server keeps what it paid: back leaves at
+// once, as the screen's leave button does, once nothing is open over the table.
+void JadidModeManager::Update() {
+    if (!engine::Input::BackPressed() || UI::BackCloses::CloseTopmost()) return;
+    if (leaveButton && leaveButton->Interactable()) leaveButton->Click();
 }
 
 void JadidModeManager::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Controls.h"
 #include "engine/Graphic.h"
 #include "game/RoomHandlers.h"
 #include "game/jadid/CategoryDataJadidMode.h"
@@ -47,9 +48,10 @@ class JadidModeManager : public engine::Component {
     EndLevel* endLevel = nullptr;
     engine::Text* levelText = nullptr;
     engine::Object* keyboard = nullptr;  // shown while a table is on
+    // The screen's way out: the back key presses it when nothing is open over the table.
+    engine::Button* leaveButton = nullptr;
 
     std::string TypeName() const override { return "JadidModeManager"; }
-    bool WantsUpdate() const override { return false; }
 
     void SendRequestJoin();
     void RoundData(const std::string& data);
@@ -60,6 +62,7 @@ class JadidModeManager : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:

@@ -156,8 +156,9 @@ void AModeManager::ShowExitMessageBox() {
 }
 
 void AModeManager::Update() {
-    if (!engine::Input::BackPressed() || gameStarted) return;
-    if (UI::BackCloses::CloseTopmost()) return;  // a message or the leave box closes first
+    if (!engine::Input::BackPressed()) return;
+    // A message, the leave box or a video closes first, also while the round is being set up.
+    if (UI::BackCloses::CloseTopmost() || gameStarted) return;
     if (GameUi::exitBoxShowing && GameUi::exitBoxShowing()) {
         if (GameUi::closeExitBox) GameUi::closeExitBox();
     } else {

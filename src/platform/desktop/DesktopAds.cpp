@@ -193,6 +193,8 @@ void ShowVideoCard(const ServedAd& ad, int seconds, std::function<void()> onRewa
     countdown->onClosed = std::move(onClosed);
     auto* close = Button(c, "Close", "بستن", kGrey, {0, 0}, {200, 90}, {140, 70});
     close->onClick.Add([countdown] { countdown->Close(); });
+    // Back closes it as the button does: early, so without a reward.
+    if (CloseOnBack) CloseOnBack(root, close);
     Button(c, "Call To Action", ad.callToAction, kGreen, {0.5f, 1}, {520, 130}, {0, -120});
 }
 
@@ -206,6 +208,7 @@ void ShowInterstitialCard(const ServedAd& ad, std::function<void()> onClick,
     countdown->onClosed = std::move(onClosed);
     auto* close = Button(c, "Close", "بستن", kGrey, {0, 0}, {200, 90}, {140, 70});
     close->onClick.Add([countdown] { countdown->Close(); });
+    if (CloseOnBack) CloseOnBack(root, close);
     auto* cta =
         Button(c, "Call To Action", ad.callToAction, kGreen, {0.5f, 1}, {520, 130}, {0, -160});
     cta->onClick.Add([onClick] {

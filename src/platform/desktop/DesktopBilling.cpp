@@ -141,6 +141,7 @@ void DesktopBilling::OpenDialog(const std::string& order, const std::string& tit
     auto* cancel =
         Button(c, "Cancel", "انصراف", {0.88f, 0.30f, 0.28f, 1}, {0, 1}, {400, 130}, {250, -110});
     cancel->onClick.Add([this] { Answer(false); });
+    if (CloseOnBack) CloseOnBack(root, cancel);  // back cancels, as on the phone's store
 }
 
 void DesktopBilling::Answer(bool pay) {

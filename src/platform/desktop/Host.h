@@ -22,6 +22,9 @@ size_t OnEveryFrame(std::function<void()> f);
 void StopEveryFrame(size_t token);
 // Picture names of the app to files; the app installs its sprite registry here.
 inline std::function<std::string(const std::string&)> PictureResolver;
+// The device back key's binding of an overlay to the button that closes it; the app
+// installs the screen's back mechanism here, so back over a card presses that button.
+inline std::function<void(engine::Object* overlay, engine::Button* close)> CloseOnBack;
 
 engine::RtlText* Label(engine::Object* parent, const std::string& name, const std::string& text,
                        float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 box,

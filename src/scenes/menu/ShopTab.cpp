@@ -205,6 +205,9 @@ void BuildShopTab(Object* shop, UI::VelTabMenu* menu, Tools::PanelManager* panel
 
     Object* root = &panels->gameObject();
     Object* wait = WaitingPanel(root, Shop::ShopManager::kWaitingPanel, "لطفا کمی صبر کن...");
+    // Nothing to close while a purchase is pending: back is used up over it, it never asks
+    // to quit.
+    UI::CloseOnBack(wait, nullptr);
     panels->panels.push_back({Shop::ShopManager::kWaitingPanel, wait, true, {}, {}});
     Object* pay =
         WaitingPanel(root, Shop::ShopManager::kWaitingBazaarPayPanel, "پرداخت در مرورگر باز شد...");
