@@ -33,6 +33,7 @@ struct State {
     engine::Event<ConnectingStatus> connectResult;
     engine::Event<> disconnected;
     std::function<void()> onQueued;  // guarded by queueLock
+    std::function<void()> onStatus;  // guarded by queueLock
 
     ~State() { StopThread(); }
 
@@ -67,6 +68,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
             socket.Close();
             Client::SuccessInvoke.store(false);
             Client::SetConnectingStat(ConnectingStatus::ConnectionError);
+            if (s.onStatus) s.onStatus();
         }
         engine::Log::Error("Socket exception: " + error);
         return;
@@ -76,6 +78,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         if (attempt->stop) return;
         Client::SetConnectingStat(ConnectingStatus::Connected);
         Client::SetReady(true);
+        if (s.onStatus) s.onStatus();
     }
 
     MessageFramer framer;
@@ -109,6 +112,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
     socket.Close();
     Client::SetConnectingStat(ConnectingStatus::Noun);
     Client::SuccessInvoke.store(false);
+    if (s.onStatus) s.onStatus();
 }
 
 }  // namespace
@@ -214,6 +218,12 @@ void Client::SetOnQueued(std::function<void()> wake) {
     State& s = S();
     std::lock_guard lock(s.queueLock);
     s.onQueued = std::move(wake);
+}
+
+void Client::SetOnStatusChanged(std::function<void()> wake) {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    s.onStatus = std::move(wake);
 }
 
 std::size_t Client::QueuedCount() {

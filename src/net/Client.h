@@ -95,6 +95,8 @@ class Client {
     // Called on the receive thread after messages are queued, so a sleeping frame loop
     // can wake at once. It runs under the queue's lock: it must not call back into Client.
     static void SetOnQueued(std::function<void()> wake);
+    // The same when the receive thread's connection comes up, fails or drops.
+    static void SetOnStatusChanged(std::function<void()> wake);
 
     // Delivers one message to the handler whose key begins it. Returns false
     // when none matched (the message is dropped). Handler exceptions propagate.
