@@ -4,6 +4,9 @@
 // GL workers included) and wall time per frame, in the same form as the client's
 // typing benchmark.
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES]
+// For the idle figures (bench/idle_cpu.sh) it presents once and then, for SECONDS, only
+// waits for events (--idle SECONDS), or wakes 60 times a second without drawing
+// (--wake60 SECONDS), as a frame loop ticking at 60 Hz with nothing to draw.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <time.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,7 +35,12 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    enum class Mode { Frames, Idle, Wake60 } mode = Mode::Frames;
+    double seconds = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--idle") == 0) mode = Mode::Idle;
+    if (argc > 2 && std::strcmp(argv[1], "--wake60") == 0) mode = Mode::Wake60;
+    if (mode != Mode::Frames) seconds = std::atof(argv[2]);
+    const int frames = mode == Mode::Frames && argc > 1 ? std::atoi(argv[1]) : 600;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -49,8 +58,29 @@ int main(int argc, char** argv) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
     SDL_Rect at{40, 440, text->w, text->h};
     SDL_FreeSurface(text);
+    if (mode != Mode::Frames) {
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_RenderPresent(renderer);
+        const double end = Wall() + seconds;
+        double next = Wall();
+        for (double now = Wall(); now < end; now = Wall()) {
+            double wait = end - now;
+            if (mode == Mode::Wake60) {
+                next += 1.0 / 60;
+                wait = std::max(0.0, next - now);
+            }
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000))) {
+                if (e.type == SDL_QUIT) break;
+                while (SDL_PollEvent(&e)) {
+                }
+            }
+        }
+    }
     std::vector<double> cpu, wall;
-    for (int f = 0; f < frames + 30; ++f) {  // the first 30 frames warm up
+    for (int f = 0; mode == Mode::Frames && f < frames + 30; ++f) {  // the first 30 frames warm up
         const double c0 = ProcessCpu(), w0 = Wall();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -64,9 +94,10 @@ int main(int argc, char** argv) {
             wall.push_back(Wall() - w0);
         }
     }
-    std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
-                Median(cpu) * 1e3, Median(wall) * 1e3, frames,
-                SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    if (mode == Mode::Frames)
+        std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
+                    Median(cpu) * 1e3, Median(wall) * 1e3, frames,
+                    SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
     SDL_DestroyTexture(texture);
     TTF_CloseFont(font);
     SDL_DestroyRenderer(renderer);
