@@ -154,7 +154,7 @@ class Until {
 // Like Until, but checked only in frames that run anyway, so it keeps no frame
 // running: whatever makes the predicate true must wake the loop (Backend::Wake), as the
 // network thread does when a message arrives. With `wakeAt` (game time, as Time::time())
-// a frame runs then too, for a predicate that also watches the clock.
+// frames run from then on too, for a predicate that also watches the clock.
 class UntilWoken : public Until {
   public:
     template <typename F>
