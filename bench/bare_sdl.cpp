@@ -6,6 +6,9 @@
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES]
 // With --ready it presents one frame, prints "ok" and waits for a line on stdin (the
 // start-up and memory baseline of bench/startup_vs_bare.sh).
+// For the idle figures (bench/idle_cpu.sh) it presents once and then, for SECONDS, only
+// waits for events (--idle SECONDS), or wakes 60 times a second without drawing
+// (--wake60 SECONDS), as a frame loop ticking at 60 Hz with nothing to draw.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <poll.h>
@@ -35,8 +38,13 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool ready = argc > 1 && std::strcmp(argv[1], "--ready") == 0;
-    const int frames = ready ? 1 : argc > 1 ? std::atoi(argv[1]) : 600;
+    enum class Mode { Frames, Ready, Idle, Wake60 } mode = Mode::Frames;
+    double seconds = 0;
+    if (argc > 1 && std::strcmp(argv[1], "--ready") == 0) mode = Mode::Ready;
+    if (argc > 2 && std::strcmp(argv[1], "--idle") == 0) mode = Mode::Idle;
+    if (argc > 2 && std::strcmp(argv[1], "--wake60") == 0) mode = Mode::Wake60;
+    if (mode == Mode::Idle || mode == Mode::Wake60) seconds = std::atof(argv[2]);
+    const int frames = mode == Mode::Frames && argc > 1 ? std::atoi(argv[1]) : 600;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -54,24 +62,41 @@ int main(int argc, char** argv) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
     SDL_Rect at{40, 440, text->w, text->h};
     SDL_FreeSurface(text);
-    if (ready) {
+    if (mode != Mode::Frames) {
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &at);
         SDL_RenderPresent(renderer);
-        std::printf("ok\n");
-        std::fflush(stdout);
-        // Idle like a window that waits for its player until told to stop.
-        pollfd in{0, POLLIN, 0};
-        while (poll(&in, 1, 100) == 0 || !(in.revents & (POLLIN | POLLHUP))) {
+        if (mode == Mode::Ready) {
+            std::printf("ok\n");
+            std::fflush(stdout);
+            // Idle like a window that waits for its player until told to stop.
+            pollfd in{0, POLLIN, 0};
+            while (poll(&in, 1, 100) == 0 || !(in.revents & (POLLIN | POLLHUP))) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                }
+            }
+            return 0;
+        }
+        const double end = Wall() + seconds;
+        double next = Wall();
+        for (double now = Wall(); now < end; now = Wall()) {
+            double wait = end - now;
+            if (mode == Mode::Wake60) {
+                next += 1.0 / 60;
+                wait = std::max(0.0, next - now);
+            }
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000))) {
+                if (e.type == SDL_QUIT) break;
+                while (SDL_PollEvent(&e)) {
+                }
             }
         }
-        return 0;
     }
     std::vector<double> cpu, wall;
-    for (int f = 0; f < frames + 30; ++f) {  // the first 30 frames warm up
+    for (int f = 0; mode == Mode::Frames && f < frames + 30; ++f) {  // the first 30 frames warm up
         const double c0 = ProcessCpu(), w0 = Wall();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -85,9 +110,10 @@ int main(int argc, char** argv) {
             wall.push_back(Wall() - w0);
         }
     }
-    std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
-                Median(cpu) * 1e3, Median(wall) * 1e3, frames,
-                SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    if (mode == Mode::Frames)
+        std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
+                    Median(cpu) * 1e3, Median(wall) * 1e3, frames,
+                    SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
     SDL_DestroyTexture(texture);
     TTF_CloseFont(font);
     SDL_DestroyRenderer(renderer);

@@ -5,6 +5,8 @@
 
 class CheckAndroidPermissions : public engine::Component {
   public:
+    // Permissions change only through the player.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     static constexpr const char* Permission = "android.permission.READ_PHONE_STATE";
     static inline bool AllRequiredPermissionsGranted = false;
 

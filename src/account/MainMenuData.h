@@ -15,6 +15,8 @@ namespace Data {
 
 class MainMenuData : public engine::Component {
   public:
+    // Update only answers the back key.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     struct ModeWidgets {
         UI::CircleChart* chart = nullptr;
         engine::Text *win = nullptr, *lose = nullptr, *equal = nullptr;

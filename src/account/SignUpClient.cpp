@@ -340,6 +340,12 @@ void SignUpClient::ResendCode() {
     CodeRequested();
 }
 
+double SignUpClient::UpdateDueIn() const {
+    const double left = ResendWait();
+    if (left <= 0) return shownWait == 0 ? kOnOtherFrames : 0;
+    return left - std::floor(left);
+}
+
 void SignUpClient::Update() {
     // The resend buttons count down in whole seconds.
     const int wait = static_cast<int>(std::ceil(ResendWait()));

@@ -18,6 +18,8 @@ class MainMenuData;
 
 class SignUpClient : public engine::Component {
   public:
+    // The resend countdown's next whole second.
+    double UpdateDueIn() const override;
     static inline SignUpClient* Instance = nullptr;
     // Seconds before a code may be asked for again.
     static inline double resendDelaySeconds = 60;

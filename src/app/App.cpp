@@ -265,34 +265,35 @@ int Main(const std::vector<std::string>& args) {
             wakeCv.notify_one();
         };
         TcpClientKit::Client::SetOnQueued(wake);
-        TcpClientKit::Client::SetOnConnected(wake);
+        // A connection that comes up or drops ends the wait too (the pump and panels see it).
+        TcpClientKit::Client::SetOnStatusChanged(wake);
 
         using clock = std::chrono::steady_clock;
         const double frame = 1.0 / 60;
+        // An idle client wakes at least this often (input and messages end a wait at once).
+        const double longestSleep = 1.0;
         auto last = clock::now();
         bool first = true;
         while (!engine.QuitRequested()) {
-            double dt;
-            if (o.fast) {
-                dt = first ? 0 : frame;
-            } else {
-                auto now = clock::now();
-                dt = first ? 0 : std::chrono::duration<double>(now - last).count();
-                last = now;
-            }
-            const bool firstFrame = first;
-            first = false;
-            // Wait for input until the next frame is due, so an idle client sleeps.
-            // While server messages wait, the next frame runs at once (each takes one).
+            // Wait for input until the next frame is due: the next 1/60 s while something
+            // runs every frame, else until the engine's next timed work, so an idle
+            // client sleeps. While server messages wait, the next frame runs at once
+            // (each takes one).
             const bool queued = TcpClientKit::Client::QueuedCount() > 0;
             double timeout = 0;
-            if (!o.fast && !firstFrame && !queued) {
-                double spent = std::chrono::duration<double>(clock::now() - last).count();
-                timeout = frame - spent > 0 ? frame - spent : 0;
+            bool idle = false;
+            if (!o.fast && !first && !queued) {
+                double due = std::min(engine.NextDueIn(), longestSleep);
+                if (driver) due = std::min(due, driver->NextDueIn());
+                idle = due > frame;
+                const double spent = std::chrono::duration<double>(clock::now() - last).count();
+                // A millisecond late rather than early, so a timed wait is over on waking.
+                const double wait = std::max(due + (idle ? 0.001 : 0), frame) - spent;
+                timeout = wait > 0 ? wait : 0;
             }
             std::vector<InputEvent> events;
             if (headless) {
-                if (!o.fast && timeout > 0) {
+                if (timeout > 0) {
                     std::unique_lock lock(wakeMutex);
                     wakeCv.wait_for(lock, std::chrono::duration<double>(timeout),
                                     [&] { return woken; });
@@ -305,6 +306,21 @@ int Main(const std::vector<std::string>& args) {
             } else {
                 events = backend->Poll(timeout);
             }
+            double dt;
+            if (o.fast) {
+                dt = first ? 0 : frame;
+            } else {
+                const auto now = clock::now();
+                dt = first ? 0 : std::chrono::duration<double>(now - last).count();
+                last = now;
+                // The time slept with nothing due moves the clocks but is no frame's delta:
+                // nothing moved meanwhile, and fixed steps must not catch it up.
+                if (idle && dt > frame) {
+                    engine.SkipIdle(dt - frame);
+                    dt = frame;
+                }
+            }
+            first = false;
             if (driver) {
                 auto injected = driver->TakeEvents();
                 events.insert(events.end(), injected.begin(), injected.end());
@@ -318,7 +334,7 @@ int Main(const std::vector<std::string>& args) {
         }
         engine.NotifyQuit();
         TcpClientKit::Client::SetOnQueued(nullptr);
-        TcpClientKit::Client::SetOnConnected(nullptr);
+        TcpClientKit::Client::SetOnStatusChanged(nullptr);
     }
     Prefs::Close();
     return exitCode;

@@ -1,6 +1,8 @@
 #include "app/Driver.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/Component.h"
@@ -212,6 +214,16 @@ bool Driver::Execute(const std::string& raw) {
                 return Answer(""), true;
             }
         Answer("", "no operation " + words[2] + " at " + words[1]);
+    } else if (cmd == "awake") {
+        // What keeps the loop from sleeping, one line each (none: it may sleep).
+        std::vector<std::string> why;
+        engine_.NextDueIn(&why);
+        std::string body;
+        for (const auto& w : why) body += (body.empty() ? "" : "\n") + w;
+        Answer(body);
+    } else if (cmd == "frames") {
+        Answer("frames " + std::to_string(Time::frameCount()) + " presented " +
+               std::to_string(engine_.PresentedFrames()));
     } else if (cmd == "scene") {
         Answer(engine_.ActiveSceneName() + " " + std::to_string(engine_.ActiveSceneIndex()));
     } else if (cmd == "shot") {
@@ -229,6 +241,12 @@ bool Driver::Execute(const std::string& raw) {
         Answer("", "unknown command '" + cmd + "'");
     }
     return true;
+}
+
+double Driver::NextDueIn() const {
+    if (finished_) return std::numeric_limits<double>::infinity();
+    if (state_ == State::Waiting) return std::max(0.0, waitUntil_ - Time::unscaledTime());
+    return 0;
 }
 
 void Driver::Step(bool block) {

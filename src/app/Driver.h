@@ -28,6 +28,9 @@ class Driver {
     std::vector<engine::InputEvent> TakeEvents();
     bool Finished() const { return finished_; }
     bool Idle() const { return state_ == State::Idle; }
+    // Real seconds until the driver needs a frame: the end of a `wait`, else every frame
+    // (it polls its lines, taps and `until` paths).
+    double NextDueIn() const;
 
     // Runs one command line now (for tests); returns false if it has to wait frames.
     bool Execute(const std::string& line);

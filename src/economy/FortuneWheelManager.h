@@ -57,6 +57,7 @@ class FortuneWheelManager : public engine::Component {
     void FixedUpdate() override;
     void OnDestroy() override;
     bool WantsUpdate() const override { return _isStarted; }
+    double UpdateDueIn() const override { return _isStarted ? 0 : kOnOtherFrames; }
 
   private:
     void SetButtons(bool on);

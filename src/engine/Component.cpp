@@ -13,6 +13,7 @@
 namespace engine {
 
 Component::~Component() {
+    Engine::NoteTreeChange();
     if (auto* e = Engine::Current()) e->Routines().StopAll(this);
 }
 
@@ -64,6 +65,7 @@ void Component::DoDisable() {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    Engine::NoteTreeChange();
     if (object_ && object_->Live() && object_->ActiveInHierarchy()) {
         if (on)
             DoEnable();

@@ -3,7 +3,9 @@
 // Awake (first activation), OnEnable, Start (before the first Update), Update,
 // LateUpdate, FixedUpdate (fixed rate), OnDisable, OnDestroy, and the application's
 // pause, focus and quit notifications.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,9 +53,10 @@ class Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The empty hooks note that a class has none of its own, so the engine stops calling them.
+    virtual void Update() { hooks_ &= ~kUpdateHook; }
+    virtual void LateUpdate() { hooks_ &= ~kLateUpdateHook; }
+    virtual void FixedUpdate() { hooks_ &= ~kFixedUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -64,6 +67,12 @@ class Component {
 
     // Whether Update-family hooks are worth calling (saves walking idle widgets).
     virtual bool WantsUpdate() const { return true; }
+    // Real seconds until Update (or FixedUpdate) next needs a frame of its own, so that an
+    // idle client sleeps: 0 (the default) every frame; kOnOtherFrames for one that only
+    // follows what runs frames anyway (input, server messages, other components' changes).
+    // Its hooks still run in every frame that runs.
+    static constexpr double kOnOtherFrames = std::numeric_limits<double>::infinity();
+    virtual double UpdateDueIn() const { return 0; }
 
   private:
     friend class Object;
@@ -77,6 +86,8 @@ class Component {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    enum : std::uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+    std::uint8_t hooks_ = kUpdateHook | kLateUpdateHook | kFixedUpdateHook;
     using Action = std::variant<std::function<void()>, std::function<void(int)>,
                                 std::function<void(const std::string&)>>;
     std::map<std::string, Action> actions_;

@@ -42,6 +42,7 @@ std::string Utf8Truncate(const std::string& s, std::size_t codePoints) {
 }
 
 void Selectable::SetInteractable(bool on) {
+    if (interactable_ == on) return;
     interactable_ = on;
     Dirty();
 }
@@ -166,7 +167,9 @@ void Scrollbar::SetValue(float v, bool notify) {
 }
 
 void Scrollbar::SetHandleSize(float s) {
-    size_ = std::clamp(s, 0.05f, 1.0f);
+    s = std::clamp(s, 0.05f, 1.0f);
+    if (size_ == s) return;
+    size_ = s;
     Dirty();
 }
 
@@ -210,6 +213,7 @@ void InputField::SetText(const std::string& t) {
 }
 
 void InputField::SetPlaceholder(const std::string& p) {
+    if (placeholder_ == p) return;
     placeholder_ = p;
     Dirty();
 }
@@ -243,6 +247,12 @@ void InputField::OnFocusLost() {
 void InputField::OnPointerClick(Vec2) {
     if (!interactable_) return;
     if (auto* e = Engine::Current()) e->SetKeyboardFocus(this);
+}
+
+double InputField::UpdateDueIn() const {
+    if (!Focused()) return kOnOtherFrames;
+    const double phase = std::fmod(Time::unscaledTime() - caretAt_, 0.5);
+    return 0.5 - phase;
 }
 
 void InputField::Update() {

@@ -113,6 +113,8 @@ class InputField : public Selectable, public KeyboardTarget, public Drawable {
     void Draw(const DrawContext& ctx, DrawList& out) const override;
     bool RaycastTarget() const override { return true; }
     bool WantsUpdate() const override { return true; }
+    // The caret's next blink while focused.
+    double UpdateDueIn() const override;
 
   protected:
     void Update() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Component.h"
 #include "engine/Input.h"
@@ -278,6 +279,55 @@ void Engine::CollectComponents(Object* o, std::vector<Component*>& out) const {
     for (auto& ch : o->children_) CollectComponents(ch.get(), out);
 }
 
+void Engine::RefreshComponents() {
+    if (collectedVersion_ == treeVersion_) return;
+    collectedVersion_ = treeVersion_;
+    live_.clear();
+    updaters_.clear();
+    fixed_.clear();
+    for (auto* r : Roots()) CollectComponents(r, live_);
+    for (auto* c : live_) {
+        if (c->hooks_ & (Component::kUpdateHook | Component::kLateUpdateHook))
+            updaters_.push_back(c);
+        if (c->hooks_ & Component::kFixedUpdateHook) fixed_.push_back(c);
+    }
+}
+
+void Engine::DropHookless(std::vector<Component*>& list, std::uint8_t hooks) {
+    std::erase_if(list, [hooks](Component* c) { return (c->hooks_ & hooks) == 0; });
+}
+
+double Engine::NextDueIn(std::vector<std::string>* why) {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    double due = never;
+    auto need = [&](double d, const std::string& what) {
+        d = std::max(d, 0.0);
+        due = std::min(due, d);
+        if (why && d < never) why->push_back(what + " in " + std::to_string(d) + " s");
+    };
+    if (dirty_ || alwaysRedraw_) need(0, "a redraw");
+    if (!pending_.empty() || restartPending_) need(0, "a scene load");
+    if (startedVersion_ != treeVersion_) need(0, "a changed tree (components to start)");
+    if (tweens_.Count() > 0) need(0, std::to_string(tweens_.Count()) + " tweens");
+    RefreshComponents();
+    auto ask = [&](Component* c) {
+        const double d = c->UpdateDueIn();
+        if (d < due || (why && d < never)) need(d, c->TypeName() + " of " + c->object()->Path());
+    };
+    for (auto* c : updaters_)
+        if (c->started_ && (c->hooks_ & (Component::kUpdateHook | Component::kLateUpdateHook)) &&
+            c->WantsUpdate() && c->IsActiveAndEnabled())
+            ask(c);
+    for (auto* c : fixed_)
+        if ((c->hooks_ & Component::kFixedUpdateHook) && c->IsActiveAndEnabled()) ask(c);
+    due = std::min(due, routines_.NextDueIn(why));
+    return due;
+}
+
+void Engine::SkipIdle(double seconds) {
+    Time::Skip(seconds);
+}
+
 void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
     Time::BeginFrame(realDelta);
     Input::BeginFrame();
@@ -319,12 +369,6 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
         }
     }
 
-    std::vector<Component*> comps;
-    auto collect = [&] {
-        comps.clear();
-        for (auto* r : Roots()) CollectComponents(r, comps);
-    };
-
     // Fixed steps run at their own rate whatever the frame rate; a long stall
     // catches up at most one second.
     const double fixed = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02;
@@ -333,28 +377,36 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
     while (fixedAccumulator_ + 1e-9 >= fixed) {
         fixedAccumulator_ -= fixed;
         ++fixedStepsLastFrame_;
-        collect();
-        for (auto* c : comps)
+        RefreshComponents();
+        for (auto* c : fixed_)
             if (c->IsActiveAndEnabled()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        DropHookless(fixed_, Component::kFixedUpdateHook);
         ++routines_.fixedStepCount;
         routines_.Resume(Scheduler::Phase::Fixed);
     }
 
-    collect();
-    for (auto* c : comps)
-        if (!c->started_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
-            Guarded(c, "Start", [&] { c->Start(); });
-        }
-    for (auto* c : comps)
-        if (c->started_ && c->WantsUpdate() && c->IsActiveAndEnabled())
+    RefreshComponents();
+    if (startedVersion_ != treeVersion_) {
+        // Components that Start adds start in the next frame, as before.
+        startedVersion_ = treeVersion_;
+        for (auto* c : live_)
+            if (!c->started_ && c->IsActiveAndEnabled()) {
+                c->started_ = true;
+                Guarded(c, "Start", [&] { c->Start(); });
+            }
+    }
+    for (auto* c : updaters_)
+        if (c->started_ && (c->hooks_ & Component::kUpdateHook) && c->WantsUpdate() &&
+            c->IsActiveAndEnabled())
             Guarded(c, "Update", [&] { c->Update(); });
     routines_.Resume(Scheduler::Phase::Update);
     tweens_.Advance(Time::deltaTime(), Time::unscaledDeltaTime());
-    collect();
-    for (auto* c : comps)
-        if (c->started_ && c->WantsUpdate() && c->IsActiveAndEnabled())
+    RefreshComponents();
+    for (auto* c : updaters_)
+        if (c->started_ && (c->hooks_ & Component::kLateUpdateHook) && c->WantsUpdate() &&
+            c->IsActiveAndEnabled())
             Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+    DropHookless(updaters_, Component::kUpdateHook | Component::kLateUpdateHook);
 
     if (dirty_ || alwaysRedraw_) {
         dirty_ = false;

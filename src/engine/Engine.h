@@ -74,6 +74,15 @@ class Engine {
     // drawing (when something changed), end of frame, destruction, scene switch.
     void Tick(double realDelta, const std::vector<InputEvent>& events = {});
     int FixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+    // Real seconds until the next frame has work: 0 when something runs every frame (a
+    // component's Update, a tween, a routine waiting on frames, a redraw or scene load),
+    // the earliest timed routine or component, else infinity. The loop may sleep that
+    // long (still waking for input and messages). With `why`, what keeps it awake.
+    double NextDueIn(std::vector<std::string>* why = nullptr);
+    // Time the loop slept through with nothing due; call before the next Tick.
+    void SkipIdle(double seconds);
+    // Anything that changes which components a frame calls: objects, activity, order.
+    static void NoteTreeChange() { ++treeVersion_; }
 
     // Drawing. Anything visible that changes marks the screen dirty.
     void MarkDirty() { dirty_ = true; }
@@ -121,9 +130,16 @@ class Engine {
     void DestroyNow(Object* o);
     void FlushDestroyed();
     void CollectComponents(Object* o, std::vector<Component*>& out) const;
+    // The live components in tree order, walked again only after the tree changed;
+    // `updaters_` and `fixed_` are those with Update/LateUpdate and FixedUpdate hooks.
+    void RefreshComponents();
+    void DropHookless(std::vector<Component*>& list, std::uint8_t hook);
     void DispatchPointer(const InputEvent& e);
 
     static inline Engine* current_ = nullptr;
+    static inline std::uint64_t treeVersion_ = 1;
+    std::uint64_t collectedVersion_ = 0, startedVersion_ = 0;
+    std::vector<Component*> live_, updaters_, fixed_;
     Backend* backend_;
     Scheduler routines_;
     Tweens tweens_;

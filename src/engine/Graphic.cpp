@@ -42,23 +42,28 @@ void Text::SetText(const std::string& t) {
     Dirty();
 }
 void Text::SetFontSize(float s) {
+    if (fontSize_ == s) return;
     fontSize_ = s;
     Dirty();
 }
 void Text::SetBold(bool b) {
+    if (bold_ == b) return;
     bold_ = b;
     Dirty();
 }
 void Text::SetAlignment(HAlign h, VAlign v) {
+    if (hAlign_ == h && vAlign_ == v) return;
     hAlign_ = h;
     vAlign_ = v;
     Dirty();
 }
 void Text::SetWrap(bool w) {
+    if (wrap_ == w) return;
     wrap_ = w;
     Dirty();
 }
 void Text::SetRtl(bool r) {
+    if (rtl_ == r) return;
     rtl_ = r;
     Dirty();
 }
@@ -98,12 +103,15 @@ void Image::SetPicture(const std::string& file) {
 }
 
 void Image::SetSprite(int id) {
-    picture_.Set(resolver ? resolver(id) : std::string());
+    std::string file = resolver ? resolver(id) : std::string();
+    if (spriteId_ == id && picture_ == file) return;
+    picture_.Set(file);
     spriteId_ = id;
     Dirty();
 }
 
 void Image::SetType(ImageType t) {
+    if (type_ == t) return;
     type_ = t;
     Dirty();
 }
@@ -114,11 +122,13 @@ void Image::SetFillAmount(float f) {
     Dirty();
 }
 void Image::SetFillMethod(FillMethod m, int origin) {
+    if (fillMethod_ == m && fillOrigin_ == origin) return;
     fillMethod_ = m;
     fillOrigin_ = origin;
     Dirty();
 }
 void Image::SetCornerRadius(float r) {
+    if (cornerRadius_ == r) return;
     cornerRadius_ = r;
     Dirty();
 }
@@ -138,6 +148,7 @@ void Image::Draw(const DrawContext& ctx, DrawList& out) const {
 }
 
 void RawImage::SetTexture(const std::string& file) {
+    if (texture_ == file) return;
     texture_.Set(file);
     Dirty();
 }

@@ -50,6 +50,10 @@ class ScrollRect : public Component, public PointerTarget, public ClipProvider, 
     void OnDrag(Vec2 pos, Vec2 delta) override;
     void OnEndDrag(Vec2) override;
     void OnPointerDown(Vec2) override { velocity_ = {}; }
+    // A fling moves on its own; dragging follows input frames.
+    double UpdateDueIn() const override {
+        return !dragging_ && velocity_ != Vec2{} ? 0 : kOnOtherFrames;
+    }
 
   protected:
     void LateUpdate() override;
@@ -74,6 +78,7 @@ class GridLayout : public Component {
     bool centerRows = false;  // centre a row's cells horizontally
     bool fitHeight = false;   // grow this object's height to its rows
     void Relayout();
+    double UpdateDueIn() const override { return kOnOtherFrames; }  // follows changes
 
   protected:
     void LateUpdate() override { Relayout(); }
@@ -86,6 +91,7 @@ class VerticalLayout : public Component {
     float spacing = 0, paddingTop = 0, paddingBottom = 0;
     bool fitHeight = true;
     void Relayout();
+    double UpdateDueIn() const override { return kOnOtherFrames; }  // follows changes
 
   protected:
     void LateUpdate() override { Relayout(); }

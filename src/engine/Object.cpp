@@ -11,9 +11,15 @@ namespace {
 void Dirty() {
     if (auto* e = Engine::Current()) e->MarkDirty();
 }
+// What the engine calls in a frame may have changed: objects, activity, components, order.
+void Restructured() {
+    Engine::NoteTreeChange();
+    Dirty();
+}
 }  // namespace
 
 Object::Object(std::string name, Object* parent) : name_(std::move(name)), parent_(parent) {
+    Engine::NoteTreeChange();
     activeInHierarchy_ = activeSelf_;
     if (parent) {
         live_ = parent->live_;
@@ -25,11 +31,12 @@ Object::~Object() {
     // Children first, then our components, so nothing outlives what it points to.
     children_.clear();
     components_.clear();
+    Engine::NoteTreeChange();
 }
 
 Object* Object::AddChild(const std::string& name) {
     children_.push_back(std::make_unique<Object>(name, this));
-    Dirty();
+    Restructured();
     return children_.back().get();
 }
 
@@ -45,7 +52,7 @@ void Object::SetParent(Object* newParent) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
     if (live_) UpdateActiveInHierarchy(newParent->activeInHierarchy_);
-    Dirty();
+    Restructured();
 }
 
 int Object::SiblingIndex() const {
@@ -62,7 +69,7 @@ void Object::SetAsLastSibling() {
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
     if (it == sib.end()) return;
     std::rotate(it, it + 1, sib.end());
-    Dirty();
+    Restructured();
 }
 
 void Object::SetAsFirstSibling() {
@@ -71,7 +78,7 @@ void Object::SetAsFirstSibling() {
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
     if (it == sib.end()) return;
     std::rotate(sib.begin(), it, it + 1);
-    Dirty();
+    Restructured();
 }
 
 Object* Object::Find(const std::string& path) const {
@@ -111,7 +118,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (live_ && activeInHierarchy_ && !destroyed_) raw->DoEnable();
-    Dirty();
+    Restructured();
 }
 
 void Object::SetActive(bool on) {
@@ -121,7 +128,7 @@ void Object::SetActive(bool on) {
         UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
     else
         activeInHierarchy_ = (parent_ ? parent_->activeInHierarchy_ : true) && on;
-    Dirty();
+    Restructured();
 }
 
 void Object::UpdateActiveInHierarchy(bool parentActive) {
@@ -148,6 +155,7 @@ void Object::SetSortingOrder(int o) {
 
 void Object::MakeLive() {
     // Entering a running scene: compute activity afresh, then wake top-down.
+    Engine::NoteTreeChange();
     live_ = true;
     activeInHierarchy_ = (parent_ ? parent_->activeInHierarchy_ : true) && activeSelf_;
     if (activeInHierarchy_)
@@ -156,6 +164,7 @@ void Object::MakeLive() {
 }
 
 void Object::MarkDestroyed() {
+    Engine::NoteTreeChange();
     destroyed_ = true;
     for (auto& c : children_) c->MarkDestroyed();
 }
@@ -194,19 +203,25 @@ void Object::SetRotation(float d) {
 }
 
 void Object::Stretch(float left, float top, float right, float bottom) {
-    rect_.anchorMin = {0, 0};
-    rect_.anchorMax = {1, 1};
-    rect_.pivot = {0.5f, 0.5f};
-    rect_.sizeDelta = {-(left + right), -(top + bottom)};
-    rect_.anchoredPosition = {(left - right) / 2, (top - bottom) / 2};
-    Dirty();
+    SetLayout({0, 0}, {1, 1}, {-(left + right), -(top + bottom)},
+              {(left - right) / 2, (top - bottom) / 2}, {0.5f, 0.5f});
 }
 
 void Object::Place(Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivot) {
-    rect_.anchorMin = rect_.anchorMax = anchor;
-    rect_.sizeDelta = size;
-    rect_.anchoredPosition = position;
-    rect_.pivot = pivot;
+    SetLayout(anchor, anchor, size, position, pivot);
+}
+
+void Object::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 position, Vec2 pivot) {
+    // Layouts and countdowns place again and again: only a change needs a redraw.
+    RectTransform& r = rect_;
+    if (r.anchorMin == anchorMin && r.anchorMax == anchorMax && r.sizeDelta == size &&
+        r.anchoredPosition == position && r.pivot == pivot)
+        return;
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.sizeDelta = size;
+    r.anchoredPosition = position;
+    r.pivot = pivot;
     Dirty();
 }
 

@@ -121,6 +121,7 @@ class Object {
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkDestroyed();
     void MakeLive();
+    void SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 position, Vec2 pivot);
 
     std::string name_, tag_;
     bool activeSelf_ = true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+
+#include "engine/Component.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -68,7 +71,7 @@ void FixedStep::await_suspend(Routine::Handle h) const noexcept {
         t->mark = Engine::Current()->Routines().fixedStepCount;
 }
 void Until::await_suspend(Routine::Handle h) noexcept {
-    SetWait(h, WaitKind::Until);
+    SetWait(h, kind_, wakeAt_);
     std::unique_ptr<std::function<bool()>> owned(box_);
     box_ = nullptr;
     if (auto* t = h.promise().task) t->pred = std::move(*owned);
@@ -151,6 +154,35 @@ std::size_t Scheduler::Count() const {
     return n;
 }
 
+double Scheduler::NextDueIn(std::vector<std::string>* why) const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    double due = never;
+    for (auto& t : tasks_) {
+        if (t->done || t->stopRequested) continue;
+        double d = 0;
+        switch (t->kind) {
+            case WaitKind::Seconds:
+            case WaitKind::UntilWoken:  // its wake time, if any
+                d = Time::timeScale() > 0 && t->until < never
+                        ? (t->until - Time::time()) / Time::timeScale()
+                        : never;
+                break;
+            case WaitKind::RealSeconds:
+                d = t->until - Time::unscaledTime();
+                break;
+            default:  // frames, fixed steps and polled predicates
+                break;
+        }
+        d = std::max(d, 0.0);
+        due = std::min(due, d);
+        if (why && d < never) {
+            const std::string owner = t->owner ? t->owner->TypeName() : std::string("?");
+            why->push_back("routine of " + owner + " in " + std::to_string(d) + " s");
+        }
+    }
+    return due;
+}
+
 void Scheduler::Sweep() {
     if (!needSweep_ || inPass_) return;
     // A running routine cannot be destroyed from inside itself; it goes once it suspends.
@@ -186,11 +218,13 @@ void Scheduler::Resume(Phase phase) {
                 ready = phase == Phase::Update && frame > t.mark;
                 break;
             case WaitKind::Until:
+            case WaitKind::UntilWoken:
                 ready = phase == Phase::Update && frame > t.mark && (!t.pred || t.pred());
                 break;
             case WaitKind::EndOfFrame:
                 ready = phase == Phase::EndOfFrame;
                 break;
+
             case WaitKind::FixedStep:
                 ready = phase == Phase::Fixed && fixedStepCount > t.mark;
                 break;

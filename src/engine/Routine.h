@@ -9,7 +9,9 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -17,7 +19,16 @@ namespace engine {
 
 class Component;
 
-enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, FixedStep, Until };
+enum class WaitKind {
+    None,
+    Seconds,
+    RealSeconds,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Until,
+    UntilWoken
+};
 
 // The scheduler's record of one started routine and what it waits for.
 struct RoutineTask {
@@ -122,16 +133,33 @@ struct FixedStep {
 class Until {
   public:
     template <typename F>
-    Until(F pred) : box_(new std::function<bool()>(std::move(pred))) {
-        static_assert(std::is_trivially_destructible_v<F>,
-                      "Until: capture only pointers and plain values (see the note above)");
-    }
+    Until(F pred) : Until(std::move(pred), WaitKind::Until) {}
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
 
+  protected:
+    template <typename F>
+    Until(F pred, WaitKind kind, double wakeAt = 0)
+        : box_(new std::function<bool()>(std::move(pred))), kind_(kind), wakeAt_(wakeAt) {
+        static_assert(std::is_trivially_destructible_v<F>,
+                      "Until: capture only pointers and plain values (see the note above)");
+    }
+
   private:
     std::function<bool()>* box_;
+    WaitKind kind_;
+    double wakeAt_;
+};
+// Like Until, but checked only in frames that run anyway, so it keeps no frame
+// running: whatever makes the predicate true must wake the loop (Backend::Wake), as the
+// network thread does when a message arrives. With `wakeAt` (game time, as Time::time())
+// frames run from then on too, for a predicate that also watches the clock.
+class UntilWoken : public Until {
+  public:
+    template <typename F>
+    UntilWoken(F pred, double wakeAt = std::numeric_limits<double>::infinity())
+        : Until(std::move(pred), WaitKind::UntilWoken, wakeAt) {}
 };
 
 // Names a started routine; awaiting it waits until it has ended or been stopped.
@@ -153,6 +181,9 @@ class Scheduler {
     void StopAll(Component* owner);
     bool Running(std::uint64_t id) const;
     std::size_t Count() const;
+    // Real seconds until a waiting routine must run: 0 for the next frame, infinity when
+    // none waits on time or frames. With `why`, one line per routine that needs a frame.
+    double NextDueIn(std::vector<std::string>* why = nullptr) const;
 
     enum class Phase { Update, EndOfFrame, Fixed };
     void Resume(Phase phase);

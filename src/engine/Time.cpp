@@ -39,6 +39,15 @@ void Time::Reset() {
     frameCount_ = 0;
 }
 
+void Time::Skip(double unscaled) {
+    if (unscaled <= 0) return;
+    unscaledTime_ += unscaled;
+    time_ += unscaled * timeScale_;
+    if (manualNow)
+        *manualNow +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(unscaled));
+}
+
 void Time::BeginFrame(double unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;
     unscaledDeltaTime_ = unscaledDelta;

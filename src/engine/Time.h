@@ -32,6 +32,9 @@ class Time {
     // Called by the engine only.
     static void Reset();
     static void BeginFrame(double unscaledDelta);
+    // Time that passed while the loop slept with nothing to do: the clocks move on, but
+    // no frame's delta holds it (so fixed steps and per-frame movement do not catch up).
+    static void Skip(double unscaledSeconds);
 
   private:
     static inline double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;

@@ -15,6 +15,8 @@ class InputKeyboard;
 
 class KeyInput : public engine::Component {
   public:
+    // Key states follow typing.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     enum class ButtonState { Up = 0, Down = 1, Disable = 2 };
 
     engine::Image* buttonImage = nullptr;

@@ -9,6 +9,8 @@ namespace UI::Input {
 
 class PhysicalKeys : public engine::Component, public engine::KeyboardTarget {
   public:
+    // Focus changes only in frames that run.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     engine::Button* backspace = nullptr;
 
     std::string TypeName() const override { return "PhysicalKeys"; }

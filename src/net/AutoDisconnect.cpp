@@ -35,6 +35,14 @@ void AutoDisconnect::Update() {
     Client::CloseConnection();
 }
 
+double AutoDisconnect::UpdateDueIn() const {
+    if (actived || Client::ConnectingStat() != ConnectingStatus::Connected) return kOnOtherFrames;
+    const Tools::DateTime end =
+        LastActiveTime.Add(Tools::TimeSpan::FromSeconds(disconnectAfterSecond));
+    return static_cast<double>(end.Ticks() - Tools::DateTime::Now().Ticks()) /
+           static_cast<double>(Tools::TicksPerSecond);
+}
+
 void AutoDisconnect::Reconnect() {
     engine::Engine* e = engine::Engine::Current();
     if (e)

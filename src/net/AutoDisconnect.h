@@ -16,6 +16,8 @@ class AutoDisconnect : public engine::Component {
     // Destroys everything tagged "Undestroyable", closes the connection, drops
     // the screens' handlers and loads the first scene.
     void Reconnect();
+    // Input runs frames of its own; otherwise the idle spell's end is the next work.
+    double UpdateDueIn() const override;
 
   protected:
     void Start() override;

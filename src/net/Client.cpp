@@ -34,8 +34,8 @@ struct State {
     std::vector<Handler> actions;
     engine::Event<ConnectingStatus> connectResult;
     engine::Event<> disconnected;
-    std::function<void()> onQueued;     // guarded by queueLock
-    std::function<void()> onConnected;  // guarded by queueLock
+    std::function<void()> onQueued;  // guarded by queueLock
+    std::function<void()> onStatus;  // guarded by queueLock
 
     ~State() { StopThread(); }
 
@@ -70,6 +70,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
             socket.Close();
             Client::SuccessInvoke.store(false);
             Client::SetConnectingStat(ConnectingStatus::ConnectionError);
+            if (s.onStatus) s.onStatus();
         }
         engine::Log::Error("Socket exception: " + error);
         return;
@@ -79,7 +80,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         if (attempt->stop) return;
         Client::SetConnectingStat(ConnectingStatus::Connected);
         Client::SetReady(true);
-        if (s.onConnected) s.onConnected();
+        if (s.onStatus) s.onStatus();
     }
 
     MessageFramer framer;
@@ -113,6 +114,7 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
     socket.Close();
     Client::SetConnectingStat(ConnectingStatus::Noun);
     Client::SuccessInvoke.store(false);
+    if (s.onStatus) s.onStatus();
 }
 
 }  // namespace
@@ -243,10 +245,10 @@ void Client::SetOnQueued(std::function<void()> wake) {
     s.onQueued = std::move(wake);
 }
 
-void Client::SetOnConnected(std::function<void()> wake) {
+void Client::SetOnStatusChanged(std::function<void()> wake) {
     State& s = S();
     std::lock_guard lock(s.queueLock);
-    s.onConnected = std::move(wake);
+    s.onStatus = std::move(wake);
 }
 
 std::size_t Client::QueuedCount() {

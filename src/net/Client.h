@@ -101,9 +101,8 @@ class Client {
     // Called on the receive thread after messages are queued, so a sleeping frame loop
     // can wake at once. It runs under the queue's lock: it must not call back into Client.
     static void SetOnQueued(std::function<void()> wake);
-    // Called the same way when a connection attempt succeeds: what waits for the
-    // connection runs without waiting for the next frame's turn.
-    static void SetOnConnected(std::function<void()> wake);
+    // The same when the receive thread's connection comes up, fails or drops.
+    static void SetOnStatusChanged(std::function<void()> wake);
 
     // Delivers one message to the handler whose key begins it. Returns false
     // when none matched (the message is dropped). Handler exceptions propagate.

@@ -74,8 +74,13 @@ engine::Routine ClientListener::CheckEvents() {
             Report(ConnectingStatus::Connected);
             Client::SuccessInvoke.store(true);
         }
+        // The receive thread wakes the loop when a message arrives or the line drops.
         while (Client::ConnectingStat() == ConnectingStatus::Connected) {
-            co_await engine::EndOfFrame{};
+            co_await engine::UntilWoken{[] {
+                return Client::QueuedCount() > 0 ||
+                       Client::ConnectingStat() != ConnectingStatus::Connected;
+            }};
+            co_await engine::EndOfFrame{};  // one message a frame, after it is drawn
             std::string message;
             if (Client::TryTakeMessage(message)) Deliver(message);
         }

@@ -63,7 +63,7 @@ engine::Routine ServerTime::Clock() {
     double next = engine::Time::unscaledTime();
     for (;;) {
         next += 1.0;
-        co_await engine::Until{[next] { return engine::Time::unscaledTime() >= next; }};
+        co_await engine::RealSeconds{next - engine::Time::unscaledTime()};
         if (time.Ticks() > Tools::DateTime::MaxTicks - Tools::TicksPerSecond) co_return;
         time = time.AddSeconds(1);
     }

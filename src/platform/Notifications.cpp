@@ -62,6 +62,13 @@ void DesktopNotifications::CancelAll() {
     pending_.clear();
 }
 
+std::optional<std::chrono::system_clock::time_point> DesktopNotifications::NextFireTime() const {
+    std::optional<std::chrono::system_clock::time_point> next;
+    for (const auto& n : pending_)
+        if (!next || n.fireTime < *next) next = n.fireTime;
+    return next;
+}
+
 void DesktopNotifications::Poll(std::chrono::system_clock::time_point now) {
     if (pending_.empty()) return;
     std::vector<LocalNotification> due;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class Notifications {
     virtual void CancelAll() = 0;
     // Shows what is due at `now`; the game calls it every frame.
     virtual void Poll(std::chrono::system_clock::time_point now) {}
+    // When Poll next has something to show (none: nothing scheduled), so the game can
+    // sleep until then.
+    virtual std::optional<std::chrono::system_clock::time_point> NextFireTime() const {
+        return std::nullopt;
+    }
 
     // The process-wide service; the desktop one until Install replaces it.
     static Notifications& Current();
@@ -47,6 +53,7 @@ class DesktopNotifications : public Notifications {
     void Schedule(const LocalNotification& notification) override;
     void CancelAll() override;
     void Poll(std::chrono::system_clock::time_point now) override;
+    std::optional<std::chrono::system_clock::time_point> NextFireTime() const override;
 
     std::size_t Pending() const { return pending_.size(); }
     const std::vector<NotificationChannel>& Channels() const { return channels_; }

@@ -17,6 +17,8 @@ class UserChatBox;
 
 class ChatRoom : public engine::Component {
   public:
+    // FixedUpdate only follows the pointer.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     static inline ChatRoom* instance = nullptr;
     static constexpr int kChatTab = 3;
     static constexpr double kScrollSeconds = 0.5;

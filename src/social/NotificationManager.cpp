@@ -35,6 +35,12 @@ void NotificationManager::OnApplicationPause(bool paused) {
     }
 }
 
+double NotificationManager::UpdateDueIn() const {
+    const auto next = platform::Notifications::Current().NextFireTime();
+    if (!next) return kOnOtherFrames;
+    return std::chrono::duration<double>(*next - engine::Time::Now()).count();
+}
+
 void NotificationManager::Update() {
     Notifications::Current().Poll(engine::Time::Now());
 }

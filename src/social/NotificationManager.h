@@ -16,6 +16,7 @@ class NotificationManager : public engine::Component {
     static platform::LocalNotification WheelReminder(std::chrono::system_clock::time_point now);
 
     void OnApplicationPause(bool paused) override;
+    double UpdateDueIn() const override;
 
   protected:
     void Start() override;

@@ -29,7 +29,8 @@ void ExitMessageBox::LeaveBtn() {
 engine::Routine ExitMessageBox::DisplayLoop() {
     while (true) {
         if (messagesList.empty() || !shown) {
-            co_await engine::NextFrame{};
+            // Both change only in frames that run (a message posted, a box released).
+            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
             continue;
         }
         shown = false;

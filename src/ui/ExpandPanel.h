@@ -10,6 +10,8 @@ namespace UI {
 
 class ExpandPanel : public engine::Component {
   public:
+    // Follows the items shown.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     float minHeight = 0, maxHeight = 0;
     engine::Object* root = nullptr;
     engine::Object* rect = nullptr;  // the area resized

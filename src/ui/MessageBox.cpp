@@ -28,7 +28,8 @@ engine::Routine MessageBox::Release() {
 engine::Routine MessageBox::DisplayLoop() {
     while (true) {
         if (messagesList.empty() || !shown) {
-            co_await engine::NextFrame{};
+            // Both change only in frames that run (a message posted, a box released).
+            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
             continue;
         }
         shown = false;

@@ -22,7 +22,8 @@ void PopupMessageBox::CloseMessage() {
 engine::Routine PopupMessageBox::DisplayLoop() {
     while (true) {
         if (messagesList.empty() || !shown) {
-            co_await engine::NextFrame{};
+            // Both change only in frames that run (a message posted, a box released).
+            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
             continue;
         }
         shown = false;
@@ -34,7 +35,9 @@ engine::Routine PopupMessageBox::DisplayLoop() {
         if (animator) animator->SetTrigger("Show");
         // Four seconds of game time, or less when someone closes it first.
         const double until = engine::Time::time() + kShowSeconds;
-        while (showing_ == mine && engine::Time::time() < until) co_await engine::NextFrame{};
+        co_await engine::UntilWoken{
+            [this, mine, until] { return showing_ != mine || engine::Time::time() >= until; },
+            until};
         if (showing_ == mine) CloseMessage();
     }
 }

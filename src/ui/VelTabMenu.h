@@ -45,6 +45,8 @@ class VelTab : public engine::Component {
 
 class VelTabMenu : public engine::Component {
   public:
+    // Update only follows the pointer.
+    double UpdateDueIn() const override { return kOnOtherFrames; }
     static inline VelTabMenu* Instance = nullptr;
 
     engine::Vec2 leftSideRect{-1080, 0}, centerRect{0, 0}, rightSideRect{1080, 0};

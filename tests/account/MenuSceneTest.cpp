@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "../net/ScriptedPeer.h"
 #include "../ui/UiFixture.h"
@@ -81,6 +82,14 @@ struct MenuSceneTest : UiFixture {
     bool Shown(const std::string& path) {
         auto* o = engine.Find(path);
         return o && o->ActiveInHierarchy();
+    }
+    // Frames until what the peer's message or a closed line shows is there: frames take no
+    // time here, so each waits a little for the receive thread (two seconds at most).
+    void FramesUntilShown(const std::string& path) {
+        for (int i = 0; i < 2000 && !Shown(path); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     // The classic match scene, waiting for opponents (the room gives up after `wait` x 3 s).
     void EnterClassic(int wait) {
@@ -205,7 +214,7 @@ TEST_F(MenuSceneTest, ALostConnectionInAMatchShowsThePanelAndRestartReachesTheSt
     ASSERT_TRUE(engine.Find("Connection/Panel Disconnected"));
     EXPECT_FALSE(Shown("Connection/Panel Disconnected"));
     peer.CloseClient();
-    for (int i = 0; i < 200 && !Shown("Connection/Panel Disconnected"); ++i) Frames(1);
+    FramesUntilShown("Connection/Panel Disconnected");
     EXPECT_TRUE(Shown("Connection/Panel Disconnected"));
     auto* restart = engine.Find("Connection/Panel Disconnected/Card/Restart");
     ASSERT_TRUE(restart);

@@ -69,6 +69,26 @@ TEST_F(StartupE2E, ANewPlayerLandsInTheMenuWithTheGuestProfileTheServerSent) {
     Ask("quit");
 }
 
+// The idle menu sleeps between its timers (the once-a-second clocks) instead of ticking
+// at 60 Hz, and draws nothing while nothing changes.
+TEST_F(StartupE2E, AnIdleMenuSleepsBetweenItsTimersAndDrawsNothing) {
+    StartClient();
+    ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");
+    Ask("wait 1.5");  // the menu's first answers and coin animations settle
+    const std::regex counts("frames (\\d+) presented (\\d+)");
+    std::smatch before, after;
+    const std::string a = Ask("frames");
+    Ask("wait 3");
+    const std::string b = Ask("frames");
+    ASSERT_TRUE(std::regex_match(a, before, counts)) << a;
+    ASSERT_TRUE(std::regex_match(b, after, counts)) << b;
+    const long frames = std::stol(after[1]) - std::stol(before[1]);
+    const long drawn = std::stol(after[2]) - std::stol(before[2]);
+    EXPECT_LT(frames, 60) << "3 s at 60 Hz would be 180 frames";
+    EXPECT_EQ(drawn, 0);
+    Ask("quit");
+}
+
 TEST_F(StartupE2E, ServerGoingAwayShowsTheDisconnectedPanelAndRestartSignsInAgain) {
     StartClient();
     ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");

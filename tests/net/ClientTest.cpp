@@ -105,9 +105,9 @@ TEST_F(ClientTest, TheQueuedHookRunsOnceAMessageIsCompleteNotForAPart) {
     EXPECT_EQ(calls.load(), 1);
 }
 
-TEST_F(ClientTest, TheConnectedHookRunsOnceWhenTheConnectionIsMadeAndTheQueuedHookDoesNot) {
+TEST_F(ClientTest, TheStatusHookRunsOnceWhenTheConnectionIsMadeAndTheQueuedHookDoesNot) {
     std::atomic<int> connected{0}, queued{0};
-    Client::SetOnConnected([&] {
+    Client::SetOnStatusChanged([&] {
         // Already connected when it runs, so what it wakes sees the connection.
         if (Client::ConnectingStat() == ConnectingStatus::Connected) ++connected;
     });
@@ -119,7 +119,7 @@ TEST_F(ClientTest, TheConnectedHookRunsOnceWhenTheConnectionIsMadeAndTheQueuedHo
     peer.Send("A:1<eof>");
     ASSERT_TRUE(WaitUntil([&] { return queued.load() == 1; }));
     EXPECT_EQ(connected.load(), 1);
-    Client::SetOnConnected(nullptr);
+    Client::SetOnStatusChanged(nullptr);
     Client::SetOnQueued(nullptr);
 }
 

@@ -1,11 +1,13 @@
 // The pump and the supervisors on a headless engine with a scripted server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "../engine/EngineFixture.h"
+
 #include "ScriptedPeer.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -215,6 +217,22 @@ TEST_F(IdleTest, ClosesOnceAfterIdleTimeAndShowsTheLostPanel) {
     RunFor(20);
     EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Connected);
     EXPECT_EQ(log.Count("Auto disconnected after"), 1);
+}
+
+// A sleeping loop (as the app's: it sleeps as long as the engine says nothing is due)
+// still wakes when the idle spell is over, and closes then.
+TEST_F(IdleTest, ASleepingLoopWakesWhenTheIdleSpellEnds) {
+    Connect();
+    Frames(2);
+    const double start = engine::Time::unscaledTime();
+    for (int wakes = 0; wakes < 20 && Client::ConnectingStat() == ConnectingStatus::Connected;
+         ++wakes) {
+        const double due = std::min(engine.NextDueIn(), 5.0);  // the app's longest sleep
+        engine.SkipIdle(due);
+        Frames(1);
+    }
+    EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Noun);
+    EXPECT_NEAR(engine::Time::unscaledTime() - start, 12, 0.1) << "closed when the 12 s were up";
 }
 
 // Typing on the physical keyboard counts as activity, as a touch does.

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopAds.h"
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
@@ -98,7 +100,14 @@ AdInventoryClient::~AdInventoryClient() {
 }
 
 AdInventoryClient::AdInventoryClient(ServiceLink& link) : link_(link) {
-    frameHook_ = OnEveryFrame([this] { Expire(); });
+    frameHook_ =
+        OnEveryFrame([this] { Expire(); },
+                     [this] {
+                         double due = std::numeric_limits<double>::infinity();
+                         for (const auto& r : requests_)
+                             due = std::min(due, r.second.at + kTimeout - Time::unscaledTime());
+                         return due;
+                     });
 }
 
 void AdInventoryClient::Hook() {

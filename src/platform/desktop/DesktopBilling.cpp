@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopBilling.h"
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Controls.h"
@@ -36,7 +38,12 @@ DesktopBilling::~DesktopBilling() {
 }
 
 DesktopBilling::DesktopBilling(ServiceLink& link) : link_(link) {
-    frameHook_ = OnEveryFrame([this] { Expire(); });
+    frameHook_ = OnEveryFrame([this] { Expire(); },
+                              [this] {
+                                  return step_ == Step::Ordering || step_ == Step::Paying
+                                             ? since_ + kTimeout - Time::unscaledTime()
+                                             : std::numeric_limits<double>::infinity();
+                              });
 }
 
 void DesktopBilling::Connect(const std::string& publicKey,

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopNotifications.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -13,7 +14,13 @@ DesktopNotifications::~DesktopNotifications() {
 }
 
 DesktopNotifications::DesktopNotifications() {
-    frameHook_ = OnEveryFrame([this] { Deliver(); });
+    frameHook_ = OnEveryFrame([this] { Deliver(); },
+                              [this] {
+                                  double due = std::numeric_limits<double>::infinity();
+                                  for (const Due& d : due_)
+                                      due = std::min(due, d.at - engine::Time::unscaledTime());
+                                  return due;
+                              });
 }
 
 void DesktopNotifications::Schedule(const Notification& n) {

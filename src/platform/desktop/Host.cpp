@@ -1,5 +1,6 @@
 #include "platform/desktop/Host.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,8 +13,13 @@ using namespace engine;
 namespace {
 // Never destroyed: handles held in other statics stop their hooks while the process exits,
 // possibly after this file's statics are gone.
-std::vector<std::pair<size_t, std::function<void()>>>& Hooks() {
-    static auto* hooks = new std::vector<std::pair<size_t, std::function<void()>>>;
+struct Hook {
+    size_t token;
+    std::function<void()> run;
+    std::function<double()> dueIn;
+};
+std::vector<Hook>& Hooks() {
+    static auto* hooks = new std::vector<Hook>;
     return *hooks;
 }
 
@@ -21,11 +27,17 @@ class HostClock : public Component {
   public:
     std::string TypeName() const override { return "DesktopServices"; }
 
+    double UpdateDueIn() const override {
+        double due = kOnOtherFrames;
+        for (const auto& h : Hooks()) due = std::min(due, h.dueIn ? h.dueIn() : 0.0);
+        return due;
+    }
+
   protected:
     void Update() override {
         // A hook may add another one; index rather than iterate.
         for (size_t i = 0; i < Hooks().size(); ++i) {
-            auto f = Hooks()[i].second;  // may stop itself
+            auto f = Hooks()[i].run;  // may stop itself
             f();
         }
     }
@@ -46,14 +58,14 @@ Object* Host() {
     return root;
 }
 
-size_t OnEveryFrame(std::function<void()> f) {
+size_t OnEveryFrame(std::function<void()> f, std::function<double()> dueIn) {
     static size_t next = 0;
-    Hooks().push_back({++next, std::move(f)});
+    Hooks().push_back({++next, std::move(f), std::move(dueIn)});
     return next;
 }
 
 void StopEveryFrame(size_t token) {
-    std::erase_if(Hooks(), [&](const auto& h) { return h.first == token; });
+    std::erase_if(Hooks(), [&](const auto& h) { return h.token == token; });
 }
 
 RtlText* Label(Object* parent, const std::string& name, const std::string& text, float size,

@@ -17,8 +17,10 @@ namespace platform::desktop {
 // The root "Desktop Services" above every screen, made when first needed (and again
 // after a full restart destroyed it).
 engine::Object* Host();
-// Called every frame while the host exists, until its owner stops it.
-size_t OnEveryFrame(std::function<void()> f);
+// Called every frame while the host exists, until its owner stops it. `dueIn` says in how
+// many real seconds the hook next has work (infinity: none), so an idle client can sleep
+// meanwhile; without it the hook asks for every frame.
+size_t OnEveryFrame(std::function<void()> f, std::function<double()> dueIn = nullptr);
 void StopEveryFrame(size_t token);
 // Picture names of the app to files; the app installs its sprite registry here.
 inline std::function<std::string(const std::string&)> PictureResolver;
