@@ -551,7 +551,6 @@ Store::KeptBoard& Store::Kept(int64_t mask, int64_t since) {
 }
 
 void Store::Fill(const std::vector<KeptBoard*>& boards) {
-    FlushResults();  // counted from the table, so nothing may still be waiting
     for (KeptBoard* b : boards) {
         b->ranking.Clear();
         b->topLimit = -1;
@@ -570,6 +569,10 @@ void Store::Fill(const std::vector<KeptBoard*>& boards) {
         while (s.Step())
             for (KeptBoard* b : want)
                 if (s.Int(2) >= b->since) b->ranking.AddUnindexed(s.Int(0), s.Int(1), 1);
+        for (const PendingResult& r : pending_)  // not in the table yet
+            if (r.mode == m)
+                for (KeptBoard* b : want)
+                    if (r.at >= b->since) b->ranking.AddUnindexed(r.user, r.score, 1);
     }
     for (KeptBoard* b : boards) b->ranking.Index();
 }

@@ -339,14 +339,16 @@ TEST(Store, WaitingResultsReadAsWrittenOnesAndAreWrittenTogetherByOneFlush) {
         EXPECT_EQ(asked, 1) << "asked once, for the first waiting result";
         EXPECT_EQ(StoredResults(later), 0);
         EXPECT_EQ(later.WaitingResults(), 40u);
-        for (const std::vector<int>& modes : {std::vector<int>{0, 1, 2, 3, 4}, {1}, {2, 3}}) {
-            auto a = later.Board(modes, 1000, 20), b = now.Board(modes, 1000, 20);
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i].userId, b[i].userId);
-                EXPECT_EQ(a[i].score, b[i].score);
+        // A later start counts the board again, from the table and the waiting results.
+        for (int64_t since : {1000, 1500})
+            for (const std::vector<int>& modes : {std::vector<int>{0, 1, 2, 3, 4}, {1}, {2, 3}}) {
+                auto a = later.Board(modes, since, 20), b = now.Board(modes, since, 20);
+                ASSERT_EQ(a.size(), b.size()) << since;
+                for (size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i].userId, b[i].userId) << since;
+                    EXPECT_EQ(a[i].score, b[i].score) << since;
+                }
             }
-        }
         later.FlushResults();
         EXPECT_EQ(StoredResults(later), 40);
         EXPECT_EQ(later.WaitingResults(), 0u);
