@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -360,6 +361,40 @@ TEST(Store, WaitingResultsReadAsWrittenOnesAndAreWrittenTogetherByOneFlush) {
     Store reopened(f.path, rules, 0, 30);
     EXPECT_EQ(StoredResults(reopened), 43);
     for (int64_t u : users) ExpectSameStats(reopened, now, u, "reopened");
+}
+
+TEST(Store, AProcessEndingWhileResultsWaitLosesOnlyThoseStatisticsNeverTheMatchsCoins) {
+    DbFile f;
+    Rules rules;
+    int64_t user = 0;
+    {
+        Store s(f.path, rules, 0, 30);
+        user = s.CreateGuest("i", "o", "g", 0);
+        s.RecordResult(user, 1, 20, 0, 1000, 1);  // written before the end
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As the server ends a match: coins committed, then the result left waiting.
+        Store s(f.path, rules, 0, 30);
+        s.deferResults = [] {};
+        s.Update(user, 2, "matchReward", 1, [](Account& a, Store::Tx&) {
+            a.coin += 50;
+            return true;
+        });
+        s.RecordResult(user, 1, 40, 0, 1000, 2);
+        _exit(s.WaitingResults() == 1 ? 0 : 1);  // no destructor runs: as a kill would
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Store s(f.path, rules, 0, 30);
+    EXPECT_EQ(s.Load(user)->coin, rules.startCoins + 50);
+    EXPECT_EQ(s.LedgerCount(user, "matchReward"), 1);
+    auto stats = s.Stats(user);
+    EXPECT_EQ(stats[1].started, 1) << "only the waiting result is gone";
+    EXPECT_EQ(stats[1].score, 20);
+    EXPECT_EQ(s.Count("results"), 1);
 }
 
 TEST(Store, AFileDatabasesLogIsCopiedBackWhileItStaysOpenAndNothingIsLost) {
