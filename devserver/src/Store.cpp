@@ -153,6 +153,9 @@ void Store::Migrate() {
         // user_version cannot take a bound parameter; the value is our own constant.
         db_.ExecScript(("PRAGMA user_version=" + std::to_string(known)).c_str());
         tx.Commit();
+        if (version > 0)
+            Log("database schema upgraded from version " + std::to_string(version) + " to " +
+                std::to_string(known));
     } catch (const DbError& e) {
         throw DbError("database schema upgrade from version " + std::to_string(version) + " to " +
                       std::to_string(known) +
