@@ -27,7 +27,8 @@ struct Args {
     std::string cpus;  // taskset list for the server, e.g. "0,1"
     int connections = 1000;
     int pingSeconds = 40;
-    int interval = 5;
+    int interval = 5;       // seconds between one connection's pings; 0: the next at each Pong
+    int clientThreads = 1;  // threads of the load tool, each with its share of connections
     int stepSeconds = 3;
     int firstRate = 100;
     double limitMs = 50;
@@ -164,7 +165,8 @@ asio::awaitable<void> PingClient(tcp::endpoint ep, int index, const Args& a, Pin
     auto next =
         st.start + std::chrono::microseconds(int64_t(index) * a.interval * 1000000 / a.connections);
     static const std::string ping = "Ping:<eof>";
-    while (next < st.end) {
+    // Without an interval the next Ping follows each Pong: the rate is what the server takes.
+    while (a.interval > 0 ? next < st.end : Clock::now() < st.end) {
         timer.expires_at(next);
         co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         auto t0 = Clock::now();
@@ -181,37 +183,59 @@ asio::awaitable<void> PingClient(tcp::endpoint ep, int index, const Args& a, Pin
 
 void PingPhase(const Args& a) {
     Child server = StartServer(a, "ping");
-    asio::io_context io(1);
     tcp::endpoint ep(asio::ip::address_v4::loopback(), server.port);
-    PingState st;
+    int threads = std::max(1, a.clientThreads);
+    std::vector<asio::io_context> ios(static_cast<size_t>(threads));
+    std::vector<PingState> states(static_cast<size_t>(threads));
     // Everyone signs in first (connections are opened over the first seconds), then pings.
-    st.start = Clock::now() + std::chrono::seconds(3 + a.connections / 500);
-    st.end = st.start + std::chrono::seconds(a.pingSeconds);
+    auto start = Clock::now() + std::chrono::seconds(3 + a.connections / 500);
+    auto end = start + std::chrono::seconds(a.pingSeconds);
+    for (auto& st : states) {
+        st.start = start;
+        st.end = end;
+    }
     for (int i = 0; i < a.connections; ++i)
-        asio::co_spawn(io, PingClient(ep, i, a, st), asio::detached);
+        asio::co_spawn(ios[size_t(i % threads)], PingClient(ep, i, a, states[size_t(i % threads)]),
+                       asio::detached);
     double cpu0 = 0;
     long rssBefore = 0;
-    asio::steady_timer mark(io, st.start);
+    asio::steady_timer mark(ios[0], start);
     mark.async_wait([&](auto) {
         cpu0 = CpuSeconds(server.pid);
         rssBefore = MemoryKiB(server.pid, "VmRSS:");
     });
     double cpu1 = 0;
     long rss = 0, hwm = 0;
-    asio::steady_timer endMark(io, st.end);
+    asio::steady_timer endMark(ios[0], end);
     endMark.async_wait([&](auto) {
         cpu1 = CpuSeconds(server.pid);
         rss = MemoryKiB(server.pid, "VmRSS:");
         hwm = MemoryKiB(server.pid, "VmHWM:");
     });
-    io.run();
+    std::vector<std::thread> running;
+    for (int t = 1; t < threads; ++t) running.emplace_back([&ios, t] { ios[size_t(t)].run(); });
+    ios[0].run();
+    for (auto& t : running) t.join();
     StopServer(server);
+    PingState st;
+    for (auto& s : states) {
+        st.signedIn += s.signedIn;
+        st.failed += s.failed;
+        st.ms.insert(st.ms.end(), s.ms.begin(), s.ms.end());
+    }
     double seconds = double(a.pingSeconds);
-    std::printf("ping phase: %d connections signed in (%d failed), ping every %d s for %d s\n",
-                st.signedIn, st.failed, a.interval, a.pingSeconds);
+    if (a.interval > 0)
+        std::printf("ping phase: %d connections signed in (%d failed), ping every %d s for %d s\n",
+                    st.signedIn, st.failed, a.interval, a.pingSeconds);
+    else
+        std::printf(
+            "ping phase: %d connections signed in (%d failed), each pinging again at its Pong "
+            "for %d s\n",
+            st.signedIn, st.failed, a.pingSeconds);
     std::printf("  pings answered: %zu  p50 %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms\n",
                 st.ms.size(), Percentile(st.ms, 50), Percentile(st.ms, 90), Percentile(st.ms, 99),
                 Percentile(st.ms, 100));
+    std::printf("  throughput: %.0f pongs per second\n", double(st.ms.size()) / seconds);
     std::printf(
         "  server CPU during pings: %.2f%% of one core; RSS %ld KiB (at start of pings %ld KiB, "
         "peak %ld KiB)\n",
@@ -307,6 +331,8 @@ int main(int argc, char** argv) {
             a.stepSeconds = std::stoi(v);
         else if (k == "--first-rate")
             a.firstRate = std::stoi(v);
+        else if (k == "--client-threads")
+            a.clientThreads = std::stoi(v);
         else if (k == "--ping-only")
             a.pingOnly = v == "1";
         else {

@@ -96,9 +96,11 @@ Child Start(const Args& a, int64_t results) {
     if (c.pid == 0) {
         FILE* f = std::fopen(c.log.c_str(), "w");
         dup2(fileno(f), 2);
-        std::vector<std::string> args = {"/usr/bin/taskset", "-c",          a.cpu,  a.server,
-                                         "--listen",         "127.0.0.1:0", "--db", DbPath(results),
-                                         "--data",           a.data};
+        std::vector<std::string> args = {
+            "/usr/bin/taskset", "-c", a.cpu, a.server, "--listen", "127.0.0.1:0", "--db",
+            DbPath(results), "--data", a.data, "--dev",
+            // Every sign-in comes from 127.0.0.1.
+            "--limit", "connectionsPerAddress=0", "--limit", "guestsPerAddressPerMinute=0"};
         std::vector<char*> argv;
         for (auto& s : args) argv.push_back(s.data());
         argv.push_back(nullptr);

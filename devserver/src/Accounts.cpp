@@ -208,10 +208,11 @@ void Accounts::SignIn(Peer& p, std::string_view payload) {
     p.userId = *user;
     Account a = ctx_.Settled(*user);
     ctx_.LogPeer(p, a.guest ? "signed in as guest" : "signed in with token");
-    p.Send("SignIn", Dump(ctx_.UserJson(a)));
+    auto stats = ctx_.store.Stats(*user);  // read once for both replies
+    p.Send("SignIn", Dump(ctx_.UserJson(a, stats)));
     p.Send("HintData", ctx_.gameSettingsText);
     p.Send("GetCurrencies", ctx_.catalogueText);
-    p.Send("GetUserScores", Dump(ctx_.ScoresJson(*user)));
+    p.Send("GetUserScores", Dump(ctx_.ScoresJson(stats)));
     std::string count = std::to_string(ctx_.hub.SignedInCount());
     std::string online = ctx_.settings.Text("onlineUsers");
     size_t at = online.find("{0}");

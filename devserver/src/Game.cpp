@@ -79,10 +79,10 @@ Json Context::OwnedItemsJson(int64_t user) {
     return doc;
 }
 
-Json Context::UserJson(const Account& a) {
+Json Context::UserJson(const Account& a, const ModeStatsArray& stats) {
     int64_t t = now();
     int64_t score = 0;
-    for (const auto& m : store.Stats(a.id)) score += m.score;
+    for (const auto& m : stats) score += m.score;
     Json j;
     j["result"] = "ok";
     j["nickName"] = a.nickname;
@@ -107,8 +107,7 @@ Json Context::ValuesJson(const Account& a) {
     return j;
 }
 
-Json Context::ScoresJson(int64_t user) {
-    auto stats = store.Stats(user);
+Json Context::ScoresJson(const ModeStatsArray& stats) {
     auto one = [&](int mode) {
         const ModeStats& s = stats[mode];
         auto u16 = [](int64_t v) { return std::clamp<int64_t>(v, 0, 65535); };

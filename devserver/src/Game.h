@@ -46,10 +46,13 @@ struct Context {
     int RandomCode(int digits);
 
     Account Settled(int64_t user);  // throws when the account is gone
-    Json UserJson(const Account& a);
+    using ModeStatsArray = std::array<ModeStats, Store::kModes>;
+    Json UserJson(const Account& a) { return UserJson(a, store.Stats(a.id)); }
+    Json UserJson(const Account& a, const ModeStatsArray& stats);
     Json OwnedItemsJson(int64_t user);
     Json ValuesJson(const Account& a);
-    Json ScoresJson(int64_t user);
+    Json ScoresJson(int64_t user) { return ScoresJson(store.Stats(user)); }
+    Json ScoresJson(const ModeStatsArray& stats);
     void SendValues(Peer& p, int64_t user);
     int64_t WheelLeftMs(const Account& a) const;
 };

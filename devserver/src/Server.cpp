@@ -91,6 +91,19 @@ Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16
     acceptor_.bind(ep);
     acceptor_.listen(asio::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
+    // Statistics of the results of one loop pass are written together once it is done.
+    game_.GetStore().deferResults = [this] {
+        asio::post(io_, [this] {
+            Store& store = game_.GetStore();
+            size_t waiting = store.WaitingResults();
+            try {
+                store.FlushResults();
+            } catch (const std::exception& e) {
+                Log("statistics of " + std::to_string(waiting) +
+                    " results not written: " + e.what());
+            }
+        });
+    };
     if (adminPort) {
         // The console has no login of its own: it listens on the loopback address only.
         tcp::endpoint aep(asio::ip::address_v4::loopback(), *adminPort);
@@ -103,7 +116,9 @@ Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16
     }
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    game_.GetStore().deferResults = nullptr;
+}
 
 void Server::Start() {
     asio::co_spawn(io_, Accept(), asio::detached);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Log.h"
 #include "Text.h"
 
 namespace devserver {
@@ -60,6 +61,26 @@ CREATE TABLE moderators(user_id INTEGER PRIMARY KEY);
     R"sql(
 CREATE INDEX results_user_mode ON results(user_id, mode, id);
 )sql",
+    // The last five scores of each mode kept beside its totals (newest first), so a
+    // player's statistics are one row per mode however many results they have.
+    R"sql(
+ALTER TABLE stats ADD COLUMN recent1 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE stats ADD COLUMN recent2 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE stats ADD COLUMN recent3 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE stats ADD COLUMN recent4 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE stats ADD COLUMN recent5 INTEGER NOT NULL DEFAULT 0;
+UPDATE stats SET
+  recent1 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
+    AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 0), 0),
+  recent2 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
+    AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 1), 0),
+  recent3 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
+    AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 2), 0),
+  recent4 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
+    AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 3), 0),
+  recent5 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
+    AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 4), 0);
+)sql",
 };
 
 constexpr const char* kAccountColumns =
@@ -107,7 +128,13 @@ Store::Store(const std::string& path, const Rules& rules, int defaultAvatar, int
         checkpointer_ = std::make_unique<Checkpointer>(db_, path);
 }
 
-Store::~Store() = default;
+Store::~Store() {
+    try {
+        FlushResults();
+    } catch (const std::exception& e) {
+        Log(std::string("statistics of the last results not written: ") + e.what());
+    }
+}
 
 void Store::Migrate() {
     auto s = db_.Prepare("PRAGMA user_version");
@@ -126,6 +153,9 @@ void Store::Migrate() {
         // user_version cannot take a bound parameter; the value is our own constant.
         db_.ExecScript(("PRAGMA user_version=" + std::to_string(known)).c_str());
         tx.Commit();
+        if (version > 0)
+            Log("database schema upgraded from version " + std::to_string(version) + " to " +
+                std::to_string(known));
     } catch (const DbError& e) {
         throw DbError("database schema upgrade from version " + std::to_string(version) + " to " +
                       std::to_string(known) +
@@ -372,56 +402,71 @@ IapResult Store::CreditIap(int64_t user, const std::string& orderId, const std::
     return IapResult::Credited;
 }
 
+// One mode's statistics row with its last five scores, newest first.
+struct Store::StatsRow {
+    ModeStats s;
+    std::array<int64_t, 5> recent{};
+};
+
+namespace {
+constexpr const char* kStatsColumns =
+    "win, lose, equal, started, score, win_time, recent1, recent2, recent3, recent4, recent5";
+}  // namespace
+
+Store::StatsRow Store::ReadStats(const Stmt& q, int first) {
+    StatsRow r;
+    r.s.win = int(q.Int(first));
+    r.s.lose = int(q.Int(first + 1));
+    r.s.equal = int(q.Int(first + 2));
+    r.s.started = int(q.Int(first + 3));
+    r.s.score = q.Int(first + 4);
+    r.s.winTimeMs = q.Int(first + 5);
+    for (size_t i = 0; i < r.recent.size(); ++i) r.recent[i] = q.Int(first + 6 + int(i));
+    return r;
+}
+
+// The one place that says what a finished match does to a player's statistics; both the
+// write and the reads of results still waiting to be written go through it.
+void Store::Apply(StatsRow& row, const PendingResult& r) {
+    row.s.started += 1;
+    row.s.score += r.score;
+    row.s.win += r.result == 0;
+    row.s.lose += r.result == 1;
+    row.s.equal += r.result == 2;
+    if (r.result == 0) row.s.winTimeMs += r.winTimeMs;
+    std::copy_backward(row.recent.begin(), row.recent.end() - 1, row.recent.end());
+    row.recent[0] = r.score;
+}
+
 std::array<ModeStats, Store::kModes> Store::Stats(int64_t user) {
-    std::array<ModeStats, kModes> out{};
-    auto s = db_.Prepare(
-        "SELECT mode, win, lose, equal, started, score, win_time FROM stats WHERE user_id = ?");
+    std::array<StatsRow, kModes> rows{};
+    auto s =
+        db_.Prepare(std::string("SELECT mode, ") + kStatsColumns + " FROM stats WHERE user_id = ?");
     s.Bind(1, user);
     while (s.Step()) {
         int m = int(s.Int(0));
-        if (m < 0 || m >= kModes) continue;
-        out[m] = {
-            int(s.Int(1)), int(s.Int(2)), int(s.Int(3)), int(s.Int(4)), s.Int(5), s.Int(6), 0, 0};
+        if (m >= 0 && m < kModes) rows[size_t(m)] = ReadStats(s, 1);
     }
+    for (const PendingResult& r : pending_)
+        if (r.user == user && r.mode >= 0 && r.mode < kModes) Apply(rows[size_t(r.mode)], r);
+    std::array<ModeStats, kModes> out{};
     for (int m = 0; m < kModes; ++m) {
-        if (out[m].started == 0) continue;
-        out[m].rank = int(modeRanks_[size_t(m)].Above(out[m].score)) + 1;
-        auto l = db_.Prepare(
-            "SELECT COALESCE(SUM(score), 0) FROM (SELECT score FROM results WHERE user_id = ? AND "
-            "mode = ? ORDER BY id DESC LIMIT 5)");
-        l.Bind(1, user).Bind(2, m);
-        l.Step();
-        out[m].last5 = l.Int(0);
+        const StatsRow& row = rows[size_t(m)];
+        out[size_t(m)] = row.s;
+        if (row.s.started == 0) continue;
+        out[size_t(m)].rank = int(modeRanks_[size_t(m)].Above(row.s.score)) + 1;
+        for (int64_t v : row.recent) out[size_t(m)].last5 += v;
     }
     return out;
 }
 
 void Store::RecordResult(int64_t user, int mode, int score, int result, int64_t winTimeMs,
                          int64_t now) {
-    Transaction tx(db_);
-    db_.Prepare("INSERT OR IGNORE INTO stats(user_id, mode) VALUES(?, ?)")
-        .Bind(1, user)
-        .Bind(2, mode)
-        .Run();
-    db_.Prepare(
-           "UPDATE stats SET started = started + 1, score = score + ?, win = win + ?, "
-           "lose = lose + ?, equal = equal + ?, win_time = win_time + ? WHERE user_id = ? AND mode "
-           "= ?")
-        .Bind(1, int64_t(score))
-        .Bind(2, result == 0)
-        .Bind(3, result == 1)
-        .Bind(4, result == 2)
-        .Bind(5, result == 0 ? winTimeMs : 0)
-        .Bind(6, user)
-        .Bind(7, mode)
-        .Run();
-    db_.Prepare("INSERT INTO results(user_id, mode, score, at) VALUES(?, ?, ?, ?)")
-        .Bind(1, user)
-        .Bind(2, mode)
-        .Bind(3, int64_t(score))
-        .Bind(4, now)
-        .Run();
-    tx.Commit();
+    pending_.push_back({user, mode, score, result, winTimeMs, now});
+    if (!deferResults)
+        FlushResults();
+    else if (pending_.size() == 1)
+        deferResults();
     if (mode < 0 || mode >= kModes) return;
     modeRanks_[size_t(mode)].Add(user, score, 1);
     for (auto& b : boards_) {
@@ -434,6 +479,51 @@ void Store::RecordResult(int64_t user, int mode, int score, int result, int64_t 
         if (wasShown || (is->total > 0 && b.ranking.Before(is->total, user) < size_t(b.topLimit)))
             b.topLimit = -1;  // the top rows changed
     }
+}
+
+void Store::FlushResults() {
+    if (pending_.empty()) return;
+    if (sqlite3_get_autocommit(db_.Handle()) == 0) {
+        // Inside another change's transaction: the waiting results go in the next flush.
+        if (deferResults) deferResults();
+        return;
+    }
+    std::vector<PendingResult> batch;
+    batch.swap(pending_);  // a failed write loses this batch of statistics, nothing else
+    Transaction tx(db_);
+    for (const PendingResult& r : batch) {
+        StatsRow row;
+        auto q = db_.Prepare(std::string("SELECT ") + kStatsColumns +
+                             " FROM stats WHERE user_id = ? AND mode = ?");
+        q.Bind(1, r.user).Bind(2, r.mode);
+        if (q.Step()) row = ReadStats(q, 0);
+        Apply(row, r);
+        auto w = db_.Prepare(
+            "INSERT INTO stats(user_id, mode, win, lose, equal, started, score, win_time, recent1, "
+            "recent2, recent3, recent4, recent5) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT(user_id, mode) DO UPDATE SET win = excluded.win, lose = excluded.lose, "
+            "equal = excluded.equal, started = excluded.started, score = excluded.score, "
+            "win_time = excluded.win_time, recent1 = excluded.recent1, recent2 = "
+            "excluded.recent2, recent3 = excluded.recent3, recent4 = excluded.recent4, recent5 = "
+            "excluded.recent5");
+        w.Bind(1, r.user)
+            .Bind(2, r.mode)
+            .Bind(3, row.s.win)
+            .Bind(4, row.s.lose)
+            .Bind(5, row.s.equal)
+            .Bind(6, row.s.started)
+            .Bind(7, row.s.score)
+            .Bind(8, row.s.winTimeMs);
+        for (size_t i = 0; i < row.recent.size(); ++i) w.Bind(9 + int(i), row.recent[i]);
+        w.Run();
+        db_.Prepare("INSERT INTO results(user_id, mode, score, at) VALUES(?, ?, ?, ?)")
+            .Bind(1, r.user)
+            .Bind(2, r.mode)
+            .Bind(3, int64_t(r.score))
+            .Bind(4, r.at)
+            .Run();
+    }
+    tx.Commit();
 }
 
 void Store::LoadModeRanks() {
@@ -482,6 +572,10 @@ void Store::Fill(const std::vector<KeptBoard*>& boards) {
         while (s.Step())
             for (KeptBoard* b : want)
                 if (s.Int(2) >= b->since) b->ranking.AddUnindexed(s.Int(0), s.Int(1), 1);
+        for (const PendingResult& r : pending_)  // not in the table yet
+            if (r.mode == m)
+                for (KeptBoard* b : want)
+                    if (r.at >= b->since) b->ranking.AddUnindexed(r.user, r.score, 1);
     }
     for (KeptBoard* b : boards) b->ranking.Index();
 }
@@ -635,6 +729,7 @@ int64_t Store::LedgerCount(int64_t user, const std::string& kind) {
 }
 
 int64_t Store::Count(const char* table) {
+    FlushResults();
     // Only our own constant table names reach this.
     static const char* const known[] = {"users", "tokens",  "items",    "ledger",  "iap_orders",
                                         "chat",  "reports", "feedback", "reviews", "results"};

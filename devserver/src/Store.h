@@ -71,7 +71,7 @@ enum class IapResult { Credited, Repeated, Foreign };
 
 class Store {
   public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kModes = 5;
 
     Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard);
@@ -103,9 +103,17 @@ class Store {
                         const std::string& store, int coins, int64_t now);
 
     std::array<ModeStats, kModes> Stats(int64_t user);
-    // One finished match (the match module reports results through this).
+    // One finished match (the match module reports results through this, after the
+    // match's coins are committed). Statistics are no economy: when `deferResults` is set
+    // the result waits in memory and `deferResults` is asked (once, for the first waiting
+    // one) to run FlushResults() soon, which writes all waiting results in one
+    // transaction; without it the result is written at once. Ranks, boards and Stats()
+    // include waiting results; a crash loses at most those.
     void RecordResult(int64_t user, int mode, int score, int result, int64_t winTimeMs,
                       int64_t now);
+    std::function<void()> deferResults;
+    void FlushResults();
+    size_t WaitingResults() const { return pending_.size(); }
     std::vector<BoardRow> Board(const std::vector<int>& modes, int64_t since, int limit);
     // 1-based position on the board, or nullopt when the player has no score there.
     std::optional<int> Position(int64_t user, const std::vector<int>& modes, int64_t since);
@@ -138,6 +146,14 @@ class Store {
         int64_t topProfiles = -1;  // profiles_ when `top` was read
     };
 
+    struct PendingResult {
+        int64_t user = 0;
+        int mode = 0, score = 0, result = 0;
+        int64_t winTimeMs = 0, at = 0;
+    };
+    struct StatsRow;
+    static StatsRow ReadStats(const Stmt& q, int first);
+    static void Apply(StatsRow& row, const PendingResult& r);
     void Migrate();
     void Save(const Account& a);
     KeptBoard& Kept(int64_t mask, int64_t since);
@@ -146,6 +162,7 @@ class Store {
     Db db_;
     const Rules& rules_;
     int defaultAvatar_, defaultKeyboard_;
+    std::vector<PendingResult> pending_;
     std::deque<KeptBoard> boards_;            // a deque: filling holds pointers while it grows
     std::array<Ranking, kModes> modeRanks_;   // all-time scores of players with a game
     int64_t profiles_ = 0;                    // bumped when a name or an avatar may change

@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "Store.h"
 #include "Support.h"
@@ -214,6 +215,23 @@ TEST(Matches, ClassicMatchAgainstBotsRunsFourRoundsAndPaysOut) {
     // One pen paid at the start.
     ASSERT_GE(p.values.size(), 2u);
     EXPECT_EQ(p.values.front()["pen"], p.user["pen"].get<int>() - 1);
+}
+
+TEST(Matches, AFinishedMatchsStatisticsAreWrittenRightAfterTheLoopPassThatEndedIt) {
+    TestServer server;
+    Player p(server, "classic-stats");
+    Json done = PlayClassic(p, "JoinNostaloji", {{1}, false});
+    // Posted after the pass that settled the match, so after its statistics' flush.
+    auto stored = server.Run([&] {
+        Store& store = server.game->GetStore();
+        // The only person here; bots have no results.
+        auto q = store.Database().Prepare("SELECT COUNT(*), COALESCE(SUM(score), 0) FROM results");
+        q.Step();
+        return std::make_tuple(store.WaitingResults(), q.Int(0), q.Int(1));
+    });
+    EXPECT_EQ(std::get<0>(stored), 0u);
+    EXPECT_EQ(std::get<1>(stored), 1);
+    EXPECT_EQ(std::get<2>(stored), done["Score"].get<int64_t>());
 }
 
 TEST(Matches, Classic32ConfirmsOnlyRightAnswers) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -84,6 +86,11 @@ TEST(Store, GuestAccountsAreFoundByBothDeviceIdentifiers) {
     EXPECT_NE(a, b);
 }
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
     DbFile f;
     Rules rules;
@@ -91,13 +98,18 @@ TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
     {
         Store s(f.path, rules, 0, 30);
         user = s.CreateGuest("i", "o", "g", 0);
-        s.RecordResult(user, 1, 40, 0, 1000, 5);
+        for (int i = 1; i <= 7; ++i) s.RecordResult(user, 1, 10 * i, 0, 1000, i);
+        s.RecordResult(user, 0, 9, 1, 1000, 8);
     }
-    // Back to the first schema, with an object in the way of the upgrade.
+    // Back to the first schema: no index on a player's results by mode, no kept scores.
+    // `blocked` leaves one kept-score column in place, so the first step of the upgrade
+    // succeeds and the second fails.
     auto downgrade = [&](bool blocked) {
         Db db(f.path);
-        db.ExecScript("DROP INDEX results_user_mode; PRAGMA user_version=1;");
-        if (blocked) db.ExecScript("CREATE TABLE results_user_mode(x);");
+        db.ExecScript("DROP INDEX IF EXISTS results_user_mode; PRAGMA user_version=1;");
+        for (const char* c : {"recent1", "recent2", "recent3", "recent4", "recent5"})
+            if (!blocked || std::string_view(c) != "recent1")
+                db.ExecScript((std::string("ALTER TABLE stats DROP COLUMN ") + c).c_str());
     };
     auto version = [&] {
         Db db(f.path);
@@ -106,29 +118,36 @@ TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
         return v.Int(0);
     };
     downgrade(true);
+    std::string before = FileBytes(f.path);
     try {
         Store s(f.path, rules, 0, 30);
         ADD_FAILURE() << "a blocked upgrade must not open";
     } catch (const DbError& e) {
         EXPECT_NE(std::string(e.what()).find("left unchanged"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(FileBytes(f.path), before) << "the failed upgrade rolled back as a whole";
     EXPECT_EQ(version(), 1);
     {
         Db db(f.path);
-        {
-            auto t = db.Prepare(
-                "SELECT COUNT(*) FROM sqlite_master WHERE name = 'results_user_mode' AND type = "
-                "'table'");
-            t.Step();
-            EXPECT_EQ(t.Int(0), 1) << "the failed upgrade rolled back as a whole";
-        }
-        db.ExecScript("DROP TABLE results_user_mode;");
+        db.ExecScript("ALTER TABLE stats DROP COLUMN recent1;");
     }
     for (int open = 0; open < 2; ++open) {  // the second open finds nothing left to do
         Store s(f.path, rules, 0, 30);
         EXPECT_EQ(version(), Store::kSchemaVersion);
-        EXPECT_EQ(s.Stats(user)[1].last5, 40);
-        EXPECT_EQ(s.Position(user, {1}, 0), 1);
+        auto stats = s.Stats(user);
+        if (open == 0) {
+            EXPECT_EQ(stats[1].last5, 30 + 40 + 50 + 60 + 70);
+            EXPECT_EQ(stats[1].started, 7);
+            EXPECT_EQ(stats[1].score, 280);
+            EXPECT_EQ(stats[0].last5, 9);
+            EXPECT_EQ(s.Position(user, {1}, 0), 1);
+            s.RecordResult(user, 1, 5, 1, 0, 9);  // the kept scores move on
+        }
+        stats = s.Stats(user);
+        EXPECT_EQ(stats[1].last5, 40 + 50 + 60 + 70 + 5) << "open " << open;
+        EXPECT_EQ(stats[1].started, 8);
+        EXPECT_EQ(stats[1].lose, 1);
+        EXPECT_EQ(stats[1].score, 285);
     }
 }
 
@@ -271,6 +290,111 @@ TEST(Store, KeptBoardsAndRanksMatchTheResultsThroughResultsRenamesAvatarsWeeksAn
     ExpectBoardsAsCounted(reopened, users, since + week, "reopened");
     play(reopened, 30, since + week, since + 2 * week);
     ExpectBoardsAsCounted(reopened, users, since + week, "reopened and played");
+}
+
+int64_t StoredResults(Store& s) {
+    auto q = s.Database().Prepare("SELECT COUNT(*) FROM results");  // Count() would flush
+    q.Step();
+    return q.Int(0);
+}
+
+void ExpectSameStats(Store& got, Store& want, int64_t user, const std::string& where) {
+    auto a = got.Stats(user), b = want.Stats(user);
+    for (size_t m = 0; m < a.size(); ++m) {
+        EXPECT_EQ(a[m].win, b[m].win) << where << " mode " << m;
+        EXPECT_EQ(a[m].lose, b[m].lose) << where << " mode " << m;
+        EXPECT_EQ(a[m].equal, b[m].equal) << where << " mode " << m;
+        EXPECT_EQ(a[m].started, b[m].started) << where << " mode " << m;
+        EXPECT_EQ(a[m].score, b[m].score) << where << " mode " << m;
+        EXPECT_EQ(a[m].winTimeMs, b[m].winTimeMs) << where << " mode " << m;
+        EXPECT_EQ(a[m].last5, b[m].last5) << where << " mode " << m;
+        EXPECT_EQ(a[m].rank, b[m].rank) << where << " mode " << m;
+    }
+}
+
+TEST(Store, WaitingResultsReadAsWrittenOnesAndAreWrittenTogetherByOneFlush) {
+    DbFile f;
+    Rules rules;
+    Store now(":memory:", rules, 0, 30);  // writes every result at once
+    std::vector<int64_t> users;
+    int asked = 0;
+    std::mt19937 rng(9);
+    auto play = [&](Store& later, int count) {
+        for (int i = 0; i < count; ++i) {
+            int64_t u = users[rng() % users.size()];
+            int mode = int(rng() % 5), score = int(rng() % 50), result = int(rng() % 3);
+            int64_t at = 1000 + int64_t(rng() % 1000);
+            now.RecordResult(u, mode, score, result, 700 + i, at);
+            later.RecordResult(u, mode, score, result, 700 + i, at);
+            ExpectSameStats(later, now, u, "result " + std::to_string(i));
+        }
+    };
+    {
+        Store later(f.path, rules, 0, 30);
+        later.deferResults = [&] { ++asked; };
+        for (int i = 0; i < 4; ++i) {
+            users.push_back(now.CreateGuest(std::to_string(i), "o", "g", 0));
+            EXPECT_EQ(later.CreateGuest(std::to_string(i), "o", "g", 0), users.back());
+        }
+        play(later, 40);
+        EXPECT_EQ(asked, 1) << "asked once, for the first waiting result";
+        EXPECT_EQ(StoredResults(later), 0);
+        EXPECT_EQ(later.WaitingResults(), 40u);
+        // A later start counts the board again, from the table and the waiting results.
+        for (int64_t since : {1000, 1500})
+            for (const std::vector<int>& modes : {std::vector<int>{0, 1, 2, 3, 4}, {1}, {2, 3}}) {
+                auto a = later.Board(modes, since, 20), b = now.Board(modes, since, 20);
+                ASSERT_EQ(a.size(), b.size()) << since;
+                for (size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i].userId, b[i].userId) << since;
+                    EXPECT_EQ(a[i].score, b[i].score) << since;
+                }
+            }
+        later.FlushResults();
+        EXPECT_EQ(StoredResults(later), 40);
+        EXPECT_EQ(later.WaitingResults(), 0u);
+        for (int64_t u : users) ExpectSameStats(later, now, u, "flushed");
+        play(later, 3);
+        EXPECT_EQ(asked, 2);
+        later.deferResults = nullptr;
+    }  // closing writes what still waits
+    Store reopened(f.path, rules, 0, 30);
+    EXPECT_EQ(StoredResults(reopened), 43);
+    for (int64_t u : users) ExpectSameStats(reopened, now, u, "reopened");
+}
+
+TEST(Store, AProcessEndingWhileResultsWaitLosesOnlyThoseStatisticsNeverTheMatchsCoins) {
+    DbFile f;
+    Rules rules;
+    int64_t user = 0;
+    {
+        Store s(f.path, rules, 0, 30);
+        user = s.CreateGuest("i", "o", "g", 0);
+        s.RecordResult(user, 1, 20, 0, 1000, 1);  // written before the end
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As the server ends a match: coins committed, then the result left waiting.
+        Store s(f.path, rules, 0, 30);
+        s.deferResults = [] {};
+        s.Update(user, 2, "matchReward", 1, [](Account& a, Store::Tx&) {
+            a.coin += 50;
+            return true;
+        });
+        s.RecordResult(user, 1, 40, 0, 1000, 2);
+        _exit(s.WaitingResults() == 1 ? 0 : 1);  // no destructor runs: as a kill would
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Store s(f.path, rules, 0, 30);
+    EXPECT_EQ(s.Load(user)->coin, rules.startCoins + 50);
+    EXPECT_EQ(s.LedgerCount(user, "matchReward"), 1);
+    auto stats = s.Stats(user);
+    EXPECT_EQ(stats[1].started, 1) << "only the waiting result is gone";
+    EXPECT_EQ(stats[1].score, 20);
+    EXPECT_EQ(s.Count("results"), 1);
 }
 
 TEST(Store, AFileDatabasesLogIsCopiedBackWhileItStaysOpenAndNothingIsLost) {
