@@ -3,7 +3,7 @@
 # to two cores (0,1), the load tool to the others. Extra arguments go to the tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_CLIENT=OFF -DBUILD_BENCH=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
 cmake --build build --target devserver bench_devserver_load -j8 >/dev/null
 cores=$(nproc)
 others="2-$((cores - 1))"
