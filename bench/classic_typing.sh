@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 RUNS=${1:-10}
 export TYPING_FRAMES=${TYPING_FRAMES:-600}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
-cmake --build build --target bench_bare_sdl bench_classic_typing -j4 >/dev/null
+cmake --build build --target bench_bare_sdl bench_classic_typing -j3 >/dev/null
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &

@@ -11,6 +11,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 union SDL_Event;
 struct SDL_Vertex;
 
@@ -19,6 +20,7 @@ namespace engine {
 class SdlText;
 class SdlPictures;
 class SdlAudio;
+struct SdlView;
 
 struct SdlOptions {
     std::string assetsDir = "assets";  // fonts/ inside it holds the Vazirmatn faces
@@ -67,14 +69,22 @@ class SdlBackend : public Backend {
     // Size of the drawable area in pixels.
     void OutputSize(int& w, int& h) const;
 
+    // Frames so far whose list changed nothing on screen, so nothing was drawn or shown.
+    std::uint64_t SkippedFrames() const;
+    // Output pixels cleared and drawn over by the last frame that drew (the whole
+    // output for a full redraw).
+    long long LastDrawnPixels() const;
+
   private:
-    struct View {
-        float scale = 1, offX = 0, offY = 0;
-        int outW = 0, outH = 0;
-    };
-    View CurrentView() const;
-    void Render(const DrawList& list);
-    void Draw(const DrawItem& item, const View& view);
+    struct Composed;
+    SdlView CurrentView() const;
+    // Brings the composed frame up to the list; false when nothing on it changed.
+    bool Compose(const DrawList& list);
+    void Show();
+    // The whole list into the current target, over black.
+    void Render(const DrawList& list, const SdlView& view);
+    void Draw(const DrawItem& item, const SdlView& view, const SDL_Rect& area);
+    SDL_Rect FootprintOf(const DrawItem& item, const SdlView& view);
     void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
     void ToDesign(int x, int y, float& dx, float& dy) const;
 
@@ -85,6 +95,9 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlPictures> pictures_;
     std::unique_ptr<SdlAudio> audio_;
     DrawList last_;
+    // The frame as last composed, kept in a target texture so that a new list redraws
+    // only where it differs from the last.
+    std::unique_ptr<Composed> composed_;
     std::vector<SDL_Vertex> vertices_;
     bool minimised_ = false;
 };
