@@ -125,12 +125,14 @@ int main() {
     for (int i = 0; i < 60; ++i) tick({});  // warm-up: first draws, text cache
 
     // Baselines: the same screen idle (drawn only when the clock changes), and
-    // redrawn every frame without input.
+    // drawn whole and presented every frame without input.
     std::vector<double> idle, redraw;
     for (int i = 0; i < 600; ++i) idle.push_back(tick({}));
     eng.SetAlwaysRedraw(true);
+    if (window) window->SetDrawWhole(true);
     for (int i = 0; i < 600; ++i) redraw.push_back(tick({}));
     eng.SetAlwaysRedraw(false);
+    if (window) window->SetDrawWhole(false);
 
     auto centre = [&](const std::string& path) {
         auto r = eng.Find(path)->WorldRect();

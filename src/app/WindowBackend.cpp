@@ -15,6 +15,7 @@ std::unique_ptr<engine::Backend> CreateWindowBackend(const Options& o, const std
     so.windowWidth = o.width;
     so.windowHeight = o.height;
     so.title = "اسم فامیل";
+    so.drawWhole = o.redrawEveryFrame;
     try {
         return std::make_unique<engine::SdlBackend>(so);
     } catch (const std::exception& e) {

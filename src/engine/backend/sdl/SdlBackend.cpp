@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -94,6 +95,10 @@ struct SdlBackend::Composed {
     std::uint64_t skipped = 0;
     long long drawnPixels = 0;
     std::vector<SDL_Rect> damage;
+    // ESMFAMIL_VERIFY_REDRAW=1: every partial redraw is checked against a whole one.
+    bool verify = false;
+    std::uint64_t mismatches = 0;
+    bool drawWhole = false;
 
     void Drop() {
         if (texture) SDL_DestroyTexture(texture);
@@ -133,6 +138,9 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
               " video driver");
 
     composed_ = std::make_unique<Composed>();
+    composed_->drawWhole = options_.drawWhole;
+    const char* verify = std::getenv("ESMFAMIL_VERIFY_REDRAW");
+    composed_->verify = verify && *verify && std::string(verify) != "0";
     text_ = std::make_unique<SdlText>(renderer_, options_.assetsDir + "/fonts");
     pictures_ = std::make_unique<SdlPictures>(renderer_, options_.assetsDir);
     audio_ = std::make_unique<SdlAudio>(options_.assetsDir, options_.audio);
@@ -386,7 +394,7 @@ bool SdlBackend::Compose(const DrawList& list) {
 
     std::vector<SDL_Rect> boxes;
     auto footprint = [&](std::size_t i) { return FootprintOf(list[i], view); };
-    bool all = c.redrawAll || !c.texture;
+    bool all = c.redrawAll || !c.texture || c.drawWhole;
     c.damage.clear();
     if (!all) {
         SdlDamage::Result d = SdlDamage::Compare(last_, c.boxes, list, boxes, footprint);
@@ -423,6 +431,7 @@ bool SdlBackend::Compose(const DrawList& list) {
             c.drawnPixels += static_cast<long long>(area.w) * area.h;
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (c.verify) Verify(list, view);
     }
     if (c.texture) SDL_SetRenderTarget(renderer_, nullptr);
     if (&list != &last_) last_ = list;
@@ -430,6 +439,49 @@ bool SdlBackend::Compose(const DrawList& list) {
     c.view = view;
     c.redrawAll = !c.texture;
     return true;
+}
+
+namespace {
+
+std::vector<Uint32> ReadTarget(SDL_Renderer* r, int w, int h) {
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+        px.clear();
+    return px;
+}
+
+}  // namespace
+
+void SdlBackend::Verify(const DrawList& list, const SdlView& view) {
+    // A debugging aid, slow on purpose: the same list drawn whole into a second texture.
+    Composed& c = *composed_;
+    const std::vector<Uint32> partial = ReadTarget(renderer_, view.outW, view.outH);
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, view.outW, view.outH);
+    if (!whole || partial.empty()) return;
+    SDL_SetRenderTarget(renderer_, whole);
+    Render(list, view);
+    const std::vector<Uint32> full = ReadTarget(renderer_, view.outW, view.outH);
+    SDL_SetRenderTarget(renderer_, c.texture);
+    SDL_DestroyTexture(whole);
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < full.size() && i < partial.size(); ++i) {
+        if (partial[i] == full[i]) continue;
+        if (differ++ == 0) first = i;
+    }
+    if (differ == 0) return;
+    ++c.mismatches;
+    Log::Error("sdl: a partial redraw differs from a whole one at " + std::to_string(differ) +
+               " pixels, the first at " + std::to_string(first % view.outW) + "," +
+               std::to_string(first / view.outW));
+}
+
+void SdlBackend::SetDrawWhole(bool on) {
+    composed_->drawWhole = on;
+}
+
+std::uint64_t SdlBackend::RedrawMismatches() const {
+    return composed_->mismatches;
 }
 
 void SdlBackend::Show() {

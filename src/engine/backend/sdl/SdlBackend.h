@@ -30,6 +30,8 @@ struct SdlOptions {
     bool audio = true;
     bool vsync = true;
     bool hidden = false;  // no visible window (benchmarks)
+    // Every list drawn whole and presented, changed or not (SdlBackend::SetDrawWhole).
+    bool drawWhole = false;
 };
 
 class SdlBackend : public Backend {
@@ -69,11 +71,17 @@ class SdlBackend : public Backend {
     // Size of the drawable area in pixels.
     void OutputSize(int& w, int& h) const;
 
+    // Draws every list whole and presents it even when nothing changed: what each frame
+    // costs without keeping the composed frame (a baseline for benchmarks).
+    void SetDrawWhole(bool on);
     // Frames so far whose list changed nothing on screen, so nothing was drawn or shown.
     std::uint64_t SkippedFrames() const;
     // Output pixels cleared and drawn over by the last frame that drew (the whole
     // output for a full redraw).
     long long LastDrawnPixels() const;
+    // With ESMFAMIL_VERIFY_REDRAW=1 in the environment every partial redraw is compared
+    // with a whole one (slow; for finding stale pixels): how many differed, each logged.
+    std::uint64_t RedrawMismatches() const;
 
   private:
     struct Composed;
@@ -81,6 +89,7 @@ class SdlBackend : public Backend {
     // Brings the composed frame up to the list; false when nothing on it changed.
     bool Compose(const DrawList& list);
     void Show();
+    void Verify(const DrawList& list, const SdlView& view);
     // The whole list into the current target, over black.
     void Render(const DrawList& list, const SdlView& view);
     void Draw(const DrawItem& item, const SdlView& view, const SDL_Rect& area);
