@@ -2,8 +2,11 @@
 // window, draws one SDL_ttf line and presents, nothing else. It presents FRAMES frames
 // (default 600) as fast as it can and prints the median process CPU (all threads, the
 // GL workers included) and wall time per frame, in the same form as the client's
-// typing benchmark.
-//   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES]
+// typing benchmark. With "copy" each frame instead copies one window-sized texture to
+// the window and presents: the least a frame composed off screen costs to show. With
+// "hold" the line moves a pixel a frame at 60 frames a second (an animated screen held
+// for FRAMES/60 seconds) and the process CPU of the whole run and of the frames is printed.
+//   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES] [copy|hold]
 // With --ready it presents one frame, prints "ok" and waits for a line on stdin (the
 // start-up and memory baseline of bench/startup_vs_bare.sh).
 // For the idle figures (bench/idle_cpu.sh) it presents once and then, for SECONDS, only
@@ -44,7 +47,10 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--idle") == 0) mode = Mode::Idle;
     if (argc > 2 && std::strcmp(argv[1], "--wake60") == 0) mode = Mode::Wake60;
     if (mode == Mode::Idle || mode == Mode::Wake60) seconds = std::atof(argv[2]);
-    const int frames = mode == Mode::Frames && argc > 1 ? std::atoi(argv[1]) : 600;
+    const bool frameMode = mode == Mode::Frames;
+    const int frames = frameMode && argc > 1 ? std::atoi(argv[1]) : 600;
+    const bool copy = frameMode && argc > 2 && std::strcmp(argv[2], "copy") == 0;
+    const bool hold = frameMode && argc > 2 && std::strcmp(argv[2], "hold") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -94,26 +100,64 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        return 0;
+    }
+    SDL_Texture* frame = nullptr;
+    if (copy) {
+        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 540,
+                                  960);
+        if (!frame) {
+            std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+            return 1;
+        }
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_SetRenderTarget(renderer, nullptr);
     }
     std::vector<double> cpu, wall;
-    for (int f = 0; mode == Mode::Frames && f < frames + 30; ++f) {  // the first 30 frames warm up
+    if (hold) {
+        const double c0 = ProcessCpu(), w0 = Wall();
+        for (int f = 0; f < frames; ++f) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            at.y = 440 + f % 40;
+            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, &at);
+            SDL_RenderPresent(renderer);
+            const double next = w0 + (f + 1) / 60.0, now = Wall();
+            if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000));
+        }
+        std::printf("bare hold: process cpu %.1f ms over %d frames in %.2f s, whole run %.1f ms\n",
+                    (ProcessCpu() - c0) * 1e3, frames, Wall() - w0, ProcessCpu() * 1e3);
+        return 0;
+    }
+    for (int f = 0; f < frames + 30; ++f) {  // the first 30 frames warm up
         const double c0 = ProcessCpu(), w0 = Wall();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        if (frame) {
+            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, &at);
+        }
         SDL_RenderPresent(renderer);
         if (f >= 30) {
             cpu.push_back(ProcessCpu() - c0);
             wall.push_back(Wall() - w0);
         }
     }
-    if (mode == Mode::Frames)
-        std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
-                    Median(cpu) * 1e3, Median(wall) * 1e3, frames,
-                    SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    std::printf("bare frame: process cpu median %.3f ms, wall median %.3f ms (%d frames, %s)\n",
+                Median(cpu) * 1e3, Median(wall) * 1e3, frames,
+                SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    if (frame) SDL_DestroyTexture(frame);
     SDL_DestroyTexture(texture);
     TTF_CloseFont(font);
     SDL_DestroyRenderer(renderer);

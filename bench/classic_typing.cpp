@@ -55,6 +55,7 @@ void Server(const std::string& name, const std::string& payload) {
 
 int main() {
     std::unique_ptr<engine::Backend> backend;
+    engine::SdlBackend* window = nullptr;
     std::string where = "headless";
     if (std::getenv("DISPLAY")) {
         try {
@@ -65,6 +66,7 @@ int main() {
             o.vsync = false;
             auto sdl = std::make_unique<engine::SdlBackend>(o);
             where = "window, " + sdl->RendererName();
+            window = sdl.get();
             backend = std::move(sdl);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "no window (%s); headless\n", e.what());
@@ -123,18 +125,20 @@ int main() {
     for (int i = 0; i < 60; ++i) tick({});  // warm-up: first draws, text cache
 
     // Baselines: the same screen idle (drawn only when the clock changes), and
-    // redrawn every frame without input.
+    // drawn whole and presented every frame without input.
     std::vector<double> idle, redraw;
     for (int i = 0; i < 600; ++i) idle.push_back(tick({}));
     eng.SetAlwaysRedraw(true);
+    if (window) window->SetDrawWhole(true);
     for (int i = 0; i < 600; ++i) redraw.push_back(tick({}));
     eng.SetAlwaysRedraw(false);
+    if (window) window->SetDrawWhole(false);
 
     auto centre = [&](const std::string& path) {
         auto r = eng.Find(path)->WorldRect();
         return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
     };
-    std::vector<double> typing, tapFrames, typingWall;
+    std::vector<double> typing, tapFrames, typingWall, shownFrames, shownWall;
     int taps = 0, sameFrame = 0, late = 0;
     long long pendingTap = -1;  // frame of a tap whose UpdateAnswer has not been seen
     const int frames =
@@ -159,8 +163,15 @@ int main() {
         const long long before = sentFrame;
         const long long thisFrame = frameNo;
         if (tapped) pendingTap = -1;
+        const auto presented = eng.PresentedFrames();
+        const auto skipped = window ? window->SkippedFrames() : 0;
         typing.push_back(tick(ev));
         typingWall.push_back(lastWall);
+        // Shown: the frame's list changed something on screen, so it was drawn and presented.
+        if (eng.PresentedFrames() > presented && (!window || window->SkippedFrames() == skipped)) {
+            shownFrames.push_back(typing.back());
+            shownWall.push_back(lastWall);
+        }
         if (!ev.empty()) tapFrames.push_back(typing.back());
         if (tapped && sentFrame == thisFrame) ++sameFrame;
         if (tapped && sentFrame == before) pendingTap = thisFrame;
@@ -191,6 +202,13 @@ int main() {
                 Summarise(typingWall).median);
     std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
                 t.max);
+    if (!shownFrames.empty()) {
+        const Stats s = Summarise(shownFrames);
+        std::printf(
+            "shown frames: %zu of %d, process cpu median %.3f ms, p99 %.3f ms, wall median %.3f "
+            "ms\n",
+            shownFrames.size(), frames, s.median, s.p99, Summarise(shownWall).median);
+    }
     std::printf(
         "key tap to UpdateAnswer: %d taps sent it within their own frame, %d in a later "
         "frame, %d sent nothing (a one-time key taking its letter back); latest %.3f ms "

@@ -3,13 +3,17 @@
 # (bench/bare_sdl.cpp: a 540x960 window, one SDL_ttf line, present), both built here and
 # run interleaved RUNS times under one private Xvfb; process CPU (all threads) and wall
 # time per frame, the median of the runs' medians and their ratio to the bare frame.
+# Besides every typing frame: the frames with a key tap, the frames that were drawn and
+# presented at all, and the bare program copying one window-sized texture per frame (the
+# least a frame composed off screen costs to show).
 #   bench/classic_typing.sh [RUNS]   (TYPING_FRAMES, default 600, per typing run)
+#   taskset -c 0,1 bench/classic_typing.sh   (on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-10}
 export TYPING_FRAMES=${TYPING_FRAMES:-600}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
-cmake --build build --target bench_bare_sdl bench_classic_typing -j4 >/dev/null
+cmake --build build --target bench_bare_sdl bench_classic_typing -j3 >/dev/null
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
@@ -17,21 +21,35 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 export DISPLAY=":$n"
-bare_cpu=() bare_wall=() type_cpu=() type_wall=()
+cpu() { sed -n 's/.*process cpu median \([0-9.]*\) ms.*/\1/p'; }
+wall() { sed -n 's/.*wall median \([0-9.]*\) ms.*/\1/p'; }
+bare_cpu=() bare_wall=() copy_cpu=() type_cpu=() type_wall=() tap_cpu=() shown_cpu=() shown_wall=()
 for _ in $(seq "$RUNS"); do
   out=$(build/bench/bench_bare_sdl 600)
-  bare_cpu+=("$(sed -n 's/.*process cpu median \([0-9.]*\) ms.*/\1/p' <<<"$out")")
-  bare_wall+=("$(sed -n 's/.*wall median \([0-9.]*\) ms.*/\1/p' <<<"$out")")
+  bare_cpu+=("$(cpu <<<"$out")")
+  bare_wall+=("$(wall <<<"$out")")
+  out=$(build/bench/bench_bare_sdl 600 copy)
+  copy_cpu+=("$(cpu <<<"$out")")
   out=$(build/bench/bench_classic_typing 2>/dev/null)
   line=$(grep '^typing frame: process cpu' <<<"$out")
-  type_cpu+=("$(sed -n 's/.*process cpu median \([0-9.]*\) ms.*/\1/p' <<<"$line")")
-  type_wall+=("$(sed -n 's/.*wall median \([0-9.]*\) ms.*/\1/p' <<<"$line")")
+  type_cpu+=("$(cpu <<<"$line")")
+  type_wall+=("$(wall <<<"$line")")
+  tap_cpu+=("$(sed -n 's/^frames with a tap: median \([0-9.]*\) ms.*/\1/p' <<<"$out")")
+  line=$(grep '^shown frames:' <<<"$out")
+  shown_cpu+=("$(cpu <<<"$line")")
+  shown_wall+=("$(wall <<<"$line")")
+  shown_count=$(sed -n 's/^shown frames: \([0-9]* of [0-9]*\),.*/\1/p' <<<"$line")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-bc=$(median "${bare_cpu[@]}") bw=$(median "${bare_wall[@]}")
-tc=$(median "${type_cpu[@]}") tw=$(median "${type_wall[@]}")
-echo "median of $RUNS interleaved runs (per-run medians: bare cpu ${bare_cpu[*]}; typing cpu ${type_cpu[*]})"
-awk -v bc="$bc" -v bw="$bw" -v tc="$tc" -v tw="$tw" 'BEGIN {
+bc=$(median "${bare_cpu[@]}") bw=$(median "${bare_wall[@]}") cc=$(median "${copy_cpu[@]}")
+tc=$(median "${type_cpu[@]}") tw=$(median "${type_wall[@]}") pc=$(median "${tap_cpu[@]}")
+sc=$(median "${shown_cpu[@]}") sw=$(median "${shown_wall[@]}")
+echo "median of $RUNS interleaved runs (per-run medians: bare cpu ${bare_cpu[*]}; typing cpu ${type_cpu[*]}; tap cpu ${tap_cpu[*]})"
+awk -v bc="$bc" -v bw="$bw" -v cc="$cc" -v tc="$tc" -v tw="$tw" -v pc="$pc" -v sc="$sc" -v sw="$sw" \
+  -v shown="$shown_count" 'BEGIN {
   printf "bare SDL2 frame:   process cpu %.3f ms, wall %.3f ms\n", bc, bw
+  printf "bare, copying a window-sized texture: process cpu %.3f ms (%.2fx bare)\n", cc, cc / bc
   printf "typing frame:      process cpu %.3f ms (%.2fx bare), wall %.3f ms (%.2fx bare)\n", tc, tc / bc, tw, tw / bw
+  printf "frame with a tap:  process cpu %.3f ms (%.2fx bare)\n", pc, pc / bc
+  printf "shown frame (%s typing frames drew): process cpu %.3f ms (%.2fx bare), wall %.3f ms (%.2fx bare)\n", shown, sc, sc / bc, sw, sw / bw
 }'

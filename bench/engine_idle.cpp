@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     o.assetsDir = SOURCE_ROOT "/assets";
     o.title = "idle";
     o.audio = false;
-    o.vsync = false;  // Xvfb has no vertical blank; the loop paces itself at 60 Hz
+    o.vsync = false;       // Xvfb has no vertical blank; the loop paces itself at 60 Hz
+    o.drawWhole = redraw;  // presented every frame, though it changes once a second
     engine::SdlBackend backend(o);
 
     using Clock = std::chrono::steady_clock;

@@ -43,6 +43,7 @@ void Loading::Animate(float to, double seconds) {
     tween.duration = seconds;
     tween.realTime = true;
     tween.ease = engine::Ease::OutQuad;
+    tween.step = kAnimationStep;
     engine::Slider* s = slider;
     tween.set = [s](float v) { s->SetValue(v); };
     barTween = e->GetTweens().Start(std::move(tween));

@@ -18,6 +18,9 @@ class Loading : public engine::Component {
     static inline Loading* Instance = nullptr;
     static inline TakeScreenShot* takeScreenShot = nullptr;
     static constexpr double kHoldSeconds = 2;
+    // The loading screen animates at 20 frames a second, not the display's rate: every
+    // frame shown costs a whole present however little moved.
+    static constexpr double kAnimationStep = 1.0 / 20;
 
     engine::Slider* slider = nullptr;
     float loadingProgress = 0.1f;

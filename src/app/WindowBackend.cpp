@@ -17,6 +17,7 @@ std::unique_ptr<engine::Backend> CreateWindowBackend(const Options& o, const std
     so.windowHeight = o.height;
     so.title = "اسم فامیل";
     so.prefetch = scenes::FirstPictures(assets);
+    so.drawWhole = o.redrawEveryFrame;
     try {
         return std::make_unique<engine::SdlBackend>(so);
     } catch (const std::exception& e) {

@@ -55,6 +55,8 @@ struct DrawItem {
     VAlign vAlign = VAlign::Middle;
     bool wrap = false;
     float lineSpacing = 1.0f;
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 using DrawList = std::vector<DrawItem>;

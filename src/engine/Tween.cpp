@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Engine.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ bool Tweens::IsTweening(const void* target) const {
 void Tweens::Advance(double scaledDelta, double realDelta) {
     // Setters and callbacks may start or kill tweens: walk by index, sweep at the end.
     const std::size_t n = tweens_.size();
+    std::size_t held = 0;  // tweens whose value stays until their next step
     std::vector<std::function<void()>> completions;
     for (std::size_t i = 0; i < n; ++i) {
         auto& t = tweens_[i];
@@ -78,11 +80,24 @@ void Tweens::Advance(double scaledDelta, double realDelta) {
         if (local < 0) continue;
         double d = t.params.duration > 0 ? t.params.duration : 0;
         float p = d > 0 ? static_cast<float>(std::min(local / d, 1.0)) : 1.0f;
-        bool backwards = t.params.yoyo && (t.loopsDone % 2 == 1);
-        float k = Evaluate(t.params.ease, backwards ? 1 - p : p);
-        auto set = t.params.set;
-        float value = t.params.from + (t.params.to - t.params.from) * k;
-        if (set) set(value);
+        const bool lastLoop = t.params.loops >= 0 && t.loopsDone + 1 >= t.params.loops;
+        bool hold = false;
+        if (t.params.step > 0 && !(p >= 1 && lastLoop)) {
+            // Steps fall on one clock, so stepped tweens change in the same frames.
+            const double now = t.params.realTime ? Time::unscaledTime() : Time::time();
+            const auto slot = static_cast<long long>(std::floor(now / t.params.step));
+            hold = slot == t.slot;
+            t.slot = slot;
+        }
+        if (hold) {
+            ++held;
+        } else {
+            bool backwards = t.params.yoyo && (t.loopsDone % 2 == 1);
+            float k = Evaluate(t.params.ease, backwards ? 1 - p : p);
+            auto set = t.params.set;
+            float value = t.params.from + (t.params.to - t.params.from) * k;
+            if (set) set(value);
+        }
         auto& t2 = tweens_[i];  // the setter may have grown the list
         if (p >= 1 && !t2.dead) {
             ++t2.loopsDone;
@@ -94,7 +109,7 @@ void Tweens::Advance(double scaledDelta, double realDelta) {
             }
         }
     }
-    if (n > 0)
+    if (n > held)
         if (auto* e = Engine::Current()) e->MarkDirty();
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t.dead; }),
                   tweens_.end());

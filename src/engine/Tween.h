@@ -32,6 +32,10 @@ struct TweenSpec {
     bool realTime = false;
     int loops = 1;  // -1 forever
     bool yoyo = false;
+    // Seconds between the values applied (0: every frame), on one clock for every tween
+    // with the same step, so they change in the same frames; the very end is always
+    // applied. An animation that need not follow the display's rate redraws less often.
+    double step = 0;
     std::function<void(float)> set;
     std::function<void()> onComplete;
 };
@@ -54,6 +58,7 @@ class Tweens {
         TweenSpec params;
         double elapsed = 0;
         int loopsDone = 0;
+        long long slot = -1;  // the step of the clock last applied, with a step set
         bool dead = false;
     };
     std::vector<Active> tweens_;

@@ -35,6 +35,7 @@ std::uint64_t Run(const void* key, Object* owner, float from, float to, const Tw
     s.delay = o.delay;
     s.ease = o.ease;
     s.realTime = o.realTime;
+    s.step = o.step;
     s.set = std::move(set);
     s.onComplete = o.onComplete;
     return e->GetTweens().Start(std::move(s));

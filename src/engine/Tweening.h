@@ -20,6 +20,7 @@ struct TweenOptions {
     Ease ease = Ease::OutQuad;
     double delay = 0;
     bool realTime = true;  // widgets animate even while the game's time is scaled
+    double step = 0;       // seconds between applied values (TweenSpec::step)
     std::function<void()> onComplete;
 };
 

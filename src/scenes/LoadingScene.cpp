@@ -48,6 +48,7 @@ void Bob(Object* o, float by, double seconds) {
     tween.yoyo = true;
     tween.realTime = true;
     tween.ease = Ease::InOutSine;
+    tween.step = Initialize::Loading::kAnimationStep;
     tween.set = [o, base](float v) { o->SetAnchoredPosition({base.x, base.y + v}); };
     e->GetTweens().Start(std::move(tween));
 }
@@ -105,7 +106,10 @@ void BuildLoading(Scene& s) {
             const double delay = 0.18 * static_cast<double>(i);
             penIcons[i]->SetLocalScale({0.6f, 0.6f});
             TweenScale(*penIcons[i], {1, 1},
-                       {.duration = 0.5, .ease = Ease::OutBack, .delay = delay});
+                       {.duration = 0.5,
+                        .ease = Ease::OutBack,
+                        .delay = delay,
+                        .step = Initialize::Loading::kAnimationStep});
             Bob(penIcons[i], -18, 0.6 + delay);
         }
     });

@@ -333,15 +333,18 @@ TEST_F(SdlTextCache, RedrawingUnchangedLabelsDoesNoShaping) {
     EXPECT_GE(first, 200u) << "every new label is shaped";
     EXPECT_EQ(backend->TextCacheSize(), 200u);
 
+    // An unchanged frame is not drawn again at all.
     const auto hits = backend->TextCacheHits();
     backend->Present(list);
     EXPECT_EQ(backend->ShapingCalls(), first);
-    EXPECT_EQ(backend->TextCacheHits(), hits + 200);
+    EXPECT_EQ(backend->TextCacheHits(), hits);
 
-    // Colour and alpha are applied per draw, so a fade does not reshape either.
+    // Colour and alpha are applied per draw, so a fade redraws every label from the
+    // cache and reshapes none.
     for (std::size_t i = 1; i < list.size(); ++i) list[i].color = {1, 0.5f, 0, 0.5f};
     backend->Present(list);
     EXPECT_EQ(backend->ShapingCalls(), first);
+    EXPECT_GE(backend->TextCacheHits(), hits + 200);
 
     // A changed label is shaped again; the others are not.
     list[1].text = "سکه";

@@ -83,3 +83,40 @@ TEST_F(Tweening, ScaledTweenStopsAtTimeScaleZeroRealTimeOneDoesNot) {
     EXPECT_EQ(other->GetText(), "10");
     Time::SetTimeScale(1);
 }
+
+TEST_F(Tweening, SteppedTweensApplyValuesOncePerStepTogetherAndAlwaysTheEnd) {
+    // Two tweens started at different times, the second looping: values change only in
+    // the frames where the shared clock enters a new tenth of a second.
+    std::vector<std::pair<long long, float>> first, second;  // frame, value
+    long long frame = 0;
+    TweenSpec spec;
+    spec.duration = 1;
+    spec.step = 0.1;
+    spec.set = [&](float v) { first.push_back({frame, v}); };
+    engine.GetTweens().Start(spec);
+    for (; frame < 4; ++frame) Frames(1);
+    spec.duration = 0.3;
+    spec.loops = 2;
+    spec.set = [&](float v) { second.push_back({frame, v}); };
+    engine.GetTweens().Start(spec);
+    const auto presented = engine.PresentedFrames();
+    for (; frame < 120; ++frame) Frames(1);
+
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back().second, 1.0f) << "the end is applied";
+    EXPECT_GE(first.size(), 10u);
+    EXPECT_LE(first.size(), 12u);
+    for (std::size_t i = 1; i < first.size(); ++i) EXPECT_GT(first[i].second, first[i - 1].second);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.back().second, 1.0f);
+    EXPECT_LE(second.size(), 8u);
+    // Every change of the second tween but its start and its end falls on a frame of the
+    // first's.
+    for (std::size_t i = 1; i + 1 < second.size(); ++i) {
+        EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                                [&](auto& f) { return f.first == second[i].first; }))
+            << "frame " << second[i].first;
+    }
+    // Frames without a change are not drawn.
+    EXPECT_LE(engine.PresentedFrames() - presented, 14);
+}

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/Log.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlDamage.h"
 #include "engine/backend/sdl/SdlGeometry.h"
 #include "engine/backend/sdl/SdlPictures.h"
 #include "engine/backend/sdl/SdlText.h"
@@ -93,6 +95,28 @@ void DefaultWindowSize(int& w, int& h) {
 
 }  // namespace
 
+struct SdlBackend::Composed {
+    SDL_Texture* texture = nullptr;
+    bool unsupported = false;  // the renderer has no target textures: draw it all each time
+    SdlView view;
+    std::vector<SDL_Rect> boxes;  // footprint of every item of last_
+    bool redrawAll = true;        // the texture does not hold last_ (new, lost, caches dropped)
+    bool reshow = false;          // the window lost its pixels: show the frame again
+    std::uint64_t skipped = 0;
+    long long drawnPixels = 0;
+    std::vector<SDL_Rect> damage;
+    // ESMFAMIL_VERIFY_REDRAW=1: every partial redraw is checked against a whole one.
+    bool verify = false;
+    std::uint64_t mismatches = 0;
+    bool drawWhole = false;
+
+    void Drop() {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+        redrawAll = true;
+    }
+};
+
 SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
     std::string why;
     if (!StartLibraries(why)) {
@@ -118,7 +142,6 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        vsyncNow_ = options_.vsync;
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -132,6 +155,10 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
     Log::Info("sdl: " + RendererName() + " renderer on the " + SDL_GetCurrentVideoDriver() +
               " video driver");
 
+    composed_ = std::make_unique<Composed>();
+    composed_->drawWhole = options_.drawWhole;
+    const char* verify = std::getenv("ESMFAMIL_VERIFY_REDRAW");
+    composed_->verify = verify && *verify && std::string(verify) != "0";
     text_ = std::make_unique<SdlText>(renderer_, options_.assetsDir + "/fonts");
     pictures_ = std::make_unique<SdlPictures>(renderer_, options_.assetsDir);
     if (prefetch) pictures_->Prefetched(std::move(prefetch));
@@ -141,6 +168,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
 SdlBackend::~SdlBackend() {
     SDL_StopTextInput();
+    composed_->Drop();
     audio_.reset();
     text_.reset();
     pictures_.reset();
@@ -170,6 +198,8 @@ std::size_t SdlBackend::TextCacheSize() const {
 void SdlBackend::ClearCaches() {
     text_->Clear();
     pictures_->Clear();
+    // What is drawn next is drawn from scratch, as after losing the textures.
+    composed_->redrawAll = true;
 }
 
 std::size_t SdlBackend::PicturesHeld() const {
@@ -189,8 +219,8 @@ void SdlBackend::OutputSize(int& w, int& h) const {
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
 }
 
-SdlBackend::View SdlBackend::CurrentView() const {
-    View v;
+SdlView SdlBackend::CurrentView() const {
+    SdlView v;
     OutputSize(v.outW, v.outH);
     if (v.outW <= 0 || v.outH <= 0) return v;
     v.scale = std::min(v.outW / kDesignWidth, v.outH / kDesignHeight);
@@ -202,7 +232,7 @@ SdlBackend::View SdlBackend::CurrentView() const {
 void SdlBackend::ToDesign(int x, int y, float& dx, float& dy) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const View v = CurrentView();
+    const SdlView v = CurrentView();
     // Window coordinates are points; on a high-density display the output has more pixels.
     const float px = ww > 0 ? static_cast<float>(x) * v.outW / ww : static_cast<float>(x);
     const float py = wh > 0 ? static_cast<float>(y) * v.outH / wh : static_cast<float>(y);
@@ -227,7 +257,6 @@ std::vector<InputEvent> SdlBackend::Poll(double timeoutSeconds) {
 
 void SdlBackend::Wake() {
     // SDL_PushEvent may be called from other threads; the event itself carries nothing.
-    lastWake_ = SDL_GetTicks64();
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
@@ -292,8 +321,12 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    // The window's pixels may be gone; the composed frame is not.
+                    composed_->reshow = true;
+                    out.push_back(Event(InputKind::Resize));
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.push_back(Event(InputKind::Resize));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -332,8 +365,14 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             break;
         }
         case SDL_RENDER_DEVICE_RESET:
-            // Every texture is gone; the caches rebuild on the next frame.
+            // Every texture is gone, the composed frame too; the caches rebuild on the
+            // next frame.
             ClearCaches();
+            composed_->Drop();
+            out.push_back(Event(InputKind::Resize));
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            composed_->redrawAll = true;
             out.push_back(Event(InputKind::Resize));
             break;
         default:
@@ -341,75 +380,200 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
+std::uint64_t SdlBackend::SkippedFrames() const {
+    return composed_->skipped;
+}
+
+long long SdlBackend::LastDrawnPixels() const {
+    return composed_->drawnPixels;
+}
+
 void SdlBackend::Present(const DrawList& list) {
-    last_ = list;
-    Render(last_);
-    constexpr std::uint64_t kBurstMs = 100;
-    const std::uint64_t wake = lastWake_;
-    const bool vsync = options_.vsync && (wake == 0 || SDL_GetTicks64() - wake > kBurstMs);
-    if (vsync != vsyncNow_ && SDL_RenderSetVSync(renderer_, vsync ? 1 : 0) == 0) vsyncNow_ = vsync;
+    if (Compose(list) || composed_->reshow) {
+        Show();
+    } else {
+        ++composed_->skipped;
+    }
+}
+
+bool SdlBackend::Compose(const DrawList& list) {
+    Composed& c = *composed_;
+    const SdlView view = CurrentView();
+    if (view.outW <= 0 || view.outH <= 0) {
+        // Nothing to draw into (minimised); the next frame with an output draws it all.
+        if (&list != &last_) last_ = list;
+        c.redrawAll = true;
+        return false;
+    }
+    if (c.texture && (c.view.outW != view.outW || c.view.outH != view.outH)) c.Drop();
+    if (!c.texture && !c.unsupported) {
+        c.texture = SDL_RenderTargetSupported(renderer_)
+                        ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, view.outW, view.outH)
+                        : nullptr;
+        if (c.texture) {
+            // Copied one to one onto the window, the frame's own alpha playing no part.
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+        } else {
+            c.unsupported = true;
+            Log::Warning(std::string("sdl: no target textures (") + SDL_GetError() +
+                         "); every frame is drawn whole");
+        }
+        c.redrawAll = true;
+    }
+    if (!(c.view == view)) c.redrawAll = true;
+
+    std::vector<SDL_Rect> boxes;
+    auto footprint = [&](std::size_t i) { return FootprintOf(list[i], view); };
+    bool all = c.redrawAll || !c.texture || c.drawWhole;
+    c.damage.clear();
+    if (!all) {
+        SdlDamage::Result d = SdlDamage::Compare(last_, c.boxes, list, boxes, footprint);
+        long long area = 0;
+        for (const SDL_Rect& r : d.rects) area += static_cast<long long>(r.w) * r.h;
+        // Past most of the screen one pass over everything costs less than several.
+        all = d.full || area * 4 > static_cast<long long>(view.outW) * view.outH * 3;
+        c.damage = std::move(d.rects);
+    } else {
+        boxes.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) boxes[i] = footprint(i);
+    }
+    if (!all && c.damage.empty()) {
+        if (&list != &last_) last_ = list;
+        c.boxes = std::move(boxes);
+        return false;
+    }
+
+    if (c.texture) SDL_SetRenderTarget(renderer_, c.texture);
+    if (all) {
+        Render(list, view);
+        c.drawnPixels = static_cast<long long>(view.outW) * view.outH;
+    } else {
+        c.drawnPixels = 0;
+        for (const SDL_Rect& area : c.damage) {
+            // Everything under the damaged pixels is drawn again, in order, over black:
+            // translucent items blend exactly as in a whole redraw.
+            SDL_RenderSetClipRect(renderer_, &area);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (SDL_HasIntersection(&boxes[i], &area)) Draw(list[i], view, area);
+            }
+            c.drawnPixels += static_cast<long long>(area.w) * area.h;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (c.verify) Verify(list, view);
+    }
+    if (c.texture) SDL_SetRenderTarget(renderer_, nullptr);
+    if (&list != &last_) last_ = list;
+    c.boxes = std::move(boxes);
+    c.view = view;
+    c.redrawAll = !c.texture;
+    return true;
+}
+
+namespace {
+
+std::vector<Uint32> ReadTarget(SDL_Renderer* r, int w, int h) {
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+        px.clear();
+    return px;
+}
+
+}  // namespace
+
+void SdlBackend::Verify(const DrawList& list, const SdlView& view) {
+    // A debugging aid, slow on purpose: the same list drawn whole into a second texture.
+    Composed& c = *composed_;
+    const std::vector<Uint32> partial = ReadTarget(renderer_, view.outW, view.outH);
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, view.outW, view.outH);
+    if (!whole || partial.empty()) return;
+    SDL_SetRenderTarget(renderer_, whole);
+    Render(list, view);
+    const std::vector<Uint32> full = ReadTarget(renderer_, view.outW, view.outH);
+    SDL_SetRenderTarget(renderer_, c.texture);
+    SDL_DestroyTexture(whole);
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < full.size() && i < partial.size(); ++i) {
+        if (partial[i] == full[i]) continue;
+        if (differ++ == 0) first = i;
+    }
+    if (differ == 0) return;
+    ++c.mismatches;
+    Log::Error("sdl: a partial redraw differs from a whole one at " + std::to_string(differ) +
+               " pixels, the first at " + std::to_string(first % view.outW) + "," +
+               std::to_string(first / view.outW));
+}
+
+void SdlBackend::SetDrawWhole(bool on) {
+    composed_->drawWhole = on;
+}
+
+std::uint64_t SdlBackend::RedrawMismatches() const {
+    return composed_->mismatches;
+}
+
+void SdlBackend::Show() {
+    Composed& c = *composed_;
+    c.reshow = false;
+    if (c.texture) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
 }
 
-void SdlBackend::Render(const DrawList& list) {
-    const View view = CurrentView();
+void SdlBackend::Render(const DrawList& list, const SdlView& view) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (view.outW <= 0 || view.outH <= 0) return;
-    for (const DrawItem& item : list) Draw(item, view);
+    const SDL_Rect design = SdlDamage::DesignArea(view);
+    for (const DrawItem& item : list) Draw(item, view, design);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SdlBackend::Draw(const DrawItem& item, const View& v) {
+namespace {
+
+SdlText::Key TextKey(const DrawItem& item, const SdlView& v) {
+    SdlText::Key key;
+    key.text = item.text;
+    key.pixelSize = ToPixels(item.fontSize * v.scale, 1, 1000);
+    key.bold = item.bold;
+    key.rtl = item.rtl;
+    key.wrapWidth = item.wrap ? ToPixels(item.rect.w * v.scale, 1, 1 << 16) : 0;
+    key.align = item.hAlign;
+    key.lineSpacing = std::clamp(item.lineSpacing, 0.1f, 10.0f);
+    return key;
+}
+
+}  // namespace
+
+SDL_Rect SdlBackend::FootprintOf(const DrawItem& item, const SdlView& v) {
+    if (item.kind != DrawKind::Text) return SdlDamage::Footprint(item, v);
+    if (item.text.empty() || !(item.color.a > 0)) return SDL_Rect{0, 0, 0, 0};
+    const SdlText::Block& b = text_->Get(TextKey(item, v));
+    return SdlDamage::Footprint(item, v, b.w, b.h);
+}
+
+void SdlBackend::Draw(const DrawItem& item, const SdlView& v, const SDL_Rect& area) {
     if (!(item.color.a > 0)) return;
-    // Nothing is drawn outside the design area (the letterbox bars stay black).
-    SDL_Rect clip{static_cast<int>(std::lround(v.offX)), static_cast<int>(std::lround(v.offY)),
-                  static_cast<int>(std::lround(kDesignWidth * v.scale)),
-                  static_cast<int>(std::lround(kDesignHeight * v.scale))};
-    if (item.clipped) {
-        const int x0 = ToPixels(v.offX + item.clip.x * v.scale, -1 << 20, 1 << 20);
-        const int y0 = ToPixels(v.offY + item.clip.y * v.scale, -1 << 20, 1 << 20);
-        const int x1 = ToPixels(v.offX + (item.clip.x + item.clip.w) * v.scale, -1 << 20, 1 << 20);
-        const int y1 = ToPixels(v.offY + (item.clip.y + item.clip.h) * v.scale, -1 << 20, 1 << 20);
-        const SDL_Rect c{x0, y0, x1 - x0, y1 - y0};
-        SDL_Rect both;
-        if (!SDL_IntersectRect(&clip, &c, &both)) return;
-        clip = both;
-    }
+    // Nothing is drawn outside the design area (the letterbox bars stay black) nor
+    // outside the pixels being redrawn.
+    const SDL_Rect own = SdlDamage::ClipOf(item, v);
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&own, &area, &clip)) return;
     SDL_RenderSetClipRect(renderer_, &clip);
 
-    SdlGeometry::Placement p;
-    p.rect = {v.offX + item.rect.x * v.scale, v.offY + item.rect.y * v.scale, item.rect.w * v.scale,
-              item.rect.h * v.scale};
-    p.pivotX = p.rect.x + item.pivotX * p.rect.w;
-    p.pivotY = p.rect.y + item.pivotY * p.rect.h;
-    p.rotation = item.rotation;
     vertices_.clear();
-
     if (item.kind == DrawKind::Text) {
         if (item.text.empty()) return;
-        SdlText::Key key;
-        key.text = item.text;
-        key.pixelSize = ToPixels(item.fontSize * v.scale, 1, 1000);
-        key.bold = item.bold;
-        key.rtl = item.rtl;
-        key.wrapWidth = item.wrap ? ToPixels(p.rect.w, 1, 1 << 16) : 0;
-        key.align = item.hAlign;
-        key.lineSpacing = std::clamp(item.lineSpacing, 0.1f, 10.0f);
-        const SdlText::Block& b = text_->Get(key);
+        const SdlText::Block& b = text_->Get(TextKey(item, v));
         if (b.w <= 0 || b.h <= 0) return;
-        float x = p.rect.x, y = p.rect.y;
-        if (item.hAlign == HAlign::Center) x += (p.rect.w - b.w) / 2;
-        if (item.hAlign == HAlign::Right) x += p.rect.w - b.w;
-        if (item.vAlign == VAlign::Middle) y += (p.rect.h - b.h) / 2;
-        if (item.vAlign == VAlign::Bottom) y += p.rect.h - b.h;
-        if (item.rotation == 0) {
-            // Whole pixels keep the glyphs as sharp as they were rasterised.
-            x = std::round(x);
-            y = std::round(y);
-        }
-        p.rect = {x, y, static_cast<float>(b.w), static_cast<float>(b.h)};
+        SdlGeometry::Placement p = SdlDamage::Place(item, v, b.w, b.h);
         if (b.placeholder || !b.texture) {
             // No font: a translucent bar where the text would be, so the gap is visible.
             SdlGeometry::Emit(SdlGeometry::Quad(), p, ToColor(item.color, 0.4f), vertices_);
@@ -424,6 +588,7 @@ void SdlBackend::Draw(const DrawItem& item, const View& v) {
         return;
     }
 
+    SdlGeometry::Placement p = SdlDamage::Place(item, v);
     SdlGeometry::Triangles shape = SdlGeometry::Quad();
     if (item.cornerRadius > 0 && p.rect.w > 0 && p.rect.h > 0) {
         const float r = item.cornerRadius * v.scale;
@@ -452,8 +617,16 @@ void SdlBackend::Draw(const DrawItem& item, const View& v) {
 }
 
 bool SdlBackend::Screenshot(const std::string& path) {
-    // The back buffer is undefined after a present, so the last frame is drawn again.
-    Render(last_);
+    // The composed frame is what the window shows; it is brought up to date first (the
+    // window may have changed size since).
+    Compose(last_);
+    const bool fromFrame = composed_->texture != nullptr;
+    if (fromFrame) {
+        SDL_SetRenderTarget(renderer_, composed_->texture);
+    } else {
+        // The back buffer is undefined after a present, so the last frame is drawn again.
+        Render(last_, CurrentView());
+    }
     int w = 0, h = 0;
     OutputSize(w, h);
     SDL_Surface* s = w > 0 && h > 0
@@ -464,6 +637,7 @@ bool SdlBackend::Screenshot(const std::string& path) {
         ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
                                   s->pitch) == 0;
     }
+    if (fromFrame) SDL_SetRenderTarget(renderer_, nullptr);
     if (ok) ok = IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) Log::Error("screenshot failed: " + path + " (" + SDL_GetError() + ")");
     if (s) SDL_FreeSurface(s);

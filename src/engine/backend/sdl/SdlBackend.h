@@ -2,7 +2,6 @@
 // The desktop backend: an SDL2 window showing the 1080×1920 portrait design scaled to
 // fit with letterboxing, text through SDL_ttf + HarfBuzz + FriBidi, pictures through
 // SDL_image, sound through SDL_mixer, pointer and keys through SDL events.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 union SDL_Event;
 struct SDL_Vertex;
 
@@ -20,6 +20,7 @@ namespace engine {
 class SdlText;
 class SdlPictures;
 class SdlAudio;
+struct SdlView;
 
 struct SdlOptions {
     std::string assetsDir = "assets";  // fonts/ inside it holds the Vazirmatn faces
@@ -31,6 +32,8 @@ struct SdlOptions {
     bool hidden = false;  // no visible window (benchmarks)
     // Pictures the first screen shows, decoded on a worker thread while the window opens.
     std::vector<std::string> prefetch;
+    // Every list drawn whole and presented, changed or not (SdlBackend::SetDrawWhole).
+    bool drawWhole = false;
 };
 
 class SdlBackend : public Backend {
@@ -76,14 +79,29 @@ class SdlBackend : public Backend {
     // Size of the drawable area in pixels.
     void OutputSize(int& w, int& h) const;
 
+    // Draws every list whole and presents it even when nothing changed: what each frame
+    // costs without keeping the composed frame (a baseline for benchmarks).
+    void SetDrawWhole(bool on);
+    // Frames so far whose list changed nothing on screen, so nothing was drawn or shown.
+    std::uint64_t SkippedFrames() const;
+    // Output pixels cleared and drawn over by the last frame that drew (the whole
+    // output for a full redraw).
+    long long LastDrawnPixels() const;
+    // With ESMFAMIL_VERIFY_REDRAW=1 in the environment every partial redraw is compared
+    // with a whole one (slow; for finding stale pixels): how many differed, each logged.
+    std::uint64_t RedrawMismatches() const;
+
   private:
-    struct View {
-        float scale = 1, offX = 0, offY = 0;
-        int outW = 0, outH = 0;
-    };
-    View CurrentView() const;
-    void Render(const DrawList& list);
-    void Draw(const DrawItem& item, const View& view);
+    struct Composed;
+    SdlView CurrentView() const;
+    // Brings the composed frame up to the list; false when nothing on it changed.
+    bool Compose(const DrawList& list);
+    void Show();
+    void Verify(const DrawList& list, const SdlView& view);
+    // The whole list into the current target, over black.
+    void Render(const DrawList& list, const SdlView& view);
+    void Draw(const DrawItem& item, const SdlView& view, const SDL_Rect& area);
+    SDL_Rect FootprintOf(const DrawItem& item, const SdlView& view);
     void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
     void ToDesign(int x, int y, float& dx, float& dy) const;
 
@@ -94,13 +112,11 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlPictures> pictures_;
     std::unique_ptr<SdlAudio> audio_;
     DrawList last_;
+    // The frame as last composed, kept in a target texture so that a new list redraws
+    // only where it differs from the last.
+    std::unique_ptr<Composed> composed_;
     std::vector<SDL_Vertex> vertices_;
     bool minimised_ = false;
-    // When Wake last came (a server message), in SDL ticks: for a moment after one,
-    // frames present without waiting for the display, since while replies keep coming
-    // each is handled in a frame of its own and the display's cadence would pace them.
-    std::atomic<std::uint64_t> lastWake_{0};
-    bool vsyncNow_ = false;
 };
 
 }  // namespace engine
