@@ -389,6 +389,9 @@ long long SdlBackend::LastDrawnPixels() const {
 }
 
 void SdlBackend::Present(const DrawList& list) {
+    // A partial redraw may draw no picture at all, so pictures no widget names any more
+    // are let go here rather than only on the next picture drawn.
+    pictures_->ReleaseUnused();
     if (Compose(list) || composed_->reshow) {
         Show();
     } else {
