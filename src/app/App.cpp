@@ -271,6 +271,9 @@ int Main(const std::vector<std::string>& args) {
         const double frame = 1.0 / 60;
         auto last = clock::now();
         bool first = true;
+        std::int64_t presented = -1;
+        bool deferred = false;
+        auto presentedAt = last;
         while (!engine.QuitRequested()) {
             double dt;
             if (o.fast) {
@@ -282,9 +285,25 @@ int Main(const std::vector<std::string>& args) {
             }
             const bool firstFrame = first;
             first = false;
-            // Wait for input until the next frame is due, so an idle client sleeps.
-            // While server messages wait, the next frame runs at once (each takes one).
-            const bool queued = TcpClientKit::Client::QueuedCount() > 0;
+            // Waiting server events (messages, a made connection not yet reported) are
+            // handled without drawing each, so the display's cadence never paces them and
+            // vsync stays on; a steady stream still draws every 100 ms.
+            using TcpClientKit::Client;
+            const bool waiting =
+                Client::QueuedCount() > 0 ||
+                (Client::ConnectingStat() == TcpClientKit::ConnectingStatus::Connected &&
+                 !Client::SuccessInvoke.load());
+            if (engine.PresentedFrames() != presented) {
+                presented = engine.PresentedFrames();
+                presentedAt = clock::now();
+            }
+            const bool owed = deferred && engine.Dirty();
+            deferred = waiting && clock::now() - presentedAt < std::chrono::milliseconds(100);
+            engine.SetDeferDrawing(deferred);
+            // Wait for input until the next frame is due, so an idle client sleeps. While
+            // server events wait the next frame runs at once (each takes one); so do a new
+            // scene's first frame and the drawing they put off.
+            const bool queued = waiting || owed || engine.SceneJustLoaded();
             double timeout = 0;
             if (!o.fast && !firstFrame && !queued) {
                 double spent = std::chrono::duration<double>(clock::now() - last).count();

@@ -149,6 +149,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
     active_.buildIndex = scene->buildIndex;
     for (size_t i = 0; i < active_.roots_.size(); ++i) active_.roots_[i]->MakeLive();
     MarkDirty();
+    sceneJustLoaded_ = true;
 }
 
 Object* Engine::CreateObject(const std::string& name) {
@@ -279,6 +280,7 @@ void Engine::CollectComponents(Object* o, std::vector<Component*>& out) const {
 }
 
 void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
+    sceneJustLoaded_ = false;
     Time::BeginFrame(realDelta);
     Input::BeginFrame();
     for (auto& e : events) {
@@ -356,7 +358,7 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
         if (c->started_ && c->WantsUpdate() && c->IsActiveAndEnabled())
             Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
 
-    if (dirty_ || alwaysRedraw_) {
+    if ((dirty_ || alwaysRedraw_) && !deferDrawing_) {
         dirty_ = false;
         backend_->Present(BuildDrawList());
         ++presented_;

@@ -118,7 +118,6 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        vsyncNow_ = options_.vsync;
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -227,7 +226,6 @@ std::vector<InputEvent> SdlBackend::Poll(double timeoutSeconds) {
 
 void SdlBackend::Wake() {
     // SDL_PushEvent may be called from other threads; the event itself carries nothing.
-    lastWake_ = SDL_GetTicks64();
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
@@ -344,10 +342,6 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 void SdlBackend::Present(const DrawList& list) {
     last_ = list;
     Render(last_);
-    constexpr std::uint64_t kBurstMs = 100;
-    const std::uint64_t wake = lastWake_;
-    const bool vsync = options_.vsync && (wake == 0 || SDL_GetTicks64() - wake > kBurstMs);
-    if (vsync != vsyncNow_ && SDL_RenderSetVSync(renderer_, vsync ? 1 : 0) == 0) vsyncNow_ = vsync;
     SDL_RenderPresent(renderer_);
 }
 

@@ -2,7 +2,6 @@
 // The desktop backend: an SDL2 window showing the 1080×1920 portrait design scaled to
 // fit with letterboxing, text through SDL_ttf + HarfBuzz + FriBidi, pictures through
 // SDL_image, sound through SDL_mixer, pointer and keys through SDL events.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +70,7 @@ class SdlBackend : public Backend {
     std::uint64_t PictureDecodes() const;
     bool PictureDecodedSize(const std::string& picture, int& w, int& h) const;
     std::string RendererName() const;
+    // Whether sound plays; the device opens here or at the first sound, if sound is wanted.
     bool AudioOpen() const;
     SDL_Window* Window() const { return window_; }
     // Size of the drawable area in pixels.
@@ -96,11 +96,6 @@ class SdlBackend : public Backend {
     DrawList last_;
     std::vector<SDL_Vertex> vertices_;
     bool minimised_ = false;
-    // When Wake last came (a server message), in SDL ticks: for a moment after one,
-    // frames present without waiting for the display, since while replies keep coming
-    // each is handled in a frame of its own and the display's cadence would pace them.
-    std::atomic<std::uint64_t> lastWake_{0};
-    bool vsyncNow_ = false;
 };
 
 }  // namespace engine
