@@ -358,7 +358,9 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
         if (c->started_ && c->WantsUpdate() && c->IsActiveAndEnabled())
             Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
 
-    if ((dirty_ || alwaysRedraw_) && !deferDrawing_) {
+    // A scene that a direct load replaces at the end of this frame is not worth drawing.
+    const bool leaving = !pending_.empty() && !pending_.front().op;
+    if ((dirty_ || alwaysRedraw_) && !deferDrawing_ && !leaving) {
         dirty_ = false;
         backend_->Present(BuildDrawList());
         ++presented_;
