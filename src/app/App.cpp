@@ -285,14 +285,14 @@ int Main(const std::vector<std::string>& args) {
             }
             const bool firstFrame = first;
             first = false;
-            // Waiting server events (messages, a made connection not yet reported) are
+            // Waiting server events (messages, a made connection its pump has not reported) are
             // handled without drawing each, so the display's cadence never paces them and
             // vsync stays on; a steady stream still draws every 100 ms.
             using TcpClientKit::Client;
             const bool waiting =
                 Client::QueuedCount() > 0 ||
-                (Client::ConnectingStat() == TcpClientKit::ConnectingStatus::Connected &&
-                 !Client::SuccessInvoke.load());
+                (Client::ClientListener && !Client::SuccessInvoke.load() &&
+                 Client::ConnectingStat() == TcpClientKit::ConnectingStatus::Connected);
             if (engine.PresentedFrames() != presented) {
                 presented = engine.PresentedFrames();
                 presentedAt = clock::now();
