@@ -9,6 +9,8 @@
 #   headless start-up of the client (no baseline: the target is an absolute one).
 # Medians and ratios. For 2 cores run it as `taskset -c 0,1 bench/startup_vs_bare.sh`
 # (everything it starts inherits the cores).
+# With BASE=DIR (another build folder of the client, e.g. an older commit's) that client
+# also runs interleaved, against the same bare program, for a before/after in one run.
 #   bench/startup_vs_bare.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +44,7 @@ client_run() {
   local dir="$tmp/data$1-$2" args=() start end line rss=0
   [ "$2" = headless ] && args=(--headless)
   start=$(now_ms)
-  coproc CLIENT { exec "$BUILD/client" --server "127.0.0.1:$port" --drive - --data-dir "$dir" "${args[@]}" 2>/dev/null; }
+  coproc CLIENT { exec "${CLIENT_BIN:-$BUILD/client}" --server "127.0.0.1:$port" --drive - --data-dir "$dir" "${args[@]}" 2>/dev/null; }
   local pid=$CLIENT_PID
   echo "until Canvas/Tabs 20" >&"${CLIENT[1]}"
   while read -r line <&"${CLIENT[0]}"; do [ "$line" = ok ] && break; done
@@ -72,7 +74,7 @@ bare_run() {
   echo "$((end - start)) $rss"
 }
 
-bare_ms=() bare_rss=() win_ms=() win_rss=() head_ms=()
+bare_ms=() bare_rss=() win_ms=() win_rss=() head_ms=() base_ms=() base_rss=() base_head=()
 for i in $(seq "$RUNS"); do
   read -r ms rss < <(bare_run)
   bare_ms+=("$ms") bare_rss+=("$rss")
@@ -80,6 +82,12 @@ for i in $(seq "$RUNS"); do
   win_ms+=("$ms") win_rss+=("$rss")
   read -r ms rss < <(client_run "$i" headless)
   head_ms+=("$ms")
+  if [ -n "${BASE:-}" ]; then
+    read -r ms rss < <(CLIENT_BIN="$BASE/client" client_run "b$i" window)
+    base_ms+=("$ms") base_rss+=("$rss")
+    read -r ms rss < <(CLIENT_BIN="$BASE/client" client_run "b$i" headless)
+    base_head+=("$ms")
+  fi
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
@@ -96,3 +104,13 @@ awk -v bm="$bm" -v wm="$wm" -v hm="$hm" -v br="$br" -v wr="$wr" 'BEGIN {
   printf "start-up:  window %s ms against bare %s ms: %.2fx; headless %s ms\n", wm, bm, wm / bm, hm
   printf "memory:    menu %s MB against bare %s MB: %.2fx\n", wr, br, wr / br
 }'
+if [ -n "${BASE:-}" ]; then
+  echo "base window start-up:        ${base_ms[*]}"
+  echo "base headless start-up:      ${base_head[*]}"
+  echo "base menu RSS (MB):          ${base_rss[*]}"
+  awk -v bm="$bm" -v wm="$(median "${base_ms[@]}")" -v hm="$(median "${base_head[@]}")" \
+    -v br="$br" -v wr="$(median "${base_rss[@]}")" 'BEGIN {
+    printf "base:      window %s ms against bare %s ms: %.2fx; headless %s ms; menu %s MB: %.2fx\n",
+      wm, bm, wm / bm, hm, wr, wr / br
+  }'
+fi

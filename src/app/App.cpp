@@ -274,12 +274,30 @@ int Main(const std::vector<std::string>& args) {
         const double longestSleep = 1.0;
         auto last = clock::now();
         bool first = true;
+        std::int64_t presented = -1;
+        bool deferred = false;
+        auto presentedAt = last;
         while (!engine.QuitRequested()) {
+            // Waiting server events (messages, a made connection its pump has not reported) are
+            // handled without drawing each, so the display's cadence never paces them and
+            // vsync stays on; a steady stream still draws every 100 ms.
+            using TcpClientKit::Client;
+            const bool waiting =
+                Client::QueuedCount() > 0 ||
+                (Client::ClientListener && !Client::SuccessInvoke.load() &&
+                 Client::ConnectingStat() == TcpClientKit::ConnectingStatus::Connected);
+            if (engine.PresentedFrames() != presented) {
+                presented = engine.PresentedFrames();
+                presentedAt = clock::now();
+            }
+            const bool owed = deferred && engine.Dirty();
+            deferred = waiting && clock::now() - presentedAt < std::chrono::milliseconds(100);
+            engine.SetDeferDrawing(deferred);
             // Wait for input until the next frame is due: the next 1/60 s while something
             // runs every frame, else until the engine's next timed work, so an idle
-            // client sleeps. While server messages wait, the next frame runs at once
-            // (each takes one).
-            const bool queued = TcpClientKit::Client::QueuedCount() > 0;
+            // client sleeps. While server events wait the next frame runs at once (each
+            // takes one); so do a new scene's first frame and the drawing they put off.
+            const bool queued = waiting || owed || engine.SceneJustLoaded();
             double timeout = 0;
             bool idle = false;
             if (!o.fast && !first && !queued) {

@@ -150,6 +150,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
     active_.buildIndex = scene->buildIndex;
     for (size_t i = 0; i < active_.roots_.size(); ++i) active_.roots_[i]->MakeLive();
     MarkDirty();
+    sceneJustLoaded_ = true;
 }
 
 Object* Engine::CreateObject(const std::string& name) {
@@ -329,6 +330,7 @@ void Engine::SkipIdle(double seconds) {
 }
 
 void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
+    sceneJustLoaded_ = false;
     Time::BeginFrame(realDelta);
     Input::BeginFrame();
     for (auto& e : events) {
@@ -408,7 +410,9 @@ void Engine::Tick(double realDelta, const std::vector<InputEvent>& events) {
             Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
     DropHookless(updaters_, Component::kUpdateHook | Component::kLateUpdateHook);
 
-    if (dirty_ || alwaysRedraw_) {
+    // A scene that a direct load replaces at the end of this frame is not worth drawing.
+    const bool leaving = !pending_.empty() && !pending_.front().op;
+    if ((dirty_ || alwaysRedraw_) && !deferDrawing_ && !leaving) {
         dirty_ = false;
         backend_->Present(BuildDrawList());
         ++presented_;

@@ -83,11 +83,16 @@ class Engine {
     void SkipIdle(double seconds);
     // Anything that changes which components a frame calls: objects, activity, order.
     static void NoteTreeChange() { ++treeVersion_; }
+    // A scene went live at the end of the last tick: its first frame (Start, first draw)
+    // is worth running at once rather than at the display's cadence.
+    bool SceneJustLoaded() const { return sceneJustLoaded_; }
 
     // Drawing. Anything visible that changes marks the screen dirty.
     void MarkDirty() { dirty_ = true; }
     bool Dirty() const { return dirty_; }
     void SetAlwaysRedraw(bool on) { alwaysRedraw_ = on; }
+    // While set, a frame keeps what it would draw for a later frame (the changes stay marked).
+    void SetDeferDrawing(bool on) { deferDrawing_ = on; }
     DrawList BuildDrawList() const;
     std::int64_t PresentedFrames() const { return presented_; }
     // The design size of the screen (portrait).
@@ -152,6 +157,8 @@ class Engine {
     int fixedStepsLastFrame_ = 0;
     bool dirty_ = true;
     bool alwaysRedraw_ = false;
+    bool sceneJustLoaded_ = false;
+    bool deferDrawing_ = false;
     std::int64_t presented_ = 0;
     bool quitRequested_ = false;
     bool restartPending_ = false;

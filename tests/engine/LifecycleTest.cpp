@@ -205,3 +205,58 @@ TEST_F(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun) {
     Frames(3);
     EXPECT_EQ(f->updates, 3);
 }
+
+namespace {
+// Leaves for another scene as soon as it starts, as a start-up scene does.
+struct MovesOn : Component {
+    std::string next;
+    void Start() override { Engine::Current()->LoadScene(next); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, AScreenThatADirectLoadReplacesInTheSameFrameIsNeverDrawnTheNextOneAtOnce) {
+    engine.RegisterScene("first", 0, [](Scene& s) {
+        s.CreateRoot("First")->AddComponent<MovesOn>()->next = "second";
+    });
+    engine.RegisterScene("second", 1, [](Scene& s) { s.CreateRoot("Second"); });
+    engine.LoadScene("first");
+    Frames(1);  // nothing live yet, "first" about to come
+    EXPECT_EQ(engine.PresentedFrames(), 0);
+    EXPECT_TRUE(engine.SceneJustLoaded());
+    Frames(1);  // "first" starts and asks for "second" at once
+    EXPECT_EQ(engine.ActiveSceneName(), "second");
+    EXPECT_EQ(engine.PresentedFrames(), 0);
+    EXPECT_TRUE(engine.SceneJustLoaded());
+    Frames(1);
+    EXPECT_EQ(engine.PresentedFrames(), 1);
+    EXPECT_FALSE(engine.SceneJustLoaded());
+    Frames(1);  // nothing changed
+    EXPECT_EQ(engine.PresentedFrames(), 1);
+}
+
+TEST_F(Lifecycle, ABackgroundLoadKeepsTheScreenDrawn) {
+    engine.RegisterScene("menu", 2, [](Scene& s) { s.CreateRoot("Menu"); });
+    StartEmptyScene("loading");
+    Frames(1);
+    const auto before = engine.PresentedFrames();
+    auto op = engine.LoadSceneAsync("menu");
+    op->allowSceneActivation = false;
+    engine.MarkDirty();
+    Frames(1);
+    EXPECT_EQ(engine.PresentedFrames(), before + 1);
+}
+
+TEST_F(Lifecycle, DeferredDrawingKeepsChangesUntilAFrameMayDrawThemOnce) {
+    StartEmptyScene();
+    Frames(1);
+    const auto before = engine.PresentedFrames();
+    engine.SetDeferDrawing(true);
+    engine.CreateObject("Changed");
+    Frames(3);
+    EXPECT_EQ(engine.PresentedFrames(), before);
+    EXPECT_TRUE(engine.Dirty());
+    engine.SetDeferDrawing(false);
+    Frames(2);
+    EXPECT_EQ(engine.PresentedFrames(), before + 1);
+    EXPECT_FALSE(engine.Dirty());
+}

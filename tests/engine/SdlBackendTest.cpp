@@ -397,6 +397,33 @@ TEST_F(SdlInput, PollWithoutEventsReturnsEmptyAfterTheTimeout) {
     EXPECT_GE(SDL_GetTicks64() - start, 40u);
 }
 
+TEST_F(SdlFallbacks, TheAudioSystemStartsAtTheFirstSoundAndNeverWithSoundOff) {
+    // SDL's audio stays up once started; ctest runs every test in a process of its own.
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio already started";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::SdlOptions o;
+    o.assetsDir = dir_.string();
+    o.windowWidth = kWidth;
+    o.windowHeight = kHeight;
+    o.audio = false;
+    ErrorLog log;
+    backend = std::make_unique<engine::SdlBackend>(o);
+    backend->PlayClip("sounds/none.wav", 1);
+    backend->PlayMusic("sounds/none.ogg", true, 0.5f);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    EXPECT_FALSE(backend->AudioOpen());
+
+    backend.reset();
+    o.audio = true;
+    backend = std::make_unique<engine::SdlBackend>(o);
+    backend->StopMusic();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "opened before any sound";
+    backend->PlayClip("sounds/none.wav", 1);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
+    EXPECT_TRUE(backend->AudioOpen());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(SdlFallbacks, AudioWithoutADeviceOrClipStaysSilentAndLogsMissingFilesOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::SdlOptions o;
@@ -406,8 +433,8 @@ TEST_F(SdlFallbacks, AudioWithoutADeviceOrClipStaysSilentAndLogsMissingFilesOnce
     o.audio = true;
     ErrorLog log;
     backend = std::make_unique<engine::SdlBackend>(o);
-    unsetenv("SDL_AUDIODRIVER");
     EXPECT_TRUE(backend->AudioOpen());
+    unsetenv("SDL_AUDIODRIVER");
     backend->PlayClip("sounds/none.wav", 1);
     backend->PlayClip("sounds/none.wav", 1);
     backend->PlayMusic("sounds/none.ogg", true, 0.5f);

@@ -18,21 +18,28 @@ int MixVolume(float v) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::string assetsDir, bool open) : assetsDir_(std::move(assetsDir)) {
-    if (!open) return;
+SdlAudio::SdlAudio(std::string assetsDir, bool open)
+    : assetsDir_(std::move(assetsDir)), wanted_(open) {}
+
+bool SdlAudio::Open() {
+    // The device, the mixer and their libraries come with the first sound the settings let
+    // play: a player with sound and music off never loads them.
+    if (!wanted_ || tried_) return open_;
+    tried_ = true;
     // Like video, the audio system stays up once started (its drivers are shared
     // libraries that must not be unloaded while the process lives).
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio system (") + SDL_GetError() + "); sound is off");
-        return;
+        return false;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("audio: no output device (") + Mix_GetError() + "); sound is off");
-        return;
+        return false;
     }
     Mix_AllocateChannels(16);
     open_ = true;
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -58,7 +65,7 @@ Mix_Chunk* SdlAudio::Clip(const std::string& clip) {
 }
 
 void SdlAudio::PlayClip(const std::string& clip, float volume) {
-    if (!open_) return;
+    if (!Open()) return;
     Mix_Chunk* chunk = Clip(clip);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, 0);
@@ -66,7 +73,7 @@ void SdlAudio::PlayClip(const std::string& clip, float volume) {
 }
 
 void SdlAudio::PlayMusic(const std::string& clip, bool loop, float volume) {
-    if (!open_) return;
+    if (!Open()) return;
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;

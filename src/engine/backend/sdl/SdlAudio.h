@@ -1,6 +1,6 @@
 #pragma once
-// Sound through SDL_mixer. Without an output device the game carries on silently
-// after one log line.
+// Sound through SDL_mixer, opened at the first sound played. Without an output device
+// the game carries on silently after one log line.
 #include <string>
 #include <unordered_map>
 
@@ -16,7 +16,8 @@ class SdlAudio {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool Open() const { return open_; }
+    // Opens the device on the first call when sound is wanted; whether it is open.
+    bool Open();
     void PlayClip(const std::string& clip, float volume);
     void PlayMusic(const std::string& clip, bool loop, float volume);
     void StopMusic();
@@ -25,6 +26,8 @@ class SdlAudio {
     Mix_Chunk* Clip(const std::string& clip);
 
     std::string assetsDir_;
+    bool wanted_ = false;
+    bool tried_ = false;
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: missing, already logged
     std::unordered_map<std::string, bool> missingMusic_;

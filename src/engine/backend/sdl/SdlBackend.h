@@ -74,6 +74,7 @@ class SdlBackend : public Backend {
     std::uint64_t PictureDecodes() const;
     bool PictureDecodedSize(const std::string& picture, int& w, int& h) const;
     std::string RendererName() const;
+    // Whether sound plays; the device opens here or at the first sound, if sound is wanted.
     bool AudioOpen() const;
     SDL_Window* Window() const { return window_; }
     // Size of the drawable area in pixels.
