@@ -89,16 +89,16 @@ TEST_F(Tweening, SteppedTweensApplyValuesOncePerStepTogetherAndAlwaysTheEnd) {
     // the frames where the shared clock enters a new tenth of a second.
     std::vector<std::pair<long long, float>> first, second;  // frame, value
     long long frame = 0;
-    TweenSpec spec;
-    spec.duration = 1;
-    spec.step = 0.1;
-    spec.set = [&](float v) { first.push_back({frame, v}); };
-    engine.GetTweens().Start(spec);
+    TweenSpec tween;
+    tween.duration = 1;
+    tween.step = 0.1;
+    tween.set = [&](float v) { first.push_back({frame, v}); };
+    engine.GetTweens().Start(tween);
     for (; frame < 4; ++frame) Frames(1);
-    spec.duration = 0.3;
-    spec.loops = 2;
-    spec.set = [&](float v) { second.push_back({frame, v}); };
-    engine.GetTweens().Start(spec);
+    tween.duration = 0.3;
+    tween.loops = 2;
+    tween.set = [&](float v) { second.push_back({frame, v}); };
+    engine.GetTweens().Start(tween);
     const auto presented = engine.PresentedFrames();
     for (; frame < 120; ++frame) Frames(1);
 
