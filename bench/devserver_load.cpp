@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "ServerProcess.h"
+
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
@@ -35,49 +37,25 @@ struct Args {
     bool pingOnly = false;  // --ping-only 1: skip the sign-in phase
 };
 
-struct Child {
-    pid_t pid = -1;
-    uint16_t port = 0;
-    std::string log, db;
+struct Child : bench::ServerProcess {
+    std::string db;
 };
 
 Child StartServer(const Args& a, const std::string& tag) {
     Child c;
-    c.log = "/tmp/devserver_load_" + tag + "_" + std::to_string(getpid()) + ".log";
+    const std::string base = "/tmp/devserver_load_" + tag + "_" + std::to_string(getpid());
     // A real database file: sign-ins write accounts through SQLite's WAL as in use.
-    c.db = "/tmp/devserver_load_" + tag + "_" + std::to_string(getpid()) + ".db";
-    c.pid = fork();
-    if (c.pid == 0) {
-        FILE* f = std::fopen(c.log.c_str(), "w");
-        dup2(fileno(f), 2);
-        std::vector<std::string> args;
-        if (!a.cpus.empty()) args = {"/usr/bin/taskset", "-c", a.cpus};
-        // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
-        for (std::string s :
-             {a.server, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"),
-              std::string(":memory:"), std::string("--dev"), std::string("--data"), a.data,
-              std::string("--limit"), std::string("connectionsPerAddress=0"),
-              std::string("--limit"), std::string("guestsPerAddressPerMinute=0")})
-            args.push_back(s);
-        std::vector<char*> argv;
-        for (auto& s : args) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    for (int i = 0; i < 500 && c.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(c.log);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto at = line.find("listening on 127.0.0.1:");
-            if (at != std::string::npos) c.port = uint16_t(std::stoi(line.substr(at + 23)));
-        }
-    }
-    if (c.port == 0) {
-        std::fprintf(stderr, "server did not start; see %s\n", c.log.c_str());
-        std::exit(1);
-    }
+    c.db = base + ".db";
+    std::vector<std::string> args;
+    if (!a.cpus.empty()) args = {"/usr/bin/taskset", "-c", a.cpus};
+    // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
+    for (std::string s :
+         {a.server, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"),
+          std::string(":memory:"), std::string("--dev"), std::string("--data"), a.data,
+          std::string("--limit"), std::string("connectionsPerAddress=0"), std::string("--limit"),
+          std::string("guestsPerAddressPerMinute=0")})
+        args.push_back(s);
+    static_cast<bench::ServerProcess&>(c) = bench::StartServerProcess(args, base + ".log", 5);
     return c;
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServerProcess.h"
 #include "Settings.h"
 #include "Social.h"
 #include "Store.h"
@@ -82,45 +83,17 @@ void Fill(const Args& a, int64_t results) {
                  std::chrono::duration<double>(Clock::now() - t0).count());
 }
 
-struct Child {
-    pid_t pid = -1;
-    uint16_t port = 0;
-    std::string log;
-};
+using Child = bench::ServerProcess;
 
 Child Start(const Args& a, int64_t results) {
-    Child c;
-    c.log = "/tmp/bench_devserver_signin_" + std::to_string(results) + "_" +
-            std::to_string(getpid()) + ".log";
-    c.pid = fork();
-    if (c.pid == 0) {
-        FILE* f = std::fopen(c.log.c_str(), "w");
-        dup2(fileno(f), 2);
-        std::vector<std::string> args = {
-            "/usr/bin/taskset", "-c", a.cpu, a.server, "--listen", "127.0.0.1:0", "--db",
-            DbPath(results), "--data", a.data, "--dev",
-            // Every sign-in comes from 127.0.0.1.
-            "--limit", "connectionsPerAddress=0", "--limit", "guestsPerAddressPerMinute=0"};
-        std::vector<char*> argv;
-        for (auto& s : args) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    for (int i = 0; i < 6000 && c.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(c.log);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto at = line.find("listening on 127.0.0.1:");
-            if (at != std::string::npos) c.port = uint16_t(std::stoi(line.substr(at + 23)));
-        }
-    }
-    if (c.port == 0) {
-        std::fprintf(stderr, "server did not start; see %s\n", c.log.c_str());
-        std::exit(1);
-    }
-    return c;
+    // Every sign-in comes from 127.0.0.1.
+    return bench::StartServerProcess(
+        {"/usr/bin/taskset", "-c", a.cpu, a.server, "--listen", "127.0.0.1:0", "--db",
+         DbPath(results), "--data", a.data, "--dev", "--limit", "connectionsPerAddress=0",
+         "--limit", "guestsPerAddressPerMinute=0"},
+        "/tmp/bench_devserver_signin_" + std::to_string(results) + "_" + std::to_string(getpid()) +
+            ".log",
+        60);
 }
 
 // One sign-in on a fresh connection, in ms until its last reply; negative on failure.
