@@ -7,6 +7,8 @@
 // "hold" the line moves a pixel a frame at 60 frames a second (an animated screen held
 // for FRAMES/60 seconds) and the process CPU of the whole run and of the frames is printed.
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_bare_sdl [FRAMES] [copy|hold]
+// With --software anywhere among the arguments it draws with SDL's software renderer into
+// the window's own pixels instead of the accelerated one (the client's --renderer software).
 // With --ready it presents one frame, prints "ok" and waits for a line on stdin (the
 // start-up and memory baseline of bench/startup_vs_bare.sh).
 // For the idle figures (bench/idle_cpu.sh) it presents once and then, for SECONDS, only
@@ -41,6 +43,15 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool software = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--software") != 0) continue;
+        software = true;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     enum class Mode { Frames, Ready, Idle, Wake60 } mode = Mode::Frames;
     double seconds = 0;
     if (argc > 1 && std::strcmp(argv[1], "--ready") == 0) mode = Mode::Ready;
@@ -58,7 +69,9 @@ int main(int argc, char** argv) {
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           540, 960, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        window ? SDL_CreateRenderer(window, -1,
+                                    software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED)
+               : nullptr;
     TTF_Font* font = TTF_OpenFont(SOURCE_ROOT "/assets/fonts/Vazirmatn-Regular.ttf", 32);
     if (!renderer || !font) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());

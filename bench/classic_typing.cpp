@@ -64,6 +64,11 @@ int main() {
             o.title = "classic typing";
             o.audio = false;
             o.vsync = false;
+            // RENDERER=gpu|software forces one; else what the client picks here.
+            if (const char* r = std::getenv("RENDERER")) {
+                if (std::string(r) == "gpu") o.renderer = engine::SdlRenderer::Gpu;
+                if (std::string(r) == "software") o.renderer = engine::SdlRenderer::Software;
+            }
             auto sdl = std::make_unique<engine::SdlBackend>(o);
             where = "window, " + sdl->RendererName();
             window = sdl.get();

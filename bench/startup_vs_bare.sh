@@ -7,6 +7,9 @@
 #     screen's 2-second hold, against process start until the bare program's first present;
 #   memory: resident set one second after that, client in the menu against the bare window;
 #   headless start-up of the client (no baseline: the target is an absolute one).
+# The window runs twice: with the renderer the client picks on this machine, and with
+# --renderer gpu; the bare program runs twice too: accelerated (the baseline) and with
+# --software (SDL's software renderer, what the client's software path stands on).
 # Medians and ratios. For 2 cores run it as `taskset -c 0,1 bench/startup_vs_bare.sh`
 # (everything it starts inherits the cores).
 # With BASE=DIR (another build folder of the client, e.g. an older commit's) that client
@@ -44,12 +47,13 @@ client_run() {
   local dir="$tmp/data$1-$2" args=() start end line rss=0
   [ "$2" = headless ] && args=(--headless)
   start=$(now_ms)
+  [ "$2" = gpu ] && args=(--renderer gpu)
   coproc CLIENT { exec "${CLIENT_BIN:-$BUILD/client}" --server "127.0.0.1:$port" --drive - --data-dir "$dir" "${args[@]}" 2>/dev/null; }
   local pid=$CLIENT_PID
   echo "until Canvas/Tabs 20" >&"${CLIENT[1]}"
   while read -r line <&"${CLIENT[0]}"; do [ "$line" = ok ] && break; done
   end=$(now_ms)
-  if [ "$2" = window ]; then
+  if [ "$2" != headless ]; then
     echo "wait 1" >&"${CLIENT[1]}"
     read -r line <&"${CLIENT[0]}"
     rss=$(rss_mb "$pid")
@@ -62,7 +66,7 @@ client_run() {
 bare_run() {
   local start end line rss
   start=$(now_ms)
-  coproc BARE { exec "$BUILD/bench/bench_bare_sdl" --ready; }
+  coproc BARE { exec "$BUILD/bench/bench_bare_sdl" --ready "$@"; }
   local pid=$BARE_PID
   read -r line <&"${BARE[0]}"
   end=$(now_ms)
@@ -75,11 +79,16 @@ bare_run() {
 }
 
 bare_ms=() bare_rss=() win_ms=() win_rss=() head_ms=() base_ms=() base_rss=() base_head=()
+sbare_ms=() sbare_rss=() gpu_ms=() gpu_rss=()
 for i in $(seq "$RUNS"); do
   read -r ms rss < <(bare_run)
   bare_ms+=("$ms") bare_rss+=("$rss")
+  read -r ms rss < <(bare_run --software)
+  sbare_ms+=("$ms") sbare_rss+=("$rss")
   read -r ms rss < <(client_run "$i" window)
   win_ms+=("$ms") win_rss+=("$rss")
+  read -r ms rss < <(client_run "g$i" gpu)
+  gpu_ms+=("$ms") gpu_rss+=("$rss")
   read -r ms rss < <(client_run "$i" headless)
   head_ms+=("$ms")
   if [ -n "${BASE:-}" ]; then
@@ -98,11 +107,19 @@ echo "window start-up, minus hold: ${win_ms[*]}"
 echo "headless start-up, minus hold: ${head_ms[*]}"
 echo "bare RSS (MB):               ${bare_rss[*]}"
 echo "menu RSS in the window (MB): ${win_rss[*]}"
+echo "bare --software start-up (ms): ${sbare_ms[*]}; RSS (MB): ${sbare_rss[*]}"
+echo "window --renderer gpu start-up, minus hold (ms): ${gpu_ms[*]}; RSS (MB): ${gpu_rss[*]}"
+renderer=$(sed -n 's/.*sdl: \(.*\) renderer on the .*/\1/p' "$tmp"/data1-window/client.log | head -1)
 bm=$(median "${bare_ms[@]}") wm=$(median "${win_ms[@]}") hm=$(median "${head_ms[@]}")
 br=$(median "${bare_rss[@]}") wr=$(median "${win_rss[@]}")
-awk -v bm="$bm" -v wm="$wm" -v hm="$hm" -v br="$br" -v wr="$wr" 'BEGIN {
-  printf "start-up:  window %s ms against bare %s ms: %.2fx; headless %s ms\n", wm, bm, wm / bm, hm
+sm=$(median "${sbare_ms[@]}") sr=$(median "${sbare_rss[@]}")
+gm=$(median "${gpu_ms[@]}") gr=$(median "${gpu_rss[@]}")
+awk -v bm="$bm" -v wm="$wm" -v hm="$hm" -v br="$br" -v wr="$wr" -v sm="$sm" -v sr="$sr" \
+  -v gm="$gm" -v gr="$gr" -v renderer="$renderer" 'BEGIN {
+  printf "start-up:  window (%s renderer) %s ms against bare %s ms: %.2fx; headless %s ms\n", renderer, wm, bm, wm / bm, hm
   printf "memory:    menu %s MB against bare %s MB: %.2fx\n", wr, br, wr / br
+  printf "against bare --software (%s ms, %s MB): start-up %.2fx, memory %.2fx\n", sm, sr, wm / sm, wr / sr
+  printf "window with --renderer gpu: start-up %s ms (%.2fx bare), menu %s MB (%.2fx bare)\n", gm, gm / bm, gr, gr / br
 }'
 if [ -n "${BASE:-}" ]; then
   echo "base window start-up:        ${base_ms[*]}"

@@ -103,7 +103,7 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
             for (const auto& p : problems) Log::Warning("settings: " + p);
         }
         for (auto& [key, value] : j.items())
-            if (key != "server" && key != "ads" &&
+            if (key != "server" && key != "ads" && key != "renderer" &&
                 std::none_of(std::begin(secrets), std::end(secrets),
                              [&](auto& s) { return key == s.first; }))
                 Log::Warning("settings: unknown key \"" + key + "\" ignored");
@@ -114,6 +114,14 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
                 error = "settings: \"server\" must be \"HOST:PORT\"";
                 return false;
             }
+        }
+        bool rendererGiven = std::find(args.begin(), args.end(), "--renderer") != args.end();
+        if (j.contains("renderer") && !rendererGiven) {
+            if (!j["renderer"].is_string() || !KnownRenderer(j["renderer"].get<std::string>())) {
+                error = "settings: \"renderer\" must be \"auto\", \"gpu\" or \"software\"";
+                return false;
+            }
+            o.renderer = j["renderer"].get<std::string>();
         }
     } catch (const std::exception& e) {
         error = "settings file " + o.configFile + " is not valid JSON: " + e.what();

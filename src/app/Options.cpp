@@ -54,10 +54,16 @@ std::string HelpText() {
   --device-id ID       override the device identifier
   --fast               headless only: time advances a fixed step per frame, as fast as it can
   --size WxH           window size in pixels
+  --renderer NAME      how the window draws: gpu, software, or auto (default: software
+                       when the machine has no GPU device, else gpu)
   --redraw-every-frame draw every frame even when nothing changed (benchmarks)
   --version            the client's version
   --help               this text
 )";
+}
+
+bool KnownRenderer(const std::string& name) {
+    return name == "auto" || name == "gpu" || name == "software";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -97,6 +103,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--device-id") {
             if (!value(o.deviceId)) return std::nullopt;
+        } else if (a == "--renderer") {
+            if (!value(o.renderer)) return std::nullopt;
+            if (!KnownRenderer(o.renderer)) {
+                error = "--renderer takes auto, gpu or software, not '" + o.renderer + "'";
+                return std::nullopt;
+            }
         } else if (a == "--redraw-every-frame") {
             o.redrawEveryFrame = true;
         } else if (a == "--fast") {

@@ -21,6 +21,7 @@ struct Options {
     bool version = false;
     bool redrawEveryFrame = false;  // benchmarks: draw every frame, changed or not
     int width = 0, height = 0;      // window size (0: fit the screen)
+    std::string renderer = "auto";  // auto, gpu or software (see engine::SdlRenderer)
 };
 
 // Parses argv; on a bad option returns nothing and writes the reason to `error`.
@@ -28,6 +29,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string HelpText();
 // Reads host and port from "HOST:PORT"; false if malformed.
 bool ParseHostPort(const std::string& text, std::string& host, int& port);
+// Whether `name` is a renderer the window can be asked for.
+bool KnownRenderer(const std::string& name);
 // The desktop's folders (XDG base directories): preferences in the data folder, the log in
 // the state folder, the settings file in the configuration folder.
 std::string DefaultDataDir();

@@ -18,6 +18,9 @@ std::unique_ptr<engine::Backend> CreateWindowBackend(const Options& o, const std
     so.title = "اسم فامیل";
     so.prefetch = scenes::FirstPictures(assets);
     so.drawWhole = o.redrawEveryFrame;
+    so.renderer = o.renderer == "gpu"        ? engine::SdlRenderer::Gpu
+                  : o.renderer == "software" ? engine::SdlRenderer::Software
+                                             : engine::SdlRenderer::Auto;
     try {
         return std::make_unique<engine::SdlBackend>(so);
     } catch (const std::exception& e) {

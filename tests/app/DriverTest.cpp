@@ -119,7 +119,13 @@ TEST(ClientOptions, ParsesAndRefuses) {
     EXPECT_EQ(o->serverHost, "10.0.0.1");
     EXPECT_EQ(o->serverPort, 4000);
     EXPECT_TRUE(o->fast);
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--server", "nohost"}, {"--server", "h:99999"}, {"--fast"}, {"--drive"}, {"--what"}})
+    EXPECT_EQ(o->renderer, "auto");
+    EXPECT_EQ(app::ParseOptions({"--renderer", "software"}, err)->renderer, "software");
+    for (auto bad : std::vector<std::vector<std::string>>{{"--server", "nohost"},
+                                                          {"--server", "h:99999"},
+                                                          {"--fast"},
+                                                          {"--drive"},
+                                                          {"--what"},
+                                                          {"--renderer", "vulkan"}})
         EXPECT_FALSE(app::ParseOptions(bad, err)) << bad[0];
 }

@@ -57,7 +57,8 @@ TEST_F(SettingsFile, ContactAndReviewLinksComeFromTheSettingsFile) {
 }
 
 TEST_F(SettingsFile, BadSettingsStopTheClientWithAReason) {
-    for (const char* text : {R"({"utilitySalt":5})", R"({"server":"nohost"})", "[1,2]", "{oops"})
+    for (const char* text : {R"({"utilitySalt":5})", R"({"server":"nohost"})",
+                             R"({"renderer":"vulkan"})", "[1,2]", "{oops"})
         EXPECT_EQ(Run(Write("bad.json", text)), 2) << text;
     EXPECT_EQ(Run((dir / "missing.json").string()), 2);
 }

@@ -157,16 +157,20 @@ std::vector<DrawCase> DrawCases() {
 }
 
 TEST_F(SdlDrawing, ShapesPicturesAndTransformsLandOnTheExpectedPixels) {
-    Open(Assets());
-    for (const DrawCase& c : DrawCases()) {
-        const Image img = Shot({Background(), c.item});
-        ASSERT_EQ(img.w, kWidth);
-        for (const Probe& p : c.probes) {
-            const Uint32 px = img.At(static_cast<int>(p.x / 2), static_cast<int>(p.y / 2));
-            EXPECT_TRUE(Near(px, p.want))
-                << c.name << " at (" << p.x << "," << p.y << "): got " << Image::R(px) << ","
-                << Image::G(px) << "," << Image::B(px) << " want " << p.want.r << "," << p.want.g
-                << "," << p.want.b;
+    const std::string assets = Assets();
+    for (const auto renderer : {engine::SdlRenderer::Gpu, engine::SdlRenderer::Software}) {
+        SCOPED_TRACE(renderer == engine::SdlRenderer::Gpu ? "gpu" : "software");
+        Open(assets, kWidth, kHeight, renderer);
+        for (const DrawCase& c : DrawCases()) {
+            const Image img = Shot({Background(), c.item});
+            ASSERT_EQ(img.w, kWidth);
+            for (const Probe& p : c.probes) {
+                const Uint32 px = img.At(static_cast<int>(p.x / 2), static_cast<int>(p.y / 2));
+                EXPECT_TRUE(Near(px, p.want))
+                    << c.name << " at (" << p.x << "," << p.y << "): got " << Image::R(px) << ","
+                    << Image::G(px) << "," << Image::B(px) << " want " << p.want.r << ","
+                    << p.want.g << "," << p.want.b;
+            }
         }
     }
 }

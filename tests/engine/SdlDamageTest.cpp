@@ -11,6 +11,15 @@
 #include "SdlFixture.h"
 #include "engine/backend/sdl/SdlDamage.h"
 
+#ifdef HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using engine::DrawItem;
@@ -388,76 +397,13 @@ struct Screen {
     }
 };
 
-struct RedrawSetup {
-    const char* name;
-    const char* driver;  // null: the renderer SDL picks
-    int w, h;
-    // SDL's software renderer samples a scaled picture from where the clip starts, so
-    // a picture redrawn in part may pick the neighbouring texel; stale pixels differ far
-    // more than that.
-    int tolerance = 0;
+struct Step {
+    const char* what;
+    std::function<void(Screen&)> change;
+    bool small;  // expected to redraw well under half the window
 };
-
-class SdlPartialRedraw : public sdltest::SdlFixture,
-                         public ::testing::WithParamInterface<RedrawSetup> {
-  protected:
-    void SetUp() override {
-        SdlFixture::SetUp();
-        if (GetParam().driver) SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam().driver);
-    }
-    void TearDown() override {
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-        SdlFixture::TearDown();
-    }
-
-    Image Save(engine::SdlBackend& b, const std::string& name) {
-        const std::string path = (dir_ / (name + ".png")).string();
-        EXPECT_TRUE(b.Screenshot(path));
-        return sdltest::LoadPng(path);
-    }
-
-    // The frame a new window draws for the list: everything from scratch.
-    Image Whole(const DrawList& list, const std::string& name) {
-        engine::SdlOptions o;
-        o.assetsDir = SOURCE_ROOT "/assets";
-        o.windowWidth = GetParam().w;
-        o.windowHeight = GetParam().h;
-        o.audio = false;
-        o.vsync = false;
-        engine::SdlBackend fresh(o);
-        fresh.Present(list);
-        return Save(fresh, name);
-    }
-};
-
-// Pixels where a channel differs by more than the tolerance; -1 when the sizes differ.
-int Differing(const Image& a, const Image& b, int tolerance = 0) {
-    if (a.w != b.w || a.h != b.h) return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) {
-        int d = 0;
-        for (int shift : {0, 8, 16, 24})
-            d = std::max(d, std::abs(static_cast<int>((a.px[i] >> shift) & 0xFF) -
-                                     static_cast<int>((b.px[i] >> shift) & 0xFF)));
-        n += d > tolerance;
-    }
-    return n;
-}
-
-TEST_P(SdlPartialRedraw, FrameAfterPartialRedrawsIsPixelForPixelAWholeRedraw) {
-    engine::SdlBackend& b = Open(SOURCE_ROOT "/assets", GetParam().w, GetParam().h);
-    Screen s;
-    b.Present(s.Draw());
-    int outW = 0, outH = 0;
-    b.OutputSize(outW, outH);
-    const long long whole = static_cast<long long>(outW) * outH;
-
-    struct Step {
-        const char* what;
-        std::function<void(Screen&)> change;
-        bool small;  // expected to redraw well under half the window
-    };
-    const std::vector<Step> steps{
+std::vector<Step> Steps() {
+    return {
         {"type a letter", [](Screen& x) { x.typed = "سل"; }, true},
         {"type another", [](Screen& x) { x.typed = "سلا"; }, true},
         {"type a third", [](Screen& x) { x.typed = "سلام"; }, true},
@@ -484,6 +430,71 @@ TEST_P(SdlPartialRedraw, FrameAfterPartialRedrawsIsPixelForPixelAWholeRedraw) {
          },
          true},
     };
+}
+
+struct RedrawSetup {
+    const char* name;
+    engine::SdlRenderer renderer;
+    int w, h;
+    // SDL's software renderer samples a scaled picture from where the clip starts, so
+    // a picture redrawn in part may pick the neighbouring texel; stale pixels differ far
+    // more than that.
+    int tolerance = 0;
+};
+
+void PrintTo(const RedrawSetup& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class SdlPartialRedraw : public sdltest::SdlFixture,
+                         public ::testing::WithParamInterface<RedrawSetup> {
+  protected:
+    Image Save(engine::SdlBackend& b, const std::string& name) {
+        const std::string path = (dir_ / (name + ".png")).string();
+        EXPECT_TRUE(b.Screenshot(path));
+        return sdltest::LoadPng(path);
+    }
+
+    // The frame a new window draws for the list: everything from scratch.
+    Image Whole(const DrawList& list, const std::string& name) {
+        engine::SdlOptions o;
+        o.assetsDir = SOURCE_ROOT "/assets";
+        o.windowWidth = GetParam().w;
+        o.windowHeight = GetParam().h;
+        o.renderer = GetParam().renderer;
+        o.audio = false;
+        o.vsync = false;
+        engine::SdlBackend fresh(o);
+        fresh.Present(list);
+        return Save(fresh, name);
+    }
+};
+
+// Pixels where a channel differs by more than the tolerance; -1 when the sizes differ.
+int Differing(const Image& a, const Image& b, int tolerance = 0) {
+    if (a.w != b.w || a.h != b.h) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.px.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16, 24})
+            d = std::max(d, std::abs(static_cast<int>((a.px[i] >> shift) & 0xFF) -
+                                     static_cast<int>((b.px[i] >> shift) & 0xFF)));
+        n += d > tolerance;
+    }
+    return n;
+}
+
+TEST_P(SdlPartialRedraw, FrameAfterPartialRedrawsIsPixelForPixelAWholeRedraw) {
+    engine::SdlBackend& b =
+        Open(SOURCE_ROOT "/assets", GetParam().w, GetParam().h, GetParam().renderer);
+    EXPECT_EQ(b.DrawsInSoftware(), GetParam().renderer == engine::SdlRenderer::Software);
+    Screen s;
+    b.Present(s.Draw());
+    int outW = 0, outH = 0;
+    b.OutputSize(outW, outH);
+    const long long whole = static_cast<long long>(outW) * outH;
+
+    const std::vector<Step> steps = Steps();
     int i = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -519,39 +530,122 @@ class SdlLostFrame : public sdltest::SdlFixture {
 };
 
 TEST_F(SdlLostFrame, ExposedWindowIsShownAgainAndALostDeviceDrawsEverythingAgain) {
-    Open();
-    int w = 0, h = 0;
-    backend->OutputSize(w, h);
-    const DrawList list = Screen{}.Draw();
-    backend->Present(list);
-    const auto skipped = backend->SkippedFrames();
+    for (const auto renderer : {engine::SdlRenderer::Gpu, engine::SdlRenderer::Software}) {
+        SCOPED_TRACE(renderer == engine::SdlRenderer::Gpu ? "gpu" : "software");
+        Open(SOURCE_ROOT "/assets", kWidth, kHeight, renderer);
+        int w = 0, h = 0;
+        backend->OutputSize(w, h);
+        const DrawList list = Screen{}.Draw();
+        backend->Present(list);
+        const auto skipped = backend->SkippedFrames();
 
-    // The window lost its pixels, the composed frame did not: shown, nothing drawn.
-    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
-    backend->Present(list);
-    EXPECT_EQ(backend->SkippedFrames(), skipped);
+        // The window lost its pixels, the composed frame did not: shown, nothing drawn.
+        Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+        backend->Present(list);
+        EXPECT_EQ(backend->SkippedFrames(), skipped);
 
-    // Every texture is gone: the whole frame is drawn again, and looks as before.
-    const std::string before = (dir_ / "before.png").string();
-    ASSERT_TRUE(backend->Screenshot(before));
-    Push(SDL_RENDER_DEVICE_RESET);
-    backend->Present(list);
-    EXPECT_EQ(backend->LastDrawnPixels(), static_cast<long long>(w) * h);
-    const std::string after = (dir_ / "after.png").string();
-    ASSERT_TRUE(backend->Screenshot(after));
-    EXPECT_EQ(Differing(sdltest::LoadPng(before), sdltest::LoadPng(after)), 0);
+        // Every texture is gone: the whole frame is drawn again, and looks as before.
+        const std::string before = (dir_ / "before.png").string();
+        ASSERT_TRUE(backend->Screenshot(before));
+        Push(SDL_RENDER_DEVICE_RESET);
+        backend->Present(list);
+        EXPECT_EQ(backend->LastDrawnPixels(), static_cast<long long>(w) * h);
+        const std::string after = (dir_ / "after.png").string();
+        ASSERT_TRUE(backend->Screenshot(after));
+        EXPECT_EQ(Differing(sdltest::LoadPng(before), sdltest::LoadPng(after)), 0);
 
-    Push(SDL_RENDER_TARGETS_RESET);
-    backend->Present(list);
-    EXPECT_EQ(backend->LastDrawnPixels(), static_cast<long long>(w) * h);
-    EXPECT_EQ(backend->SkippedFrames(), skipped);
+        Push(SDL_RENDER_TARGETS_RESET);
+        backend->Present(list);
+        EXPECT_EQ(backend->LastDrawnPixels(), static_cast<long long>(w) * h);
+        EXPECT_EQ(backend->SkippedFrames(), skipped);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Renderers, SdlPartialRedraw,
-    ::testing::Values(RedrawSetup{"DefaultRenderer", nullptr, 540, 960},
-                      RedrawSetup{"SoftwareRenderer", "software", 540, 960, 24},
-                      RedrawSetup{"LetterboxedWindow", nullptr, 700, 640}),
+    ::testing::Values(RedrawSetup{"GpuRenderer", engine::SdlRenderer::Gpu, 540, 960},
+                      RedrawSetup{"SoftwareRenderer", engine::SdlRenderer::Software, 540, 960, 24},
+                      RedrawSetup{"LetterboxedGpu", engine::SdlRenderer::Gpu, 700, 640},
+                      RedrawSetup{"LetterboxedSoftware", engine::SdlRenderer::Software, 700, 640,
+                                  24}),
     [](const ::testing::TestParamInfo<RedrawSetup>& p) { return std::string(p.param.name); });
+
+#ifdef HAVE_X11
+// The software renderer sends the display only the rectangles a frame changed: what a
+// real X server shows must still be the whole frame, after every partial redraw.
+class SdlOnX11 : public sdltest::SdlFixture {
+  protected:
+    void SetUp() override {
+        SdlFixture::SetUp();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL video already started";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = fork();
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x1000x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string display;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
+        close(fds[0]);
+        if (display.empty()) GTEST_SKIP() << "no Xvfb to show a window on";
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override {
+        SdlFixture::TearDown();
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    // The window's pixels as the X server holds them.
+    Image Shown() {
+        Image img;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(backend->Window(), &info) || info.subsystem != SDL_SYSWM_X11)
+            return img;
+        int w = 0, h = 0;
+        backend->OutputSize(w, h);
+        XImage* x =
+            XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, w, h, AllPlanes, ZPixmap);
+        if (!x) return img;
+        img.w = w;
+        img.h = h;
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w; ++i)
+                img.px.push_back(0xFF000000u | (XGetPixel(x, i, y) & 0xFFFFFF));
+        XDestroyImage(x);
+        return img;
+    }
+
+    pid_t xvfb_ = -1;
+};
+
+TEST_F(SdlOnX11, EveryPartialRedrawReachesTheDisplayWhole) {
+    engine::SdlBackend& b =
+        Open(SOURCE_ROOT "/assets", kWidth, kHeight, engine::SdlRenderer::Software);
+    ASSERT_TRUE(b.DrawsInSoftware());
+    Screen s;
+    b.Present(s.Draw());
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.what);
+        step.change(s);
+        b.Present(s.Draw());
+        const std::string path = (dir_ / "frame.png").string();
+        ASSERT_TRUE(b.Screenshot(path));
+        const Image shown = Shown();
+        ASSERT_EQ(shown.w, kWidth);
+        EXPECT_EQ(Differing(shown, sdltest::LoadPng(path)), 0);
+    }
+}
+#endif
 
 }  // namespace

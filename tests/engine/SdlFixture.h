@@ -80,8 +80,10 @@ class SdlFixture : public ::testing::Test {
     }
 
     engine::SdlBackend& Open(std::string assets = SOURCE_ROOT "/assets", int w = kWidth,
-                             int h = kHeight) {
+                             int h = kHeight,
+                             engine::SdlRenderer renderer = engine::SdlRenderer::Auto) {
         engine::SdlOptions o;
+        o.renderer = renderer;
         o.assetsDir = std::move(assets);
         o.windowWidth = w;
         o.windowHeight = h;

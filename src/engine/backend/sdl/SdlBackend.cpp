@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -51,11 +52,32 @@ bool StartLibraries(std::string& why) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    // The GL driver is held loaded for the same reason; without GL the software
-    // renderer takes over.
-    SDL_GL_LoadLibrary(nullptr);
+    // A window surface is the window's own pixels, not a GPU texture standing in for
+    // them: only the software renderer asks for one, to draw without the GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started = true;
     return true;
+}
+
+// The GL driver is held loaded from the first GPU renderer on, for the same reason.
+void HoldGlDriver() {
+    static bool held = false;
+    if (!held) SDL_GL_LoadLibrary(nullptr);
+    held = true;
+}
+
+bool HasGpuDevice() {
+#ifdef __linux__
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && *soft != '0')
+        return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 Uint8 ToByte(float v) {
@@ -95,8 +117,17 @@ void DefaultWindowSize(int& w, int& h) {
 
 }  // namespace
 
+SdlRenderer ResolveRenderer(SdlRenderer wanted) {
+    if (wanted != SdlRenderer::Auto) return wanted;
+    static const SdlRenderer found = HasGpuDevice() ? SdlRenderer::Gpu : SdlRenderer::Software;
+    return found;
+}
+
 struct SdlBackend::Composed {
     SDL_Texture* texture = nullptr;
+    // Drawn straight into the window's pixels, which keep the frame between presents.
+    bool direct = false;
+    bool showAll = true;       // the last composed frame changed more than its damage
     bool unsupported = false;  // the renderer has no target textures: draw it all each time
     SdlView view;
     std::vector<SDL_Rect> boxes;  // footprint of every item of last_
@@ -140,8 +171,11 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window_) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
-        const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (ResolveRenderer(options_.renderer) == SdlRenderer::Gpu) {
+            HoldGlDriver();
+            const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -157,6 +191,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
 
     composed_ = std::make_unique<Composed>();
     composed_->drawWhole = options_.drawWhole;
+    composed_->direct = DrawsInSoftware();
     const char* verify = std::getenv("ESMFAMIL_VERIFY_REDRAW");
     composed_->verify = verify && *verify && std::string(verify) != "0";
     text_ = std::make_unique<SdlText>(renderer_, options_.assetsDir + "/fonts");
@@ -180,6 +215,11 @@ std::string SdlBackend::RendererName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
     return info.name;
+}
+
+bool SdlBackend::DrawsInSoftware() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 bool SdlBackend::AudioOpen() const {
@@ -409,7 +449,7 @@ bool SdlBackend::Compose(const DrawList& list) {
         return false;
     }
     if (c.texture && (c.view.outW != view.outW || c.view.outH != view.outH)) c.Drop();
-    if (!c.texture && !c.unsupported) {
+    if (!c.texture && !c.unsupported && !c.direct) {
         c.texture = SDL_RenderTargetSupported(renderer_)
                         ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_TARGET, view.outW, view.outH)
@@ -429,7 +469,8 @@ bool SdlBackend::Compose(const DrawList& list) {
 
     std::vector<SDL_Rect> boxes;
     auto footprint = [&](std::size_t i) { return FootprintOf(list[i], view); };
-    bool all = c.redrawAll || !c.texture || c.drawWhole;
+    const bool kept = c.texture || c.direct;  // the last frame is still there to draw over
+    bool all = c.redrawAll || !kept || c.drawWhole;
     c.damage.clear();
     if (!all) {
         SdlDamage::Result d = SdlDamage::Compare(last_, c.boxes, list, boxes, footprint);
@@ -472,7 +513,8 @@ bool SdlBackend::Compose(const DrawList& list) {
     if (&list != &last_) last_ = list;
     c.boxes = std::move(boxes);
     c.view = view;
-    c.redrawAll = !c.texture;
+    c.redrawAll = !kept;
+    c.showAll = all;
     return true;
 }
 
@@ -521,7 +563,14 @@ std::uint64_t SdlBackend::RedrawMismatches() const {
 
 void SdlBackend::Show() {
     Composed& c = *composed_;
-    c.reshow = false;
+    const bool reshow = std::exchange(c.reshow, false);
+    if (c.direct && !reshow && !c.showAll) {
+        // Only the changed rectangles travel to the display.
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, c.damage.data(),
+                                         static_cast<int>(c.damage.size())) == 0)
+            return;
+    }
     if (c.texture) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
@@ -626,7 +675,7 @@ bool SdlBackend::Screenshot(const std::string& path) {
     const bool fromFrame = composed_->texture != nullptr;
     if (fromFrame) {
         SDL_SetRenderTarget(renderer_, composed_->texture);
-    } else {
+    } else if (!composed_->direct) {
         // The back buffer is undefined after a present, so the last frame is drawn again.
         Render(last_, CurrentView());
     }

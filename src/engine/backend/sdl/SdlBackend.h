@@ -22,6 +22,13 @@ class SdlPictures;
 class SdlAudio;
 struct SdlView;
 
+// How frames are drawn. On the GPU through SDL's accelerated renderer; in software
+// straight into the window's own pixels, where a frame sends the display only the
+// rectangles that changed. With no GPU a GL driver draws in software anyway, at the cost
+// of its threads, its memory and a whole-window copy each frame; Auto then draws in
+// software.
+enum class SdlRenderer { Auto, Gpu, Software };
+
 struct SdlOptions {
     std::string assetsDir = "assets";  // fonts/ inside it holds the Vazirmatn faces
     int windowWidth = 0;               // 0: a portrait size that fits the desktop
@@ -34,7 +41,12 @@ struct SdlOptions {
     std::vector<std::string> prefetch;
     // Every list drawn whole and presented, changed or not (SdlBackend::SetDrawWhole).
     bool drawWhole = false;
+    SdlRenderer renderer = SdlRenderer::Auto;
 };
+
+// What Auto becomes on this machine: Software when it has no GPU device to render on
+// (no /dev/dri render node, or Mesa told to draw in software), else Gpu.
+SdlRenderer ResolveRenderer(SdlRenderer wanted);
 
 class SdlBackend : public Backend {
   public:
@@ -74,6 +86,8 @@ class SdlBackend : public Backend {
     std::uint64_t PictureDecodes() const;
     bool PictureDecodedSize(const std::string& picture, int& w, int& h) const;
     std::string RendererName() const;
+    // Whether frames are drawn in software into the window's pixels.
+    bool DrawsInSoftware() const;
     // Whether sound plays; the device opens here or at the first sound, if sound is wanted.
     bool AudioOpen() const;
     SDL_Window* Window() const { return window_; }
