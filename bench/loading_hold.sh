@@ -9,18 +9,19 @@
 # CLIENT=path runs another client build (an older one, to compare) against the same baseline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
 RUNS=${1:-10}
-CLIENT=${CLIENT:-build/client}
+CLIENT=${CLIENT:-$BUILD/client}
 READY="آماده‌ای!"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
-cmake --build build --target client devserver bench_bare_sdl -j3 >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD" --target client devserver bench_bare_sdl -j3 >/dev/null
 tmp=$(mktemp -d)
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
-build/devserver/devserver --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
+"$BUILD"/devserver/devserver --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
   --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
 server=$!
 trap 'kill $xvfb $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
@@ -57,7 +58,7 @@ one_hold() {
 
 bare=() hold=()
 for i in $(seq "$RUNS"); do
-  bare+=("$(build/bench/bench_bare_sdl 120 hold | sed -n 's/^bare hold: process cpu \([0-9.]*\) ms.*/\1/p')")
+  bare+=("$("$BUILD"/bench/bench_bare_sdl 120 hold | sed -n 's/^bare hold: process cpu \([0-9.]*\) ms.*/\1/p')")
   hold+=("$(one_hold "$i")")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

@@ -171,12 +171,21 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window_) {
         SDL_SetWindowMinimumSize(window_, 135, 240);
-        if (ResolveRenderer(options_.renderer) == SdlRenderer::Gpu) {
+        const bool gpuFirst = ResolveRenderer(options_.renderer) == SdlRenderer::Gpu;
+        auto gpu = [&] {
             HoldGlDriver();
             const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+            return SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        };
+        auto software = [&] { return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE); };
+        // Either way the other renderer stands in when the wanted one cannot start (a
+        // video driver with no window pixels of its own has no software path).
+        renderer_ = gpuFirst ? gpu() : software();
+        if (!renderer_) {
+            Log::Warning(std::string("sdl: the ") + (gpuFirst ? "gpu" : "software") +
+                         " renderer did not start (" + SDL_GetError() + "); trying the other");
+            renderer_ = gpuFirst ? software() : gpu();
         }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
         const std::string why = SDL_GetError();
