@@ -645,6 +645,20 @@ TEST_F(SdlOnX11, EveryPartialRedrawReachesTheDisplayWhole) {
         ASSERT_EQ(shown.w, kWidth);
         EXPECT_EQ(Differing(shown, sdltest::LoadPng(path)), 0);
     }
+    // A frame drawn for a screenshot and not shown yet (here at a new window size) reaches
+    // the display with the next frame, whatever that one changes.
+    SDL_SetWindowSize(b.Window(), kWidth - 40, kHeight - 60);
+    for (int i = 0; i < 20 && Shown().w != kWidth - 40; ++i) {
+        b.Poll(0.05);
+    }
+    ASSERT_TRUE(b.Screenshot((dir_ / "resized.png").string()));
+    s.typed = "سلام";
+    b.Present(s.Draw());
+    const std::string path = (dir_ / "after-resize.png").string();
+    ASSERT_TRUE(b.Screenshot(path));
+    const Image shown = Shown();
+    ASSERT_EQ(shown.w, kWidth - 40);
+    EXPECT_EQ(Differing(shown, sdltest::LoadPng(path)), 0);
 }
 #endif
 

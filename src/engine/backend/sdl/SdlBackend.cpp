@@ -127,7 +127,9 @@ struct SdlBackend::Composed {
     SDL_Texture* texture = nullptr;
     // Drawn straight into the window's pixels, which keep the frame between presents.
     bool direct = false;
-    bool showAll = true;       // the last composed frame changed more than its damage
+    // What was drawn since the window last showed it: all of it, or these rectangles.
+    bool showAll = true;
+    std::vector<SDL_Rect> unshown;
     bool unsupported = false;  // the renderer has no target textures: draw it all each time
     SdlView view;
     std::vector<SDL_Rect> boxes;  // footprint of every item of last_
@@ -523,7 +525,8 @@ bool SdlBackend::Compose(const DrawList& list) {
     c.boxes = std::move(boxes);
     c.view = view;
     c.redrawAll = !kept;
-    c.showAll = all;
+    c.showAll = c.showAll || all;
+    if (!c.showAll) c.unshown.insert(c.unshown.end(), c.damage.begin(), c.damage.end());
     return true;
 }
 
@@ -573,13 +576,18 @@ std::uint64_t SdlBackend::RedrawMismatches() const {
 void SdlBackend::Show() {
     Composed& c = *composed_;
     const bool reshow = std::exchange(c.reshow, false);
-    if (c.direct && !reshow && !c.showAll) {
+    const bool partial = c.direct && !reshow && !c.showAll;
+    c.showAll = false;
+    if (partial) {
         // Only the changed rectangles travel to the display.
+        std::vector<SDL_Rect> rects = std::move(c.unshown);
+        c.unshown.clear();
         SDL_RenderFlush(renderer_);
-        if (SDL_UpdateWindowSurfaceRects(window_, c.damage.data(),
-                                         static_cast<int>(c.damage.size())) == 0)
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) ==
+            0)
             return;
     }
+    c.unshown.clear();
     if (c.texture) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
