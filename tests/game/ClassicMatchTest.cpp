@@ -5,9 +5,9 @@
 #include "MatchFixture.h"
 #include "account/Currency.h"
 #include "engine/Time.h"
-#include "game/ClockTimerNosalojiMode.h"
 #include "game/EndLevel.h"
-#include "game/LerpScroll.h"
+#include "game/classic/ClockTimerNosalojiMode.h"
+#include "game/classic/LerpScroll.h"
 #include "input/InputNostaloji32Mode.h"
 #include "ui/PanelManager.h"
 
