@@ -7,8 +7,8 @@
 #include "engine/Time.h"
 #include "game/EndLevel.h"
 #include "game/classic/ClockTimerNosalojiMode.h"
+#include "game/classic/InputNostaloji32Mode.h"
 #include "game/classic/LerpScroll.h"
-#include "input/InputNostaloji32Mode.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -8,8 +8,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # Header-only contracts that cross the table; see the exception in docs/ARCHITECTURE.md.
-HEADER_EXCEPTIONS = {("input", "game/IModeManager.h"), ("input", "game/CategoryData.h"),
-                     ("input", "game/MatchRecords.h")}
+HEADER_EXCEPTIONS = {("input", "game/IModeManager.h"), ("input", "game/CategoryData.h")}
 
 
 def table():
