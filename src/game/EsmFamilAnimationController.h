@@ -1,5 +1,7 @@
 #pragma once
-// The match scene's animator: plays named states ("Nostalgia Enter", "Scoreboard", ...).
+// The classic scenes' animator: plays named states ("Nostalgia Enter", "Scoreboard", ...).
+// Here rather than in the classic folder because the shared score table plays its
+// "Pop Up End Score".
 #include <string>
 
 #include "engine/Animator.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The match payload records: room seats, letter choice, answers, results, the
-// round's categories and the scoreboard. Each lists its JSON keys once.
+// The match payload records every mode shares: room seats, answers, results and the
+// scoreboard. Each lists its JSON keys once; a mode's own records live in its folder.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,27 +42,6 @@ class Opponent : public Record<Opponent> {
     }
 };
 
-class ChosenUser : public Record<ChosenUser> {
-  public:
-    bool MyTurn = false;
-    Tools::TimeSpan TimeToChooseLetter;
-    std::int32_t SelectedIndex = 0;
-    Text Letters;
-
-    ChosenUser() = default;
-    ChosenUser(bool myTurn, Tools::TimeSpan time, std::int32_t selectedIndex, Text letters)
-        : MyTurn(myTurn),
-          TimeToChooseLetter(time),
-          SelectedIndex(selectedIndex),
-          Letters(std::move(letters)) {}
-
-    static constexpr auto Fields() {
-        return std::tuple{
-            Json::F("M", &ChosenUser::MyTurn), Json::F("T", &ChosenUser::TimeToChooseLetter),
-            Json::F("S", &ChosenUser::SelectedIndex), Json::F("L", &ChosenUser::Letters)};
-    }
-};
-
 class GameAnswerData : public Record<GameAnswerData> {
   public:
     Text Rank;
@@ -95,28 +74,6 @@ class AnswerData : public Record<AnswerData> {
 
 // GameResultData and GameResultDataCollection live with the profile that holds them
 // (account/), below this layer.
-
-class CategoryMiniDataNostaloji : public Record<CategoryMiniDataNostaloji> {
-  public:
-    std::vector<std::string> Captions;
-    std::vector<std::string> Words;
-    Text KeyboardLetters;
-    Tools::TimeSpan RoundTime;
-
-    CategoryMiniDataNostaloji() = default;
-    CategoryMiniDataNostaloji(std::vector<std::string> captions, std::vector<std::string> words,
-                              Text keyboardLetters, Tools::TimeSpan roundTime)
-        : Captions(std::move(captions)),
-          Words(std::move(words)),
-          KeyboardLetters(std::move(keyboardLetters)),
-          RoundTime(roundTime) {}
-
-    static constexpr auto Fields() {
-        using J = CategoryMiniDataNostaloji;
-        return std::tuple{Json::F("C", &J::Captions), Json::F("W", &J::Words),
-                          Json::F("K", &J::KeyboardLetters), Json::F("R", &J::RoundTime)};
-    }
-};
 
 class ScoreBoardAnswer : public Record<ScoreBoardAnswer> {
   public:

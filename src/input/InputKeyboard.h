@@ -54,9 +54,4 @@ class InputKeyboardNostalojiMode : public InputKeyboard {
     void RemoveLetter(int letterIndex) override;
 };
 
-class InputKeyboardNostaloji32Mode : public InputKeyboardNostalojiMode {
-  public:
-    std::string TypeName() const override { return "InputKeyboardNostaloji32Mode"; }
-};
-
 }  // namespace UI::Input

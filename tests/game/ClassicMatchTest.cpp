@@ -5,10 +5,10 @@
 #include "MatchFixture.h"
 #include "account/Currency.h"
 #include "engine/Time.h"
-#include "game/ClockTimerNosalojiMode.h"
 #include "game/EndLevel.h"
-#include "game/LerpScroll.h"
-#include "input/InputNostaloji32Mode.h"
+#include "game/classic/ClockTimerNosalojiMode.h"
+#include "game/classic/InputNostaloji32Mode.h"
+#include "game/classic/LerpScroll.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Checks the client's includes against the module table of docs/ARCHITECTURE.md: a file of
 src/MODULE may include only MODULE, what its line allows and, through those, what they allow;
-the table itself must have no cycle; devserver/ includes nothing of the client. Prints every include that breaks it; exit 1 if any."""
+the table itself must have no cycle; inside game/ no file outside a mode's folder includes
+that folder; devserver/ includes nothing of the client. Prints every include that breaks it; exit 1 if any."""
 import pathlib
 import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # Header-only contracts that cross the table; see the exception in docs/ARCHITECTURE.md.
-HEADER_EXCEPTIONS = {("input", "game/IModeManager.h"), ("input", "game/CategoryData.h"),
-                     ("input", "game/MatchRecords.h")}
+HEADER_EXCEPTIONS = {("input", "game/IModeManager.h"), ("input", "game/CategoryData.h")}
 
 
 def table():
@@ -26,6 +26,17 @@ def module_of(path):  # path relative to src/
     if parts[0] == "engine" and len(parts) > 2 and parts[1] == "backend":
         return "engine/backend/" + parts[2]
     return parts[0] if len(parts) > 1 else None
+
+
+# Inside game/ each match mode has a folder of its own; game/ and game/input/ are what they share.
+GAME_SHARED_FOLDERS = {"input"}
+
+
+def mode_folder(path):  # path relative to src/; the mode folder of a game file, else None
+    parts = path.split("/")
+    if parts[0] == "game" and len(parts) > 2 and parts[1] not in GAME_SHARED_FOLDERS:
+        return parts[1]
+    return None
 
 
 def main():
@@ -59,6 +70,13 @@ def main():
             if not inc or "/" not in inc.group(1):
                 continue
             target = module_of(inc.group(1))
+            if target == m == "game":
+                # A mode folder uses game/ and game/input/, never another mode's folder;
+                # what two modes share moves down into game/.
+                theirs = mode_folder(inc.group(1))
+                if theirs is not None and theirs != mode_folder(rel):
+                    errors.append(f"src/{rel}:{n}: only game/{theirs}/ may include {inc.group(1)}")
+                continue
             if target in (None, m) or target in allowed[m] or (m, inc.group(1)) in HEADER_EXCEPTIONS:
                 continue
             errors.append(f"src/{rel}:{n}: {m} may not include {inc.group(1)} ({target})")

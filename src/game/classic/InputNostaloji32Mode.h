@@ -1,7 +1,7 @@
 #pragma once
 // The classic-32 answer field: asks the server to validate a field as the player
 // leaves it, and shows a confirmed field as correct until it changes.
-#include "input/InputNostalojiMode.h"
+#include "game/classic/InputNostalojiMode.h"
 
 namespace UI::Input {
 

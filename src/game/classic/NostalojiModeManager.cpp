@@ -1,21 +1,22 @@
-#include "game/NostalojiModeManager.h"
+#include "game/classic/NostalojiModeManager.h"
 
 #include <charconv>
 
 #include "account/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
-#include "game/ClockTimerNosalojiMode.h"
 #include "game/EndLevel.h"
 #include "game/EsmFamilAnimationController.h"
-#include "game/LerpScroll.h"
 #include "game/ScoreboardManager.h"
-#include "game/SelectLetterManager.h"
+#include "game/classic/ClassicRecords.h"
+#include "game/classic/ClockTimerNosalojiMode.h"
+#include "game/classic/InputNostaloji32Mode.h"
+#include "game/classic/LerpScroll.h"
+#include "game/classic/NostalojiModeInputsManager.h"
+#include "game/classic/SelectLetterManager.h"
 #include "input/GameUi.h"
 #include "input/InputKeyboard.h"
-#include "input/InputNostaloji32Mode.h"
 #include "input/KeyboardManager.h"
-#include "input/NostalojiModeInputsManager.h"
 #include "input/Utf16.h"
 #include "input/Wire.h"
 

@@ -1,9 +1,9 @@
-#include "input/NostalojiModeInputsManager.h"
+#include "game/classic/NostalojiModeInputsManager.h"
 
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "game/classic/InputNostalojiMode.h"
 #include "input/GameUi.h"
-#include "input/InputNostalojiMode.h"
 
 namespace Manager::Game::Input {
 

@@ -1,4 +1,4 @@
-#include "input/InputNostalojiMode.h"
+#include "game/classic/InputNostalojiMode.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/SelectLetterManager.h"
+#include "game/classic/SelectLetterManager.h"
 
 #include "engine/Object.h"
 #include "input/GameUi.h"

@@ -1,4 +1,4 @@
-#include "game/ClockTimerNosalojiMode.h"
+#include "game/classic/ClockTimerNosalojiMode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "input/InputNostaloji32Mode.h"
+#include "game/classic/InputNostaloji32Mode.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 
 #include "engine/Graphic.h"
 #include "engine/Layout.h"
-#include "game/CategoryDataNostalojiMode.h"
 #include "game/ModeManager.h"
+#include "game/classic/CategoryDataNostalojiMode.h"
 
 namespace Manager::Game {
 

@@ -1,7 +1,7 @@
-#include "input/ChangeScrollNostalojiMode.h"
+#include "game/classic/ChangeScrollNostalojiMode.h"
 
 #include "engine/Engine.h"
-#include "input/NostalojiModeInputsManager.h"
+#include "game/classic/NostalojiModeInputsManager.h"
 
 namespace UI::Input {
 
