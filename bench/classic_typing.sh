@@ -17,13 +17,10 @@ RUNS=${1:-10}
 export TYPING_FRAMES=${TYPING_FRAMES:-600}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target bench_bare_sdl bench_classic_typing -j3 >/dev/null
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+source bench/window_lib.sh
+XVFB_PID=""
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+start_xvfb
 cpu() { sed -n 's/.*process cpu median \([0-9.]*\) ms.*/\1/p'; }
 wall() { sed -n 's/.*wall median \([0-9.]*\) ms.*/\1/p'; }
 bare_cpu=() bare_wall=() copy_cpu=() type_cpu=() type_wall=() tap_cpu=() shown_cpu=() shown_wall=()

@@ -12,6 +12,7 @@
 # from /proc (schedstat, nanoseconds). For two cores: taskset -c 0,1 bench/idle_cpu.sh --client
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/window_lib.sh
 
 seconds=10
 warmup=2
@@ -50,12 +51,8 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "${IDLE_CPU_DISPLAY:-}" ]; then
-  n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  export DISPLAY=":$n"
+  start_xvfb 1280x1024x24
+  xvfb_pid=$XVFB_PID
 else
   export DISPLAY=$IDLE_CPU_DISPLAY
 fi

@@ -12,14 +12,12 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 RUNS=${2:-10}
 HOLD_MS=2000
-port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
+source bench/window_lib.sh
 tmp=$(mktemp -d)
-# Every run is a fresh install, so a new guest account from 127.0.0.1: no per-address cap here.
-"$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
-  --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done
+SERVER_PID=""
+trap 'kill $SERVER_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+start_devserver "$BUILD" "$tmp/devserver.log"
+port=$PORT
 
 client_cmd=("$BUILD/client" --server "127.0.0.1:$port" --drive -)
 if [ "${WINDOW:-0}" = 1 ]; then

@@ -23,20 +23,13 @@ BUILD=${BUILD:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target client devserver bench_bare_sdl -j3 >/dev/null
 
+source bench/window_lib.sh
 tmp=$(mktemp -d)
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
-# Every run is a fresh install, so a new guest account from 127.0.0.1: no per-address cap here.
-"$BUILD/devserver/devserver" --listen "127.0.0.1:$port" --db :memory: --seed 1 --dev \
-  --data devserver/data --limit guestsPerAddressPerMinute=0 >"$tmp/devserver.log" 2>&1 &
-server=$!
-trap 'kill $server $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done
-export DISPLAY=":$n"
+XVFB_PID="" SERVER_PID=""
+trap 'kill $SERVER_PID $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+start_xvfb
+start_devserver "$BUILD" "$tmp/devserver.log"
+port=$PORT
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
