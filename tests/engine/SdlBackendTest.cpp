@@ -175,6 +175,41 @@ TEST_F(SdlDrawing, ShapesPicturesAndTransformsLandOnTheExpectedPixels) {
     }
 }
 
+TEST_F(SdlDrawing, ATranslucentRoundedCardBlendsOnceEverywhereInsideItsArcs) {
+    // Off the pixel grid, so the parts of the shape meet between pixels.
+    DrawItem card = Box({101.3f, 203.7f, 617.1f, 301.9f}, {1, 1, 1, 0.5f});
+    card.cornerRadius = 61.7f;
+    for (const auto renderer : {engine::SdlRenderer::Gpu, engine::SdlRenderer::Software}) {
+        SCOPED_TRACE(renderer == engine::SdlRenderer::Gpu ? "gpu" : "software");
+        Open(SOURCE_ROOT "/assets", kWidth, kHeight, renderer);
+        const Image img = Shot({Background(), card});
+        ASSERT_EQ(img.w, kWidth);
+        const Uint32 inside = img.At(205, 177);
+        EXPECT_TRUE(Near(inside, {140, 140, 166}, 3))
+            << Image::R(inside) << "," << Image::G(inside) << "," << Image::B(inside);
+        // Output pixels of the card (half the design), two pixels in from its box; those
+        // in a corner square count only when well inside the arc.
+        const double x0 = 101.3 / 2, y0 = 203.7 / 2, x1 = (101.3 + 617.1) / 2,
+                     y1 = (203.7 + 301.9) / 2, r = 61.7 / 2;
+        int off = 0, seen = 0;
+        for (int y = static_cast<int>(y0) + 2; y < static_cast<int>(y1) - 2; ++y) {
+            for (int x = static_cast<int>(x0) + 2; x < static_cast<int>(x1) - 2; ++x) {
+                const double cx = std::clamp(x + 0.5, x0 + r, x1 - r);
+                const double cy = std::clamp(y + 0.5, y0 + r, y1 - r);
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > r - 2) continue;
+                ++seen;
+                // SDL's software renderer rounds a blended triangle a level apart from a
+                // blended rectangle; a second blend or a gap is far off.
+                off +=
+                    !Near(img.At(x, y), {Image::R(inside), Image::G(inside), Image::B(inside)}, 2);
+            }
+        }
+        EXPECT_GT(seen, 40000);
+        EXPECT_EQ(off, 0) << "pixels blended twice or not at all";
+        EXPECT_TRUE(Near(img.At(static_cast<int>(x0) + 1, static_cast<int>(y0) + 1), kBg, 0));
+    }
+}
+
 TEST_F(SdlFallbacks, MissingPictureLogsOnceAndDrawsACheckerboard) {
     Open();
     ErrorLog log;

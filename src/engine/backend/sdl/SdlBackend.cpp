@@ -662,6 +662,20 @@ void SdlBackend::Draw(const DrawItem& item, const SdlView& v, const SDL_Rect& ar
     if (item.cornerRadius > 0 && p.rect.w > 0 && p.rect.h > 0) {
         const float r = item.cornerRadius * v.scale;
         const int segments = std::clamp(static_cast<int>(r / 2), 3, 16);
+        if (composed_->direct && item.kind == DrawKind::Rect && p.rotation == 0) {
+            // SDL's software renderer blends each triangle through a scratch surface the
+            // size of its bounds; a fan over the whole card costs several times its area.
+            const SDL_Color c = ToColor(item.color);
+            const auto parts = SdlGeometry::RoundedOnPixels(p.rect, r, segments, c);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            if (!parts.bands.empty())
+                SDL_RenderFillRects(renderer_, parts.bands.data(),
+                                    static_cast<int>(parts.bands.size()));
+            if (!parts.corners.empty())
+                SDL_RenderGeometry(renderer_, nullptr, parts.corners.data(),
+                                   static_cast<int>(parts.corners.size()), nullptr, 0);
+            return;
+        }
         shape = SdlGeometry::RoundedRect(r / p.rect.w, r / p.rect.h, segments);
     }
     SDL_Texture* texture = nullptr;

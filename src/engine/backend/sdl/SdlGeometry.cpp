@@ -102,6 +102,52 @@ SdlGeometry::Triangles SdlGeometry::RoundedRect(float ru, float rv, int segments
     return out;
 }
 
+SdlGeometry::PixelRoundedRect SdlGeometry::RoundedOnPixels(const RectF& rect, float radius,
+                                                           int segmentsPerCorner, SDL_Color color) {
+    PixelRoundedRect out;
+    auto whole = [](float v) {
+        return std::isfinite(v) ? static_cast<int>(std::lround(std::clamp(v, -1e8f, 1e8f))) : 0;
+    };
+    const int x0 = whole(rect.x), y0 = whole(rect.y);
+    const int x1 = whole(rect.x + rect.w), y1 = whole(rect.y + rect.h);
+    if (x1 <= x0 || y1 <= y0) return out;
+    const int r = std::clamp(whole(radius), 0, std::min(x1 - x0, y1 - y0) / 2);
+    auto band = [&](int l, int t, int rr, int b) {
+        if (rr > l && b > t) out.bands.push_back({l, t, rr - l, b - t});
+    };
+    band(x0 + r, y0, x1 - r, y1);
+    band(x0, y0 + r, x0 + r, y1 - r);
+    band(x1 - r, y0 + r, x1, y1 - r);
+    if (r == 0) return out;
+    segmentsPerCorner = std::max(1, segmentsPerCorner);
+    auto vertex = [&](double x, double y) {
+        return SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, color, {0, 0}};
+    };
+    // Corner centres clockwise from the top-left; each fan sweeps its quarter from the
+    // band beside it to the band above or below.
+    const int cx[4] = {x0 + r, x1 - r, x1 - r, x0 + r}, cy[4] = {y0 + r, y0 + r, y1 - r, y1 - r};
+    for (int c = 0; c < 4; ++c) {
+        const double start = std::numbers::pi * (1 + 0.5 * c);
+        for (int s = 0; s < segmentsPerCorner; ++s) {
+            const double a = start + std::numbers::pi / 2 * s / segmentsPerCorner;
+            const double b = start + std::numbers::pi / 2 * (s + 1) / segmentsPerCorner;
+            // Whole-pixel ends on the straight edges, so the fan meets the bands exactly.
+            auto at = [&](double angle, int step) {
+                if (step == 0 || step == segmentsPerCorner) {
+                    const int quarter = (c + step / segmentsPerCorner) % 4;
+                    const int dx[4] = {-r, 0, r, 0}, dy[4] = {0, -r, 0, r};
+                    return vertex(cx[c] + dx[quarter], cy[c] + dy[quarter]);
+                }
+                return vertex(cx[c] + r * std::cos(angle), cy[c] + r * std::sin(angle));
+            };
+            out.corners.push_back(vertex(cx[c], cy[c]));
+            out.corners.push_back(at(a, s));
+            out.corners.push_back(at(b, s + 1));
+        }
+    }
+    return out;
+}
+
 SdlGeometry::Triangles SdlGeometry::Radial(float amount, int origin) {
     Triangles out;
     amount = std::clamp(amount, 0.0f, 1.0f);

@@ -41,6 +41,17 @@ class SdlGeometry {
     // reaching outside 0..1 is drawn as repeated tiles.
     static void Emit(const Triangles& tris, const Placement& p, SDL_Color color,
                      std::vector<SDL_Vertex>& out);
+
+    // An upright rounded rectangle of one colour on whole output pixels, in the parts SDL's
+    // software renderer draws fastest: up to three rectangles for its body and a fan of
+    // triangles in each corner. The parts meet on pixel edges and never overlap, so a
+    // translucent colour blends exactly once everywhere.
+    struct PixelRoundedRect {
+        std::vector<SDL_Rect> bands;  // none empty
+        std::vector<SDL_Vertex> corners;
+    };
+    static PixelRoundedRect RoundedOnPixels(const RectF& rect, float radius, int segmentsPerCorner,
+                                            SDL_Color color);
 };
 
 }  // namespace engine
