@@ -146,6 +146,10 @@ std::vector<DrawCase> DrawCases() {
         d.uvW = 1;  // scrolled by half: blue first, then the next tile's red
         cases.push_back({"scrolled window wraps", d, {{300, 300, kBlue}, {700, 300, kRed}}});
         d = Picture(wide, "pictures/halves.png");
+        d.color = {1, 1, 1, 0.5f};  // faded: blended though every pixel is opaque
+        cases.push_back(
+            {"faded opaque picture", d, {{300, 300, {140, 13, 38}}, {700, 300, {13, 13, 166}}}});
+        d = Picture(wide, "pictures/halves.png");
         d.color = {0, 0, 1, 1};  // a blue tint leaves only the blue half
         cases.push_back({"tinted picture", d, {{300, 300, {0, 0, 0}}, {700, 300, kBlue}}});
         d = Picture(wide, "pictures/halves.png");

@@ -682,8 +682,14 @@ void SdlBackend::Draw(const DrawItem& item, const SdlView& v, const SDL_Rect& ar
     if (item.kind == DrawKind::Image) {
         shape = SdlGeometry::Fill(shape, item);
         if (!item.picture.empty()) {
+            bool opaque = false;
             texture = pictures_->Get(item.picture, v.scale, item.uvW > 0 ? p.rect.w / item.uvW : 0,
-                                     item.uvH > 0 ? p.rect.h / item.uvH : 0);
+                                     item.uvH > 0 ? p.rect.h / item.uvH : 0, &opaque);
+            // An opaque picture drawn unfaded is copied, not blended: the same pixels for
+            // a fraction of the work (most of all in software).
+            if (texture)
+                SDL_SetTextureBlendMode(texture, opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND);
         }
     }
     if (shape.empty()) return;

@@ -59,6 +59,24 @@ float SdlPictures::Needed(float scale, float drawnW, float drawnH, int fullW, in
     return Step(need);
 }
 
+namespace {
+
+bool FullyOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->Amask == 0) return true;
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, float drawnH) {
     SdlDecoded d;
     SDL_Surface* full = IMG_Load(path.c_str());
@@ -78,6 +96,7 @@ SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, floa
             d.surface = small;
         }
     }
+    d.opaque = FullyOpaque(d.surface);
     return d;
 }
 
@@ -135,6 +154,7 @@ SdlPictures::Entry SdlPictures::Load(const std::string& picture, float step, flo
     e.fullW = d.fullW;
     e.fullH = d.fullH;
     e.step = d.step;
+    e.opaque = d.opaque;
     e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
     if (e.texture) {
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -147,7 +167,8 @@ SdlPictures::Entry SdlPictures::Load(const std::string& picture, float step, flo
     return e;
 }
 
-SDL_Texture* SdlPictures::Get(const std::string& picture, float scale, float drawnW, float drawnH) {
+SDL_Texture* SdlPictures::Get(const std::string& picture, float scale, float drawnW, float drawnH,
+                              bool* opaque) {
     ReleaseUnused();
     auto it = textures_.find(picture);
     if (it == textures_.end()) {
@@ -167,6 +188,7 @@ SDL_Texture* SdlPictures::Get(const std::string& picture, float scale, float dra
             }
         }
     }
+    if (opaque) *opaque = it->second.texture && it->second.opaque;
     return it->second.texture ? it->second.texture : Fallback();
 }
 

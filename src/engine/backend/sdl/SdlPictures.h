@@ -20,6 +20,7 @@ struct SdlDecoded {
     SDL_Surface* surface = nullptr;  // null: unreadable (error says why)
     int fullW = 0, fullH = 0;
     float step = 0;
+    bool opaque = false;  // no pixel lets what is under it show through
     std::string error;
 };
 SdlDecoded DecodePicture(const std::string& path, float step, float drawnW, float drawnH);
@@ -55,8 +56,9 @@ class SdlPictures {
     // is decoded up to the size drawn. Decoded once at the largest size asked so far,
     // never above the picture's own. Never null unless the renderer cannot make
     // textures at all.
+    // `opaque`, when given, says whether every pixel of the texture is fully opaque.
     SDL_Texture* Get(const std::string& picture, float scale = 1, float drawnW = 0,
-                     float drawnH = 0);
+                     float drawnH = 0, bool* opaque = nullptr);
     bool IsFallback(const std::string& picture) const;
     // Pictures decoded ahead, taken when first drawn (at a step at least the one asked).
     void Prefetched(std::unique_ptr<SdlPrefetch> prefetch);
@@ -84,6 +86,7 @@ class SdlPictures {
         int w = 0, h = 0;                // decoded
         int fullW = 0, fullH = 0;        // the picture's own size
         float step = 0;
+        bool opaque = false;
     };
     SDL_Texture* Fallback();
     // Decodes at the step asked for, or at the step the drawn size needs when larger.
