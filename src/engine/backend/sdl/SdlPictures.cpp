@@ -63,6 +63,7 @@ namespace {
 
 bool FullyOpaque(SDL_Surface* s) {
     const SDL_PixelFormat* f = s->format;
+    if (SDL_HasColorKey(s)) return false;  // a keyed colour is see-through
     if (f->Amask == 0) return true;
     if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
     for (int y = 0; y < s->h; ++y) {
