@@ -121,6 +121,10 @@ struct MenuSceneTest : UiFixture {
         const auto at = peer.received.find(needle);
         std::string out = at == std::string::npos ? peer.received : peer.received.substr(at);
         peer.received.clear();
+        // The keep-alive runs on its own clock; a slow run can slip one in anywhere.
+        const std::string keepAlive = "Ping:<eof>";
+        for (auto k = out.find(keepAlive); k != std::string::npos; k = out.find(keepAlive, k))
+            out.erase(k, keepAlive.size());
         return out;
     }
     // The server's bytes, run through the pump.
