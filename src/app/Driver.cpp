@@ -107,6 +107,20 @@ Object* Driver::Resolve(const std::string& path, std::string& error, bool mustBe
     return o;
 }
 
+bool Driver::UntilMet() {
+    auto* o = engine_.Find(untilPath_);
+    const bool shown = o && o->ActiveInHierarchy();
+    return shown != untilGone_;
+}
+
+bool Driver::Related(const Object* a, const Object* b) {
+    for (const Object* o = a; o; o = o->Parent())
+        if (o == b) return true;
+    for (const Object* o = b; o; o = o->Parent())
+        if (o == a) return true;
+    return false;
+}
+
 std::string Driver::Tree(Engine& e, Object* root) {
     std::ostringstream os;
     std::function<void(Object*, int)> walk = [&](Object* o, int depth) {
@@ -150,6 +164,10 @@ bool Driver::Execute(const std::string& raw) {
         if (!o) return Answer("", err), true;
         RectF r = o->WorldRect();
         tapAt_ = {r.x + r.w / 2, r.y + r.h / 2};
+        // A finger there would touch what is on top; a covered target says so instead of
+        // passing for a tap that landed.
+        if (Object* hit = engine_.HitTest(tapAt_.x, tapAt_.y); hit && !Related(hit, o))
+            return Answer("", o->Path() + " is covered by " + hit->Path()), true;
         events_.push_back({InputKind::PointerDown, tapAt_.x, tapAt_.y});
         state_ = State::Tapping;
         tapFrames_ = 0;
@@ -187,18 +205,18 @@ bool Driver::Execute(const std::string& raw) {
         waitUntil_ = Time::unscaledTime() + s;
         state_ = State::Waiting;
         return false;
-    } else if (cmd == "until") {
+    } else if (cmd == "until" || cmd == "gone") {
         double s = 0;
         if (words.size() < 3 || !ParseSeconds(words.back(), s))
-            return Answer("", "until takes PATH SECONDS"), true;
+            return Answer("", cmd + " takes PATH SECONDS"), true;
+        untilGone_ = cmd == "gone";
         std::string rest = Rest(line);
         untilPath_ = rest.substr(0, rest.rfind(' '));
         while (!untilPath_.empty() && untilPath_.back() == ' ') untilPath_.pop_back();
         if (untilPath_.size() >= 2 && untilPath_.front() == '"' && untilPath_.back() == '"')
             untilPath_ = untilPath_.substr(1, untilPath_.size() - 2);
         waitUntil_ = Time::unscaledTime() + s;
-        if (auto* o = engine_.Find(untilPath_); o && o->ActiveInHierarchy())
-            return Answer(""), true;
+        if (UntilMet()) return Answer(""), true;
         state_ = State::Until;
         return false;
     } else if (cmd == "call") {
@@ -266,14 +284,15 @@ void Driver::Step(bool block) {
             Answer("");
             break;
         case State::Until:
-            if (auto* o = engine_.Find(untilPath_); o && o->ActiveInHierarchy()) {
+            if (UntilMet()) {
                 state_ = State::Idle;
                 Answer("");
                 break;
             }
             if (Time::unscaledTime() + 1e-9 < waitUntil_) return;
             state_ = State::Idle;
-            Answer("", untilPath_ + " did not appear in time");
+            Answer("",
+                   untilPath_ + (untilGone_ ? " did not go in time" : " did not appear in time"));
             break;
         case State::Idle:
             break;

@@ -41,6 +41,9 @@ class Driver {
     enum class State { Idle, Tapping, Waiting, Until };
     void Answer(const std::string& body, const std::string& error = "");
     engine::Object* Resolve(const std::string& path, std::string& error, bool mustBeActive);
+    bool UntilMet();
+    // One is the other or holds it.
+    static bool Related(const engine::Object* a, const engine::Object* b);
 
     engine::Engine& engine_;
     Reader next_;
@@ -51,6 +54,7 @@ class Driver {
     engine::Vec2 tapAt_{};
     double waitUntil_ = 0;
     std::string untilPath_;
+    bool untilGone_ = false;  // `gone`: wait for the path to be missing or inactive
     bool finished_ = false;
 };
 

@@ -73,8 +73,15 @@ TEST_F(DriverSession, CoveredButtonIsNotTapped) {
     cover->Stretch();
     cover->SetSortingOrder(10);
     cover->AddComponent<Image>()->SetAlpha(0.01f);
-    Run("tap Canvas/Panel/Toggle Button");
+    EXPECT_EQ(Run("tap Canvas/Panel/Toggle Button"),
+              "error: Canvas/Panel/Toggle Button is covered by Cover\n");
     EXPECT_EQ(Run("until //Greeting 0.1"), "ok\n");
+    // `gone` waits for the cover to leave; then the tap lands.
+    EXPECT_EQ(Run("gone Cover 0.1"), "error: Cover did not go in time\n");
+    cover->SetActive(false);
+    EXPECT_EQ(Run("gone Cover 1"), "ok\n");
+    EXPECT_EQ(Run("tap Canvas/Panel/Toggle Button"), "ok\n");
+    EXPECT_EQ(Run("gone //Greeting 0"), "ok\n");
 }
 
 TEST_F(DriverSession, CountdownRoutineAndTextCommand) {
@@ -97,7 +104,8 @@ TEST_F(DriverSession, BadLinesAnswerErrorsAndChangeNothing) {
           Case{"call Canvas/Panel Explode", "error: no operation Explode at Canvas/Panel\n"},
           Case{"key front", "error: key takes: back\n"},
           Case{"type Canvas/Panel hello", "error: Canvas/Panel has no input field\n"},
-          Case{"until //Nowhere 0.2", "error: //Nowhere did not appear in time\n"}}) {
+          Case{"until //Nowhere 0.2", "error: //Nowhere did not appear in time\n"},
+          Case{"gone //Greeting", "error: gone takes PATH SECONDS\n"}}) {
         EXPECT_EQ(Run(c.line), c.answer) << c.line;
     }
     EXPECT_EQ(Run("until //Greeting 0"), "ok\n");

@@ -37,6 +37,8 @@ std::string Script(const Match& m) {
         line("until \"Canvas/Panel Select Letter\" 30");
         line("call @" + m.manager + " SpecifyLetter 0");
         line("wait 0.5");
+        // The letter choice covers the keys until the round's clock starts.
+        line("gone \"Canvas/Panel Select Letter\" 30");
         line("call @" + m.manager + " UseHint");
         for (int k : {0, 5, 11})
             line("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) + "\"");
@@ -73,23 +75,23 @@ void PlayWholeMatch(const Match& m, int seed) {
     ASSERT_EQ(client.Finish(150), 0) << client.text;
     const auto a = Answers(client.text);
     for (auto& x : a) EXPECT_FALSE(x.starts_with("error:")) << x << "\n" << client.text;
-    // until, wait, text coins, tap, until, scene, then 4 rounds of 13, then the end.
-    ASSERT_EQ(a.size(), 6u + 4 * 13 + 10) << client.text;
+    // until, wait, text coins, tap, until, scene, then 4 rounds of 14, then the end.
+    ASSERT_EQ(a.size(), 6u + 4 * 14 + 10) << client.text;
     const int coinsBefore = Digits(a[2]);
     EXPECT_EQ(a[5], m.classic32 ? "EsmFamil32Mode 4" : "EsmFamilMode 3");
     std::vector<int> totals;
     for (int r = 0; r < 4; ++r) {
-        const std::string caption = a[6 + r * 13 + 10];
+        const std::string caption = a[6 + r * 14 + 11];
         EXPECT_FALSE(caption.empty()) << "round " << r << " has captions from the server";
         // The totals cell: one number, or the first round's above the second's.
-        const std::string total = a[6 + r * 13 + 12];
+        const std::string total = a[6 + r * 14 + 13];
         EXPECT_TRUE(std::regex_match(total, std::regex(r == 1 ? "[0-9]+\\\\n[0-9]+" : "[0-9]+")))
             << "round " << r << ": " << total;
         totals.push_back(
             Digits(total.substr(total.rfind('n') == std::string::npos ? 0 : total.rfind('n') + 1)));
     }
     for (int r = 1; r < 4; ++r) EXPECT_GE(totals[r], totals[r - 1]) << "running totals";
-    const std::size_t e = 6 + 4 * 13;
+    const std::size_t e = 6 + 4 * 14;
     const std::string rank = a[e + 1];
     EXPECT_TRUE(rank == "اول" || rank == "دوم" || rank == "سوم" || rank == "چهارم") << rank;
     ASSERT_TRUE(a[e + 2].starts_with("+")) << a[e + 2];

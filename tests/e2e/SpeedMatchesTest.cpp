@@ -91,10 +91,15 @@ bool Solve(Child& c, int f, const std::vector<std::u16string>& keys,
             taps.push_back(k);
         }
         if (!fits) continue;
-        c.Ask("tap \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "/Cells/Cell 0\"");
+        bool landed =
+            c.Ask("tap \"Canvas/Panel Game/Answers/Input " + std::to_string(f) + "/Cells/Cell 0\"")
+                .empty();
         for (int k : taps)
-            c.Ask("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " + std::to_string(k) + "\"");
-        return true;
+            landed &= c.Ask("tap \"Canvas/Panel Game/Keyboard/Keyboard 30/Key " +
+                            std::to_string(k) + "\"")
+                          .empty();
+        EXPECT_TRUE(landed) << "every tap of field " << f << " reached its key";
+        return landed;
     }
     return false;
 }

@@ -251,6 +251,9 @@ TEST_F(RepeatedLetters, AWholeClassicMatchOfRepeatedLetterWordsIsTypedAndScored)
         ASSERT_FALSE(digit.empty());
         ASSERT_NE(letter, lastLetter);
         lastLetter = letter;
+        // The round's words come before its clock starts; the letter choice covers the keys
+        // until then.
+        ASSERT_EQ(Ask("gone \"Canvas/Panel Select Letter\" 30"), "");
         std::map<std::u32string, int> keyOf;
         for (int k = 31; k >= 0; --k) {
             const std::u32string label = U32(Ask("text \"" + kb + std::to_string(k) + "/Text\""));
