@@ -107,6 +107,21 @@ Object* Driver::Resolve(const std::string& path, std::string& error, bool mustBe
     return o;
 }
 
+bool Driver::Press(Object* o) {
+    tapAt_ = {tapRect_.x + tapRect_.w / 2, tapRect_.y + tapRect_.h / 2};
+    // A finger there would touch what is on top; a covered target says so instead of
+    // passing for a tap that landed.
+    if (Object* hit = engine_.HitTest(tapAt_.x, tapAt_.y); hit && !Related(hit, o)) {
+        state_ = State::Idle;
+        Answer("", o->Path() + " is covered by " + hit->Path());
+        return false;
+    }
+    events_.push_back({InputKind::PointerDown, tapAt_.x, tapAt_.y});
+    state_ = State::Tapping;
+    tapFrames_ = 0;
+    return true;
+}
+
 bool Driver::UntilMet() {
     auto* o = engine_.Find(untilPath_);
     const bool shown = o && o->ActiveInHierarchy();
@@ -162,15 +177,12 @@ bool Driver::Execute(const std::string& raw) {
     } else if (cmd == "tap") {
         Object* o = Resolve(Rest(line), err, true);
         if (!o) return Answer("", err), true;
-        RectF r = o->WorldRect();
-        tapAt_ = {r.x + r.w / 2, r.y + r.h / 2};
-        // A finger there would touch what is on top; a covered target says so instead of
-        // passing for a tap that landed.
-        if (Object* hit = engine_.HitTest(tapAt_.x, tapAt_.y); hit && !Related(hit, o))
-            return Answer("", o->Path() + " is covered by " + hit->Path()), true;
-        events_.push_back({InputKind::PointerDown, tapAt_.x, tapAt_.y});
-        state_ = State::Tapping;
-        tapFrames_ = 0;
+        // A finger waits for a button that is still popping in or sliding; so does a tap,
+        // for a second at most.
+        tapPath_ = Rest(line);
+        tapRect_ = o->WorldRect();
+        waitUntil_ = Time::unscaledTime() + kSettleSeconds;
+        state_ = State::Settling;
         return false;
     } else if (cmd == "key") {
         if (words.size() != 2 || words[1] != "back") return Answer("", "key takes: back"), true;
@@ -269,6 +281,21 @@ double Driver::NextDueIn() const {
 
 void Driver::Step(bool block) {
     switch (state_) {
+        case State::Settling: {
+            std::string err;
+            Object* o = Resolve(tapPath_, err, true);
+            if (!o) {
+                state_ = State::Idle;
+                Answer("", err);
+                break;
+            }
+            const RectF now = o->WorldRect();
+            const bool still = now == tapRect_;
+            tapRect_ = now;
+            if (!still && Time::unscaledTime() + 1e-9 < waitUntil_) return;
+            if (!Press(o)) break;
+            return;
+        }
         case State::Tapping:
             if (tapFrames_ == 0) {
                 events_.push_back({InputKind::PointerUp, tapAt_.x, tapAt_.y});

@@ -38,10 +38,13 @@ class Driver {
     static std::string Tree(engine::Engine& e, engine::Object* root);
 
   private:
-    enum class State { Idle, Tapping, Waiting, Until };
+    enum class State { Idle, Settling, Tapping, Waiting, Until };
+    static constexpr double kSettleSeconds = 1;
     void Answer(const std::string& body, const std::string& error = "");
     engine::Object* Resolve(const std::string& path, std::string& error, bool mustBeActive);
     bool UntilMet();
+    // Presses at the settled target's centre; false (answered) when something covers it.
+    bool Press(engine::Object* o);
     // One is the other or holds it.
     static bool Related(const engine::Object* a, const engine::Object* b);
 
@@ -52,6 +55,8 @@ class Driver {
     State state_ = State::Idle;
     int tapFrames_ = 0;
     engine::Vec2 tapAt_{};
+    std::string tapPath_;
+    engine::RectF tapRect_{};  // the target's rect in the last frame, while it settles
     double waitUntil_ = 0;
     std::string untilPath_;
     bool untilGone_ = false;  // `gone`: wait for the path to be missing or inactive

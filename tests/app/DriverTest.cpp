@@ -84,6 +84,32 @@ TEST_F(DriverSession, CoveredButtonIsNotTapped) {
     EXPECT_EQ(Run("gone //Greeting 0"), "ok\n");
 }
 
+// Jumps its object far to one side and back every frame for a while, like a button
+// popping in on a slow machine.
+struct Jitter : Component {
+    int frames = 20;
+    Vec2 home{};
+    void Start() override { home = gameObject().AnchoredPosition(); }
+    void Update() override {
+        if (frames <= 0) return;
+        --frames;
+        gameObject().SetAnchoredPosition({home.x + (frames % 2 ? 400.0f : 0.0f), home.y});
+    }
+};
+
+TEST_F(DriverSession, TapWaitsForAMovingButtonToSettle) {
+    EXPECT_EQ(Run("until //Greeting 1"), "ok\n");
+    auto* jitter = engine.Find("Canvas/Panel/Toggle Button")->AddComponent<Jitter>();
+    Frame();
+    EXPECT_EQ(Run("tap \"Canvas/Panel/Toggle Button\""), "ok\n");
+    EXPECT_EQ(jitter->frames, 0) << "pressed only once it held still";
+    EXPECT_EQ(Run("gone //Greeting 0"), "ok\n") << "the press and release met the button";
+    // One that never settles is pressed after a second anyway.
+    jitter->frames = 1000000;
+    EXPECT_EQ(Run("tap \"Canvas/Panel/Toggle Button\""), "ok\n");
+    EXPECT_GT(jitter->frames, 0);
+}
+
 TEST_F(DriverSession, CountdownRoutineAndTextCommand) {
     Run("wait 2.5");
     EXPECT_EQ(Run("text Canvas/Panel/Countdown/Text"), "شمارش معکوس: ۸\nok\n");
