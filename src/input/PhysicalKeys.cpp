@@ -12,6 +12,19 @@
 
 namespace UI::Input {
 
+namespace {
+// A typed key presses an on-screen key only where a finger could: while a dialog, the
+// letter choice or the score table covers the keys, typing reaches nothing behind it.
+bool Reachable(engine::Button* b) {
+    auto* e = engine::Engine::Current();
+    if (!b || !e || !b->gameObject().ActiveInHierarchy()) return false;
+    const auto r = b->gameObject().WorldRect();
+    for (engine::Object* o = e->HitTest(r.x + r.w / 2, r.y + r.h / 2); o; o = o->Parent())
+        if (o == &b->gameObject()) return true;
+    return false;
+}
+}  // namespace
+
 void PhysicalKeys::Update() {
     auto* e = engine::Engine::Current();
     if (e && !e->KeyboardFocus()) e->SetKeyboardFocus(this);
@@ -44,13 +57,12 @@ void PhysicalKeys::OnText(const std::string& utf8) {
                     break;
                 }
             }
-        if (pick >= 0 && kb->buttons[pick]->gameObject().ActiveInHierarchy())
-            kb->buttons[pick]->Click();
+        if (pick >= 0 && Reachable(kb->buttons[pick])) kb->buttons[pick]->Click();
     }
 }
 
 void PhysicalKeys::OnBackspace() {
-    if (backspace && backspace->gameObject().ActiveInHierarchy()) backspace->Click();
+    if (Reachable(backspace)) backspace->Click();
 }
 
 }  // namespace UI::Input
