@@ -193,6 +193,22 @@ TEST_F(PhysicalKeyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) 
     EXPECT_EQ(Answer(0), "سی");
 }
 
+// Layouts that type Arabic yeh and kaf (or alef with madda, which no key carries) reach
+// the keys with the Persian letters; a letter the pool itself holds stays as it is.
+TEST_F(PhysicalKeyboard, ArabicFormsTypeTheirPersianKeys) {
+    SetUpKeys();
+    Round({"کیا"}, "کیاآ");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "\u064A\u0622"});  // ي آ
+    Frames(2);
+    EXPECT_EQ(Answer(0), "کیآ") << "آ has a key of its own here";
+    Round({"کیا"}, "کیا");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "\u064A\u0622\u0643"});  // ي آ ك
+    Frames(2);
+    EXPECT_EQ(Answer(0), "کیاک");
+}
+
 TEST_F(PhysicalKeyboard, TypingReachesNothingWhileAPanelCoversTheKeys) {
     SetUpKeys();
     Round({"سیب"}, "یبیب");
