@@ -12,6 +12,42 @@
 
 namespace UI::Input {
 
+namespace {
+// A typed key presses an on-screen key only where a finger could: while a dialog, the
+// letter choice or the score table covers the keys, typing reaches nothing behind it.
+// Arabic forms that Persian keyboard layouts also type, as the keys carry them.
+char16_t PersianForm(char16_t c) {
+    switch (c) {
+        case u'\u064A':  // ي
+        case u'\u0649':  // ى
+        case u'\u0626':  // ئ
+            return u'\u06CC';
+        case u'\u0643':  // ك
+            return u'\u06A9';
+        case u'\u0622':  // آ
+        case u'\u0623':  // أ
+        case u'\u0625':  // إ
+            return u'\u0627';
+        case u'\u0629':  // ة
+        case u'\u06C0':  // ۀ
+            return u'\u0647';
+        case u'\u0624':  // ؤ
+            return u'\u0648';
+        default:
+            return c;
+    }
+}
+
+bool Reachable(engine::Button* b) {
+    auto* e = engine::Engine::Current();
+    if (!b || !e || !b->gameObject().ActiveInHierarchy()) return false;
+    const auto r = b->gameObject().WorldRect();
+    for (engine::Object* o = e->HitTest(r.x + r.w / 2, r.y + r.h / 2); o; o = o->Parent())
+        if (o == &b->gameObject()) return true;
+    return false;
+}
+}  // namespace
+
 void PhysicalKeys::Update() {
     auto* e = engine::Engine::Current();
     if (e && !e->KeyboardFocus()) e->SetKeyboardFocus(this);
@@ -34,7 +70,8 @@ void PhysicalKeys::OnText(const std::string& utf8) {
         auto* key = kb->buttons[i]->gameObject().GetComponent<KeyInput>();
         return key && key->oneTimeKey && key->State() == KeyInput::ButtonState::Down;
     };
-    for (char16_t c : ToUtf16(utf8)) {
+    for (char16_t typed : ToUtf16(utf8)) {
+        const char16_t c = pool.find(typed) == std::u16string::npos ? PersianForm(typed) : typed;
         int pick = -1;
         for (std::size_t i = 0; i < pool.size() && i < kb->buttons.size(); ++i)
             if (pool[i] == c) {
@@ -44,13 +81,12 @@ void PhysicalKeys::OnText(const std::string& utf8) {
                     break;
                 }
             }
-        if (pick >= 0 && kb->buttons[pick]->gameObject().ActiveInHierarchy())
-            kb->buttons[pick]->Click();
+        if (pick >= 0 && Reachable(kb->buttons[pick])) kb->buttons[pick]->Click();
     }
 }
 
 void PhysicalKeys::OnBackspace() {
-    if (backspace && backspace->gameObject().ActiveInHierarchy()) backspace->Click();
+    if (Reachable(backspace)) backspace->Click();
 }
 
 }  // namespace UI::Input

@@ -270,6 +270,28 @@ TEST_F(Classic, StopRequestAndRefusal) {
     EXPECT_EQ(alerts, std::vector<std::string>{"هنوز نمیشه"});
 }
 
+std::string Board(int a, int b);
+
+// The round ended (a bot stopped it, or the time ran out) while the player looked at
+// the stop question or the how-to card: the score table is not left under them.
+TEST_F(Classic, TheScoreboardClosesTheRoundsOpenCards) {
+    StartRound();
+    for (const char* name : {"PopUp Menu 0", "PopUp Menu 1"}) {
+        if (Shown("Canvas/Panel Scores")) {
+            Server("ShowPanelSelectLetter");
+            Server("GameData", Round());
+            Server("StartTimer");
+        }
+        Tools::PanelManager::Instance->ShowPanel(name);
+        RunFor(0.5);
+        ASSERT_TRUE(Shown(std::string("Canvas/") + name)) << name;
+        Server("Scoreboard", Board(10, 0));
+        RunFor(0.5);
+        EXPECT_TRUE(Shown("Canvas/Panel Scores")) << name;
+        EXPECT_FALSE(Shown(std::string("Canvas/") + name)) << name;
+    }
+}
+
 std::string Board(int a, int b) {
     // Seat 0 scores a + b over its first two rows; the others score nothing.
     std::string s = "[";

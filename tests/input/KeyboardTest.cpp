@@ -156,13 +156,31 @@ TEST_F(Keyboard, SelectedItemPicksTheSkinAndItsSounds) {
     EXPECT_EQ(Manager::Game::GameUi::KeyDownSound(), "KeyInputDown_31");
 }
 
-TEST_F(Keyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) {
-    Build(1, 16);
-    auto* keysObject = engine.Find("Canvas")->AddChild("Physical");
-    auto* physical = keysObject->AddComponent<UI::Input::PhysicalKeys>();
-    auto* bs = engine.Find("Canvas")->AddChild("Backspace")->AddComponent<engine::Button>();
-    bs->onClick.Add([this] { manager->BackSpace(); });
-    physical->backspace = bs;
+// The physical keyboard beside the on-screen one: keys and backspace laid out where a
+// finger could press them.
+struct PhysicalKeyboard : Keyboard {
+    UI::Input::PhysicalKeys* physical = nullptr;
+    void SetUpKeys() {
+        Build(1, 16);
+        engine.Find("Canvas")->Stretch();
+        engine.Find("Canvas/Keyboard")->Place({0, 1}, {1080, 400}, {540, -200});
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            keys[k]->gameObject().Place({0, 0}, {60, 60},
+                                        {40.0f + 66.0f * static_cast<float>(k % 16),
+                                         40.0f + 80.0f * static_cast<float>(k / 16)});
+        physical =
+            engine.Find("Canvas")->AddChild("Physical")->AddComponent<UI::Input::PhysicalKeys>();
+        auto* bsObject = engine.Find("Canvas")->AddChild("Backspace");
+        bsObject->Place({1, 1}, {100, 100}, {-60, -60});
+        bsObject->AddComponent<engine::Image>();
+        auto* bs = bsObject->AddComponent<engine::Button>();
+        bs->onClick.Add([this] { manager->BackSpace(); });
+        physical->backspace = bs;
+    }
+};
+
+TEST_F(PhysicalKeyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) {
+    SetUpKeys();
     Round({"سیب"}, "یبیب");
     Frames(1);
     backend.Inject({engine::InputKind::Text, 0, 0, "یب"});
@@ -173,6 +191,47 @@ TEST_F(Keyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) {
     backend.Inject({engine::InputKind::Backspace});
     Frames(1);
     EXPECT_EQ(Answer(0), "سی");
+}
+
+// Layouts that type Arabic yeh and kaf (or alef with madda, which no key carries) reach
+// the keys with the Persian letters; a letter the pool itself holds stays as it is.
+TEST_F(PhysicalKeyboard, ArabicFormsTypeTheirPersianKeys) {
+    SetUpKeys();
+    Round({"کیا"}, "کیاآ");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "\u064A\u0622"});  // ي آ
+    Frames(2);
+    EXPECT_EQ(Answer(0), "کیآ") << "آ has a key of its own here";
+    Round({"کیا"}, "کیا");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "\u064A\u0622\u0643"});  // ي آ ك
+    Frames(2);
+    EXPECT_EQ(Answer(0), "کیاک");
+}
+
+TEST_F(PhysicalKeyboard, TypingReachesNothingWhileAPanelCoversTheKeys) {
+    SetUpKeys();
+    Round({"سیب"}, "یبیب");
+    Frames(1);
+    // A dialog (or the score table) drawn over the whole screen.
+    auto* cover = engine.Find("Canvas")->AddChild("Cover");
+    cover->Stretch();
+    cover->AddComponent<engine::Image>();
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "یب"});
+    Frames(2);
+    EXPECT_EQ(Answer(0), "س");
+    EXPECT_TRUE(Sent("UpdateAnswer").empty()) << "nothing is sent for a covered key";
+    fields[0]->Write(u'ی');
+    sent.clear();
+    backend.Inject({engine::InputKind::Backspace});
+    Frames(1);
+    EXPECT_EQ(Answer(0), "سی") << "backspace is covered too";
+    cover->SetActive(false);
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "ب"});
+    Frames(2);
+    EXPECT_EQ(Answer(0), "سیب") << "the keys answer again once the cover is gone";
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ void ClassicModeManager::Start() {
     }
 }
 
+void ClassicModeManager::HideRoundCards() {
+    GameUi::HidePanel("PopUp Menu 0");
+    GameUi::HidePanel("PopUp Menu 1");
+}
+
 void ClassicModeManager::ShowRoundBoard(bool on) {
     for (auto* g : roundBoard) {
         g->SetAlpha(on ? 1 : 0);
@@ -130,8 +135,7 @@ void ClassicModeManager::GameData(const std::string& s) {
         if (UI::Input::ToUtf16(w.WordsList().at(0)).empty())
             throw std::runtime_error("a category without a word");
 
-    GameUi::HidePanel("PopUp Menu 0");
-    GameUi::HidePanel("PopUp Menu 1");
+    HideRoundCards();
     ShowRoundBoard(true);
     if (inputsManager) inputsManager->ResetValues();
     CategoryData = std::move(round);
@@ -205,6 +209,8 @@ void ClassicModeManager::Scoreboard(const std::string& s) {
     }
     if (scoreboardManager) scoreboardManager->ToBeDisplayed();
     if (settingsPopUp) settingsPopUp->SetActive(false);
+    // The round is over: "end the round?" left open would sit over the score table.
+    HideRoundCards();
     if (textScore) {
         textScore->SetText(std::to_string(userTotalScores[0]));
         textScore->gameObject().SetActive(true);

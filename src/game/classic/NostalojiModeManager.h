@@ -55,6 +55,8 @@ class ClassicModeManager : public ModeManager {
 
   protected:
     void ShowRoundBoard(bool on);
+    // The stop question and the how-to card belong to a running round.
+    void HideRoundCards();
     void Awake() override;
     void Start() override;
     void StartGame(const std::string& data) override;
