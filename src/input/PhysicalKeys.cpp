@@ -13,8 +13,6 @@
 namespace UI::Input {
 
 namespace {
-// A typed key presses an on-screen key only where a finger could: while a dialog, the
-// letter choice or the score table covers the keys, typing reaches nothing behind it.
 // Arabic forms that Persian keyboard layouts also type, as the keys carry them.
 char16_t PersianForm(char16_t c) {
     switch (c) {
@@ -38,6 +36,8 @@ char16_t PersianForm(char16_t c) {
     }
 }
 
+// A typed key presses an on-screen key only where a finger could: while a dialog, the
+// letter choice or the score table covers the keys, typing reaches nothing behind it.
 bool Reachable(engine::Button* b) {
     auto* e = engine::Engine::Current();
     if (!b || !e || !b->gameObject().ActiveInHierarchy()) return false;
