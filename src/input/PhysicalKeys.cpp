@@ -13,7 +13,7 @@
 namespace UI::Input {
 
 namespace {
-// Arabic forms that Persian keyboard layouts also type, as the keys carry them.
+// The Persian letter that an Arabic form, typed by some layouts, stands for on the keys.
 char16_t PersianForm(char16_t c) {
     switch (c) {
         case u'\u064A':  // ي
