@@ -568,6 +568,23 @@ TEST_F(MenuSceneTest, PhoneSignInSwapsInTheAccountsTokenAndRestartsAsThatPlayer)
     EXPECT_FALSE(Logged("tok-phone-account"));
 }
 
+TEST_F(MenuSceneTest, TheProfileSheetsButtonsNeverCoverOneAnother) {
+    TapAt("Canvas/Header/Avatar");
+    RunFor(0.5);
+    std::vector<Object*> buttons;
+    for (const auto& child : engine.Find("Profile/Sheet/Card")->Children())
+        if (child->ActiveInHierarchy() && child->GetComponent<Button>())
+            buttons.push_back(child.get());
+    ASSERT_GE(buttons.size(), 5u);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const RectF a = buttons[i]->WorldRect(), b = buttons[j]->WorldRect();
+            const bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << buttons[i]->Name() << " and " << buttons[j]->Name();
+        }
+}
+
 TEST_F(MenuSceneTest, ARegisteredPlayerRenamesAndTheMenuShowsTheServersAnswer) {
     Data::DataManager::SetGuest(false);
     Data::DataManager::SetToken("tok-1");
