@@ -285,9 +285,12 @@ void BuildMenu(Scene& s) {
         UI::Card(sheet, "Card", {0.5f, 0.5f}, {1000, 1500}, {0, 40}, Palette::Card, 56);
     Object* sc = &sheetCard->gameObject();
     sheet->AddComponent<UI::PopIn>();
+    // The name sits between the rename and change-avatar buttons of the top corners; a long
+    // one takes a second line rather than running under them.
     auto* sheetNick =
-        UI::PlacedLabel(sc, "NickName", "", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80});
+        UI::PlacedLabel(sc, "NickName", "", 46, Palette::Ink, {0.5f, 0}, {480, 120}, {0, 80});
     sheetNick->SetBold(true);
+    sheetNick->SetWrap(true);
     data->nickNames.push_back(sheetNick);
     const std::string ring = UI::Sprite("chart_ring");
     Stats speed = StatsPage(sc, "Page Speed", ring);

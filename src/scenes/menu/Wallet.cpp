@@ -87,7 +87,7 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
             if (Object* card = root->Find("Sheet/Card")) {
                 auto* change =
                     UI::MakeButton(card, "Change Avatar", "تغییر آواتار",
-                                   UI::ButtonStyle::Secondary, {1, 0}, {250, 84}, {-165, 80});
+                                   UI::ButtonStyle::Secondary, {1, 0}, {220, 84}, {-140, 80});
                 UI::Caption(change)->SetFontSize(34);
                 change->onClick.Add([] {
                     if (auto* ui = Shop::ShopUI::instance) ui->OpenShopAvatar();
