@@ -225,7 +225,8 @@ void BuildMenu(Scene& s) {
     auto* ua = avatarFrame->gameObject().AddComponent<UI::UpdateAvatar>();
     ua->image = avatar;
     auto* profileButton = avatarFrame->gameObject().AddComponent<Button>();
-    auto* nick = UI::PlacedLabel(h, "NickName", "", 58, Palette::White, {1, 0}, {520, 90},
+    // Sized so that the longest name a player may choose stays clear of the coin chip.
+    auto* nick = UI::PlacedLabel(h, "NickName", "", 50, Palette::White, {1, 0}, {520, 90},
                                  {-510, 75}, HAlign::Right);
     nick->SetBold(true);
     data->nickNames.push_back(nick);

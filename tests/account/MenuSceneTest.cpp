@@ -590,6 +590,17 @@ TEST_F(MenuSceneTest, TheProfileSheetsButtonsAndTheLongestNameNeverCoverOneAnoth
         }
 }
 
+TEST_F(MenuSceneTest, TheLongestNameFitsOnOneLineOfTheHeaderBesideTheCoinChip) {
+    auto* name = engine.Find("Canvas/Header/NickName");
+    auto* text = name->GetComponent<Text>();
+    text->SetText(
+        "صمصام‌الدوله شمشیرزن");  // twenty characters, the most a name may have
+    const RectF n = name->WorldRect(), coins = engine.Find("Canvas/Header/Coins")->WorldRect();
+    EXPECT_LE(text->PreferredHeight(n.w), text->PreferredHeight(10 * n.w))
+        << "the name is wider than its place";
+    EXPECT_LE(coins.x + coins.w, n.x);
+}
+
 TEST_F(MenuSceneTest, ARegisteredPlayerRenamesAndTheMenuShowsTheServersAnswer) {
     Data::DataManager::SetGuest(false);
     Data::DataManager::SetToken("tok-1");
