@@ -54,6 +54,10 @@ void RewardedSlot::Bind() {
     handleB_->onClosed = [this] { Closed(); };
     handleB_->onFailed = [this](const std::string& e) {
         Log::Info(name_ + ": ad network B video failed: " + e);
+        if (!showing_) return;  // a failed load: the retry tells the player
+        // The video never came on screen, so no close will follow to end this show.
+        showing_ = false;
+        Notify(messages_.noVideo, messages_.popup);
     };
 }
 

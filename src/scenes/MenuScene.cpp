@@ -225,7 +225,8 @@ void BuildMenu(Scene& s) {
     auto* ua = avatarFrame->gameObject().AddComponent<UI::UpdateAvatar>();
     ua->image = avatar;
     auto* profileButton = avatarFrame->gameObject().AddComponent<Button>();
-    auto* nick = UI::PlacedLabel(h, "NickName", "", 58, Palette::White, {1, 0}, {520, 90},
+    // Sized so that the longest name a player may choose stays clear of the coin chip.
+    auto* nick = UI::PlacedLabel(h, "NickName", "", 50, Palette::White, {1, 0}, {520, 90},
                                  {-510, 75}, HAlign::Right);
     nick->SetBold(true);
     data->nickNames.push_back(nick);
@@ -285,9 +286,12 @@ void BuildMenu(Scene& s) {
         UI::Card(sheet, "Card", {0.5f, 0.5f}, {1000, 1500}, {0, 40}, Palette::Card, 56);
     Object* sc = &sheetCard->gameObject();
     sheet->AddComponent<UI::PopIn>();
+    // The name sits between the rename and change-avatar buttons of the top corners; a long
+    // one takes a second line rather than running under them.
     auto* sheetNick =
-        UI::PlacedLabel(sc, "NickName", "", 60, Palette::Ink, {0.5f, 0}, {900, 100}, {0, 80});
+        UI::PlacedLabel(sc, "NickName", "", 46, Palette::Ink, {0.5f, 0}, {480, 120}, {0, 80});
     sheetNick->SetBold(true);
+    sheetNick->SetWrap(true);
     data->nickNames.push_back(sheetNick);
     const std::string ring = UI::Sprite("chart_ring");
     Stats speed = StatsPage(sc, "Page Speed", ring);

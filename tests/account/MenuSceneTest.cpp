@@ -568,6 +568,39 @@ TEST_F(MenuSceneTest, PhoneSignInSwapsInTheAccountsTokenAndRestartsAsThatPlayer)
     EXPECT_FALSE(Logged("tok-phone-account"));
 }
 
+TEST_F(MenuSceneTest, TheProfileSheetsButtonsAndTheLongestNameNeverCoverOneAnother) {
+    TapAt("Canvas/Header/Avatar");
+    RunFor(0.5);
+    auto* name = engine.Find("Profile/Sheet/Card/NickName");
+    // Twenty characters, the most a name may have.
+    name->GetComponent<Text>()->SetText("شهرزاد بانوی قصه ۱۳۷");
+    const RectF n = name->WorldRect();
+    EXPECT_LE(name->GetComponent<Text>()->PreferredHeight(n.w), n.h) << "the name is cut off";
+    std::vector<Object*> controls{name};
+    for (const auto& child : engine.Find("Profile/Sheet/Card")->Children())
+        if (child->ActiveInHierarchy() && child->GetComponent<Button>())
+            controls.push_back(child.get());
+    ASSERT_GE(controls.size(), 5u);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const RectF a = controls[i]->WorldRect(), b = controls[j]->WorldRect();
+            const bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << controls[i]->Name() << " and " << controls[j]->Name();
+        }
+}
+
+TEST_F(MenuSceneTest, TheLongestNameFitsOnOneLineOfTheHeaderBesideTheCoinChip) {
+    auto* name = engine.Find("Canvas/Header/NickName");
+    auto* text = name->GetComponent<Text>();
+    text->SetText(
+        "صمصام‌الدوله شمشیرزن");  // twenty characters, the most a name may have
+    const RectF n = name->WorldRect(), coins = engine.Find("Canvas/Header/Coins")->WorldRect();
+    EXPECT_LE(text->PreferredHeight(n.w), text->PreferredHeight(10 * n.w))
+        << "the name is wider than its place";
+    EXPECT_LE(coins.x + coins.w, n.x);
+}
+
 TEST_F(MenuSceneTest, ARegisteredPlayerRenamesAndTheMenuShowsTheServersAnswer) {
     Data::DataManager::SetGuest(false);
     Data::DataManager::SetToken("tok-1");

@@ -55,6 +55,20 @@ TEST_F(Rewarded, AVideoClosedBeforeItsEndSendsNothingAndSaysSoTwoSecondsLater) {
     EXPECT_EQ(Sent(), "");
 }
 
+TEST_F(Rewarded, AVideoThatFailsToShowTellsThePlayerAndTheNextTapShowsAgain) {
+    StartVideoAds();
+    Sent();
+    handle->ArriveLoaded();
+    video->ShowVideo();
+    handle->onFailed("another video is playing");
+    EXPECT_TRUE(Told("ترافیک شده، ویدیوها نرسیده، چند دقیقه دیگه تلاش کن"));
+    handle->ArriveLoaded();
+    video->ShowVideo();
+    EXPECT_EQ(handle->log.shows, 2) << "a show that never started must not hold the slot";
+    handle->onRewarded();
+    EXPECT_EQ(Sent(), "VideoCoin:<eof>");
+}
+
 TEST_F(Rewarded, ARewardWithoutAVideoOnScreenGrantsNothing) {
     StartVideoAds();
     Sent();

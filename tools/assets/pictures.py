@@ -126,6 +126,16 @@ def pen_pack_sizes():
     return packs
 
 
+def video_coin_pack_id():
+    """Id of the coin pack the server's catalogue gives for watching a video."""
+    with open(SERVER_CATALOG, encoding="utf-8") as f:
+        items = json.load(f)["items"]
+    ids = [it["id"] for it in items if it.get("type") == 1 and it.get("PurchaseType") == 6]
+    if len(ids) != 1 or not 110 <= ids[0] <= 119:
+        sys.exit("make-assets: the server's catalogue needs exactly one video coin pack, 110-119")
+    return ids[0]
+
+
 def pack_pencil(*args, **kw):
     """One counted pencil of a pack picture (the check counts these groups)."""
     return group(pencil(*args, **kw), class_="pack-pencil")
@@ -181,12 +191,12 @@ def pen_pack(count):
 
 
 def coin_pack(level):
-    """Coin packs 110-119; 110 is the free pack for watching a video, then bigger and bigger."""
+    """A coin pack picture: level 0 is the free pack for watching a video, then bigger and bigger."""
     defs, body = shop_backdrop("#ffcf3f", "k")
     defs += coin_defs("c")
     if level == 0:
         body += coin(116, 128, 80)
-        body += play_badge(186, 186, 40)
+        body += group(play_badge(186, 186, 40), class_="play-badge")
         return doc(256, 256, body, defs)
     if level == 1:
         body += coin(128, 128, 76)
@@ -1016,8 +1026,12 @@ def plan():
         out.append((str(40 + i), f"frames/{40 + i}_{kind}", frame(kind)))
     for pack, count in pen_pack_sizes():
         out.append((str(pack), f"packs/{pack}_pens", pen_pack(count)))
-    for i in range(10):
-        out.append((str(110 + i), f"packs/{110 + i}_coins", coin_pack(i)))
+    # The video pack wears the play badge; the packs sold for money grow with their id.
+    video = video_coin_pack_id()
+    sold = [pack for pack in range(110, 120) if pack != video]
+    for pack in range(110, 120):
+        level = 0 if pack == video else 1 + sold.index(pack)
+        out.append((str(pack), f"packs/{pack}_coins", coin_pack(level)))
     for i, mode in enumerate(["normal", "lock", "hint", "hint_low", "correct"]):
         out.append((str(1000 + i), f"cells/{1000 + i}_{mode}", cell(mode)))
     out.append(("fallback", "ui/fallback", fallback()))

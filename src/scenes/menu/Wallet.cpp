@@ -80,13 +80,14 @@ void BuildWallet(Scene& s, Object* home, Object* header, Data::MainMenuData* dat
     header->Find("Pens")->AddComponent<Button>()->onClick.Add([] {
         if (auto* ui = Shop::ShopUI::instance) ui->OpenShopPen();
     });
-    // The profile sheet's way to the avatars of the shop.
+    // The profile sheet's way to the avatars of the shop, in the corner facing the rename
+    // button.
     for (const auto& root : s.Roots())
         if (root->Name() == "Profile")
             if (Object* card = root->Find("Sheet/Card")) {
                 auto* change =
                     UI::MakeButton(card, "Change Avatar", "تغییر آواتار",
-                                   UI::ButtonStyle::Secondary, {0, 0}, {250, 84}, {165, 80});
+                                   UI::ButtonStyle::Secondary, {1, 0}, {220, 84}, {-140, 80});
                 UI::Caption(change)->SetFontSize(34);
                 change->onClick.Add([] {
                     if (auto* ui = Shop::ShopUI::instance) ui->OpenShopAvatar();
