@@ -215,7 +215,7 @@ void BuildBMode(Scene& s) {
     mode->bModeEndLevel = bEnd;
 
     BuildGame(canvas, mode, managers);
-    BuildFind(canvas, find, 1, "آماده شو…", "پنج کلمه، یک ساعت، بدون راهنما");
+    BuildFind(canvas, find, 1, "آماده شو…", "پنج کلمه، مسابقه با زمان، بدون راهنما");
     BuildEndLevel(canvas, end, bEnd, actions);
     AddAnimations(managers, canvas, bEnd);
 

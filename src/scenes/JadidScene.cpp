@@ -123,6 +123,7 @@ void BuildJadid(Scene& s) {
     clock->text->SetFontSize(50);
     clock->text->SetBold(true);
     clock->text->SetColor(Palette::White);
+    clock->text->SetPersianDigits(true);
     clock->text->SetText("0:00");
     clock->seconds = &clockObj->gameObject();
     auto* leave =

@@ -122,20 +122,21 @@ void BuildKeyboards(engine::Object* area, Manager::Game::KeyboardManager* km,
                     engine::Button* down,
                     const std::function<UI::Input::InputKeyboard*(engine::Object*)>& make,
                     bool oneTimeKey = true);
-// The clock's digit texts, at `xs` across the clock's middle.
+// The clock's digit texts, at `xs` across the clock's middle. Numbers a player reads are
+// drawn in Persian digits, in every mode alike.
 std::vector<engine::Text*> ClockDigits(engine::Object* clock, const std::vector<float>& xs,
                                        engine::Vec2 box, float fontSize, const std::string& initial,
-                                       bool persianDigits = false);
+                                       bool persianDigits = true);
 // "+12" reads left to right: a plain text.
 engine::Text* Number(engine::Object* parent, const std::string& name, float size,
                      engine::Color color, engine::Vec2 anchor, engine::Vec2 box, engine::Vec2 pos,
-                     bool persianDigits = false);
+                     bool persianDigits = true);
 // The end card's two boxes side by side at `y`: points (or what the mode counts) and coins.
 struct ResultBoxesLook {
     std::string scoreBox = "Score Box", scoreCaption = "امتیاز";
     float height = 200, captionSize = 38, captionY = 45, coinIconX = -110;
     float valueSize = 72, valueY = 130;
-    bool persianDigits = false;
+    bool persianDigits = true;
 };
 void ResultBoxes(engine::Object* card, Manager::Game::EndLevel* end, float y,
                  const ResultBoxesLook& look = {});

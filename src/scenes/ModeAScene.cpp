@@ -134,6 +134,7 @@ void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
         nt->SetFontSize(44);
         nt->SetBold(true);
         nt->SetColor(Palette::White);
+        nt->SetPersianDigits(true);
         in->numberText = nt;
         in->captionText = UI::PlacedLabel(card, "Word", "", 46, Palette::Ink, {0.5f, 0.5f},
                                           {380, 100}, {-40, 0}, HAlign::Center);
@@ -163,6 +164,7 @@ void BuildLabels(Object* panel, Manager::Game::CorrectAnswerSetterAMode* setter)
             text->SetFontSize(42);
             text->SetBold(true);
             text->SetColor(Palette::White);
+            text->SetPersianDigits(true);
             return text;
         };
         // The first card's number on the right, as the line reads.

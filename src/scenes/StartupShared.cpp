@@ -8,6 +8,7 @@
 #include "net/AutoDisconnect.h"
 #include "net/Console22.h"
 #include "net/ControlConsoleFromServer.h"
+#include "ui/BackKey.h"
 #include "ui/Kit.h"
 #include "ui/SoundManager.h"
 #include "ui/SpriteManager.h"
@@ -55,6 +56,9 @@ Object* ProblemPanel(Object* root, const std::string& name, const std::string& t
     auto* b = UI::MakeButton(c, "Restart", "شروع مجدد", UI::ButtonStyle::Primary, {0.5f, 1},
                              {460, 150}, {0, -110});
     b->onClick.Add(std::move(restart));
+    // Nothing closes it but a restart: back over it is used up, never passed to the
+    // screen's controls below.
+    UI::CloseOnBack(panel, nullptr);
     panel->AddComponent<UI::PopIn>();
     panel->SetActive(false);
     return panel;

@@ -48,6 +48,13 @@ TEST_F(BMode, EveryEntryCountsAPlayEvenWhenLeftBeforeTheStart) {
     EXPECT_EQ(engine::Prefs::GetInt("modeB"), 2) << "counted at entry, not at the result";
 }
 
+TEST_F(BMode, TheWaitingScreenPromisesNoRoundLengthItCannotKnow) {
+    // The round's time comes later, with the round; "one hour" told a new player wrong.
+    const std::string line = TextAt("Canvas/Panel Find/Subtitle");
+    EXPECT_EQ(line.find("یک ساعت"), std::string::npos) << line;
+    EXPECT_NE(line.find("پنج کلمه"), std::string::npos) << line;
+}
+
 TEST_F(BMode, WaitsForTheStartAsLongAsTheSpeedMode) {
     RunFor(9.9);
     EXPECT_TRUE(messages.empty());

@@ -141,7 +141,12 @@ TEST_F(Jadid, FocusMovesWithoutWrappingAndBackspaceErasesTheLastLetter) {
 
 TEST_F(Jadid, TheFinishedTableShowsTheCoinsTheServerPaid) {
     Server("RoundData", kRound);
+    RunFor(5);
+    const std::string took = TextAt("Canvas/Panel Game/Header/Clock/Text");
     Server("JadidComplete", R"({"I":3,"Coin":15})");
+    RunFor(5);
+    EXPECT_EQ(TextAt("Canvas/Panel Game/Header/Clock/Text"), took)
+        << "the clock stops with the finished table";
     EXPECT_TRUE(Shown("Canvas/Panel End Level"));
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Coin Box/Value"), "+15");
     EXPECT_EQ(TextAt("Canvas/Panel End Level/Card/Rank"), "آفرین! جدول رو کامل حل کردی");

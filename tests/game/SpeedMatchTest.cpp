@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "game/speed/ClockTimerSpeedMode.h"
 #include "game/speed/SpeedModeManager.h"
+#include "net/DisConnected.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -355,6 +356,25 @@ TEST_F(Speed, TheBackKeyClosesTheScenesOverlaysBeforeItAsksToLeave) {
     ASSERT_FALSE(scenesLoaded.empty());
     EXPECT_EQ(scenesLoaded.back(), "Menu");
     EXPECT_FALSE(Asking());
+}
+
+// The lost-connection panel has nothing to close: back over it must not press what lies
+// under it (the score table's way on, the leave question) while only restart can help.
+TEST_F(Speed, TheBackKeyDoesNothingUnderTheLostConnectionPanel) {
+    StartRound();
+    TcpClientKit::DisConnected::Instance->ShowHide(true);
+    RunFor(0.5);
+    ASSERT_TRUE(Shown("Connection/Panel Disconnected"));
+    Back();
+    EXPECT_FALSE(Asking()) << "no leave question under the panel";
+    Server("Scoreboard", SpeedBoard(0, 20, 20));
+    ASSERT_TRUE(Shown("Canvas/Panel Scores"));
+    Back();
+    Back();
+    RunFor(0.5);
+    EXPECT_FALSE(Shown("Canvas/Panel End Level"));
+    EXPECT_TRUE(scenesLoaded.empty());
+    EXPECT_TRUE(Shown("Connection/Panel Disconnected"));
 }
 
 TEST_F(Speed, BadPayloadsChangeNothing) {

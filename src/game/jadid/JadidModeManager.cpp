@@ -19,6 +19,11 @@ void ClockTimer_jadid::StartTimer() {
     tick = StartRoutine(Tick());
 }
 
+void ClockTimer_jadid::Stop() {
+    if (tick) StopRoutine(tick);
+    tick = {};
+}
+
 engine::Routine ClockTimer_jadid::Tick() {
     for (;;) {
         TimeSec += 1;
@@ -107,6 +112,7 @@ void JadidModeManager::JadidComplete(const std::string& data) {
         endLevel->SetScore(static_cast<int>(categoryData.Count()));
         endLevel->SetCoin(coin);
     }
+    if (clock) clock->Stop();
     GameUi::PlaySfx("Collect Coin");
     GameUi::ShowPanel("Panel End Level");
 }

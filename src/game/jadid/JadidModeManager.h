@@ -29,6 +29,8 @@ class ClockTimer_jadid : public engine::Component {
     std::string TypeName() const override { return "ClockTimer_jadid"; }
     bool WantsUpdate() const override { return false; }
     void StartTimer();
+    // The time the table took stays on show under the finished table's panel.
+    void Stop();
 
   private:
     engine::Routine Tick();
