@@ -89,4 +89,8 @@ void PhysicalKeys::OnBackspace() {
     if (Reachable(backspace)) backspace->Click();
 }
 
+void PhysicalKeys::OnEnter() {
+    if (Reachable(next)) next->Click();
+}
+
 }  // namespace UI::Input

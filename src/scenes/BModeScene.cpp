@@ -68,7 +68,9 @@ void BuildGame(Object* canvas, Manager::Game::BModeManager* mode, Object* manage
     BuildKeyboards(kbArea, km, im, up, down, [](Object* o) -> UI::Input::InputKeyboard* {
         return o->AddComponent<UI::Input::InputKeyboardBMode>();
     });
-    panel->AddComponent<UI::Input::PhysicalKeys>()->backspace = backspace;
+    auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
+    physical->backspace = backspace;
+    physical->next = down;
 }
 
 // One row of a page: the caption on the right, one or two texts beside it.

@@ -300,6 +300,7 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
         false);
     auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
     physical->backspace = backspace;
+    physical->next = down;
     for (Object* o : {view, bar2, kbArea})
         mode->roundBoard.push_back(o->AddComponent<CanvasGroup>());
 }

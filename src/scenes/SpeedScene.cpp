@@ -83,7 +83,7 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
     BuildKeyboards(kbArea, km, im, up, down, [](Object* o) -> UI::Input::InputKeyboard* {
         return o->AddComponent<UI::Input::InputKeyboardSpeedMode>();
     });
-    panel->AddComponent<UI::Input::PhysicalKeys>();
+    panel->AddComponent<UI::Input::PhysicalKeys>()->next = down;
 }
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {

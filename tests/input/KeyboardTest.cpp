@@ -160,8 +160,8 @@ TEST_F(Keyboard, SelectedItemPicksTheSkinAndItsSounds) {
 // finger could press them.
 struct PhysicalKeyboard : Keyboard {
     UI::Input::PhysicalKeys* physical = nullptr;
-    void SetUpKeys() {
-        Build(1, 16);
+    void SetUpKeys(int fields = 1) {
+        Build(fields, 16);
         engine.Find("Canvas")->Stretch();
         engine.Find("Canvas/Keyboard")->Place({0, 1}, {1080, 400}, {540, -200});
         for (std::size_t k = 0; k < keys.size(); ++k)
@@ -176,6 +176,12 @@ struct PhysicalKeyboard : Keyboard {
         auto* bs = bsObject->AddComponent<engine::Button>();
         bs->onClick.Add([this] { manager->BackSpace(); });
         physical->backspace = bs;
+        auto* nextObject = engine.Find("Canvas")->AddChild("Next");
+        nextObject->Place({1, 1}, {100, 100}, {-180, -60});
+        nextObject->AddComponent<engine::Image>();
+        auto* next = nextObject->AddComponent<engine::Button>();
+        next->onClick.Add([this] { manager->HighLightNextInput(); });
+        physical->next = next;
     }
 };
 
@@ -191,6 +197,31 @@ TEST_F(PhysicalKeyboard, PhysicalLetterTapsTheFirstKeyWithItAndBackspaceErases) 
     backend.Inject({engine::InputKind::Backspace});
     Frames(1);
     EXPECT_EQ(Answer(0), "سی");
+}
+
+TEST_F(PhysicalKeyboard, EnterMovesToTheNextFieldUnlessSomethingCoversTheArrow) {
+    SetUpKeys(2);
+    Round({"سیب", "سرو"}, "یبرو");
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "یب"});
+    Frames(1);
+    backend.Inject({engine::InputKind::Enter});
+    Frames(1);
+    backend.Inject({engine::InputKind::Text, 0, 0, "رو"});
+    Frames(2);
+    EXPECT_EQ(Answer(0), "سیب");
+    EXPECT_EQ(Answer(1), "سرو");
+    auto* cover = engine.Find("Canvas")->AddChild("Cover");
+    cover->Stretch();
+    cover->AddComponent<engine::Image>();
+    Frames(1);
+    backend.Inject({engine::InputKind::Enter});
+    Frames(1);
+    cover->SetActive(false);
+    Frames(1);
+    backend.Inject({engine::InputKind::Backspace});
+    Frames(1);
+    EXPECT_EQ(Answer(1), "سر") << "the covered Enter left the focus where it was";
 }
 
 // Layouts that type Arabic yeh and kaf (or alef with madda, which no key carries) reach
