@@ -1,6 +1,8 @@
 // Keys of the on-screen keyboard: one-time keys, labels, arrows, skins, sounds.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FieldFixture.h"
 #include "input/PhysicalKeys.h"
 
@@ -170,18 +172,17 @@ struct PhysicalKeyboard : Keyboard {
                                          40.0f + 80.0f * static_cast<float>(k / 16)});
         physical =
             engine.Find("Canvas")->AddChild("Physical")->AddComponent<UI::Input::PhysicalKeys>();
-        auto* bsObject = engine.Find("Canvas")->AddChild("Backspace");
-        bsObject->Place({1, 1}, {100, 100}, {-60, -60});
-        bsObject->AddComponent<engine::Image>();
-        auto* bs = bsObject->AddComponent<engine::Button>();
-        bs->onClick.Add([this] { manager->BackSpace(); });
-        physical->backspace = bs;
-        auto* nextObject = engine.Find("Canvas")->AddChild("Next");
-        nextObject->Place({1, 1}, {100, 100}, {-180, -60});
-        nextObject->AddComponent<engine::Image>();
-        auto* next = nextObject->AddComponent<engine::Button>();
-        next->onClick.Add([this] { manager->HighLightNextInput(); });
-        physical->next = next;
+        // The two bar buttons typing reaches, where a tap reaches them too.
+        auto button = [this](const char* name, float x, std::function<void()> act) {
+            auto* o = engine.Find("Canvas")->AddChild(name);
+            o->Place({1, 1}, {100, 100}, {x, -60});
+            o->AddComponent<engine::Image>();
+            auto* b = o->AddComponent<engine::Button>();
+            b->onClick.Add(std::move(act));
+            return b;
+        };
+        physical->backspace = button("Backspace", -60, [this] { manager->BackSpace(); });
+        physical->next = button("Next", -180, [this] { manager->HighLightNextInput(); });
     }
 };
 
