@@ -111,9 +111,9 @@ bool Driver::Press(Object* o) {
     tapAt_ = {tapRect_.x + tapRect_.w / 2, tapRect_.y + tapRect_.h / 2};
     // A finger there would touch what is on top; a covered target says so instead of
     // passing for a tap that landed.
-    if (Object* hit = engine_.HitTest(tapAt_.x, tapAt_.y); hit && !Related(hit, o)) {
+    if (Object* cover = engine_.CoverOf(*o)) {
         state_ = State::Idle;
-        Answer("", o->Path() + " is covered by " + hit->Path());
+        Answer("", o->Path() + " is covered by " + cover->Path());
         return false;
     }
     events_.push_back({InputKind::PointerDown, tapAt_.x, tapAt_.y});
@@ -126,14 +126,6 @@ bool Driver::UntilMet() {
     auto* o = engine_.Find(untilPath_);
     const bool shown = o && o->ActiveInHierarchy();
     return shown != untilGone_;
-}
-
-bool Driver::Related(const Object* a, const Object* b) {
-    for (const Object* o = a; o; o = o->Parent())
-        if (o == b) return true;
-    for (const Object* o = b; o; o = o->Parent())
-        if (o == a) return true;
-    return false;
 }
 
 std::string Driver::Tree(Engine& e, Object* root) {

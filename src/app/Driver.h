@@ -45,8 +45,6 @@ class Driver {
     bool UntilMet();
     // Presses at the settled target's centre; false (answered) when something covers it.
     bool Press(engine::Object* o);
-    // One is the other or holds it.
-    static bool Related(const engine::Object* a, const engine::Object* b);
 
     engine::Engine& engine_;
     Reader next_;

@@ -564,6 +564,16 @@ DrawList Engine::BuildDrawList() const {
     return list;
 }
 
+Object* Engine::CoverOf(const Object& o) const {
+    const RectF r = o.WorldRect();
+    Object* hit = HitTest(r.x + r.w / 2, r.y + r.h / 2);
+    for (const Object* p = hit; p; p = p->Parent())
+        if (p == &o) return nullptr;
+    for (const Object* p = &o; p; p = p->Parent())
+        if (p == hit) return nullptr;
+    return hit;
+}
+
 Object* Engine::HitTest(float x, float y) const {
     Object* hit = nullptr;
     std::function<void(Object*, RectF, RectF, bool, RectF)> walk =

@@ -100,6 +100,9 @@ class Engine {
 
     // Pointer and keyboard.
     Object* HitTest(float x, float y) const;
+    // What a tap at `o`'s centre would land on instead of `o`: nullptr when it lands on
+    // `o`, inside it, on what holds it (a label without a hit area of its own) or on nothing.
+    Object* CoverOf(const Object& o) const;
     void SetKeyboardFocus(KeyboardTarget* t);
     KeyboardTarget* KeyboardFocus() const { return focus_; }
 

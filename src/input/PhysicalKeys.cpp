@@ -40,11 +40,7 @@ char16_t PersianForm(char16_t c) {
 // letter choice or the score table covers the keys, typing reaches nothing behind it.
 bool Reachable(engine::Button* b) {
     auto* e = engine::Engine::Current();
-    if (!b || !e || !b->gameObject().ActiveInHierarchy()) return false;
-    const auto r = b->gameObject().WorldRect();
-    for (engine::Object* o = e->HitTest(r.x + r.w / 2, r.y + r.h / 2); o; o = o->Parent())
-        if (o == &b->gameObject()) return true;
-    return false;
+    return b && e && b->gameObject().ActiveInHierarchy() && !e->CoverOf(b->gameObject());
 }
 }  // namespace
 
