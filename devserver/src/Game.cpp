@@ -133,8 +133,14 @@ void Context::SendValues(Peer& p, int64_t user) {
     p.Send("UpdateValues", Dump(ValuesJson(Settled(user))));
 }
 
+int64_t SteadyNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
-           std::function<int64_t()> clock, std::optional<uint64_t> seed)
+           std::function<int64_t()> clock, std::optional<uint64_t> seed,
+           std::function<int64_t()> mono)
     : settings_(std::move(settings)),
       catalog_(std::move(catalog)),
       store_(dbPath, settings_.rules, catalog_.DefaultAvatar(), catalog_.DefaultKeyboard()),
@@ -142,7 +148,8 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
            catalog_,
            store_,
            hub_,
-           std::move(clock),
+           clock,
+           mono ? std::move(mono) : clock,
            std::mt19937_64(seed.value_or(0)),
            seed.has_value(),
            {},

@@ -29,7 +29,10 @@ struct Context {
     const Catalog& catalog;
     Store& store;
     Hub& hub;
-    std::function<int64_t()> now;  // milliseconds since the Unix epoch
+    std::function<int64_t()> now;  // wall clock: milliseconds since the Unix epoch
+    // Monotonic milliseconds for timers, cooldowns and rate windows: a step of the wall
+    // clock must neither stall a round nor refill a quota. Days follow `now`.
+    std::function<int64_t()> mono;
     std::mt19937_64 rng;
     bool seeded = false;
     // Sent at every sign-in and never changed while running, so written once.
@@ -68,8 +71,10 @@ class Admin;
 
 class Game {
   public:
+    // `mono` defaults to `clock`, which suits tests with one manual clock.
     Game(Settings settings, Catalog catalog, const std::string& dbPath,
-         std::function<int64_t()> clock, std::optional<uint64_t> seed);
+         std::function<int64_t()> clock, std::optional<uint64_t> seed,
+         std::function<int64_t()> mono = nullptr);
     ~Game();
 
     Hub& GetHub() { return hub_; }
@@ -97,5 +102,6 @@ class Game {
 };
 
 int64_t SystemNowMs();
+int64_t SteadyNowMs();
 
 }  // namespace devserver

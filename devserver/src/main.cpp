@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
                 "receipts prove nothing");
         }
         Catalog catalog = Catalog::Load(opt.dataDir + "/catalog.json");
-        Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed);
+        Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed,
+                  SteadyNowMs);
         if (opt.seed)
             Log("seeded with " + std::to_string(*opt.seed) +
                 ": confirmation codes are predictable (tests only)");

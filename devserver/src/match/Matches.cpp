@@ -10,7 +10,7 @@ Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
     : ctx_(ctx),
       rules_(MatchRules::Load(dataDir + "/matches.json", fast)),
       words_(WordBank::Load(dataDir + "/words", rules_.doc)),
-      timers_(ctx.now),
+      timers_(ctx.mono),
       records_(ctx.store, ctx.rules().maxCoins, ctx.rules().maxPens),
       rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {
     JadidRules jadid;
