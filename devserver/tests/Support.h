@@ -118,7 +118,8 @@ class FakePeer : public Peer {
 struct TestGame {
     explicit TestGame(Settings s = LoopbackSettings(), std::string db = ":memory:")
         : game(
-              std::move(s), ShippedCatalog(), db, [this] { return now; }, 7) {}
+              std::move(s), ShippedCatalog(), db, [this] { return now + wallStep; }, 7,
+              [this] { return now; }) {}
     void Send(Peer& p, const std::string& name, const std::string& payload = "") {
         game.GetHub().Dispatch(p, name + ":" + payload);
     }
@@ -134,7 +135,10 @@ struct TestGame {
         EXPECT_TRUE(a.has_value());
         return a.value_or(Account{});
     }
+    // `now` moves both clocks; `wallStep` moves only the wall clock, as a host's clock
+    // being set back or forward does.
     int64_t now = 1'800'000'000'000;  // a fixed Unix time in ms
+    int64_t wallStep = 0;
     Game game;
 };
 
