@@ -92,7 +92,9 @@ void Social::Chat(Peer& p, std::string_view payload) {
         ctx_.Popup(p, "chatBanned");
         return;
     }
-    if (auto with = ctx_.store.DeviceBannedWith(p.userId)) {
+    // Moderators are exempt: on a shared computer they would fall with the player they banned.
+    auto with = ctx_.IsModerator(p.userId) ? std::nullopt : ctx_.store.DeviceBannedWith(p.userId);
+    if (with) {
         ctx_.LogPeer(p, "Chat refused: a device of this account is banned with user " +
                             std::to_string(*with));
         ctx_.Popup(p, "chatBanned");

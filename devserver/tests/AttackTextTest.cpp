@@ -219,11 +219,13 @@ struct BanEvasion : ::testing::Test {
         ASSERT_NE(p.userId, 0);
     }
     // A new connection signed in with these identifiers; true when its chat is relayed.
-    bool Chats(const std::string& imei, const std::string& os, int64_t* user = nullptr) {
+    bool Chats(const std::string& imei, const std::string& os, int64_t* user = nullptr,
+               bool moderator = false) {
         auto p = std::make_unique<FakePeer>(next++);
         g.game.GetHub().Attach(*p);
         SignIn(*p, imei, os);
         if (user) *user = p->userId;
+        if (moderator) g.game.GetAdmin().Execute("mod " + std::to_string(p->userId));
         g.now += 60000;
         size_t seen = reader.Named("Chat").size();
         g.Send(*p, "Chat", Base64Encode("دوباره سلام"));
@@ -254,6 +256,8 @@ TEST_F(BanEvasion, ANewGuestOnTheBannedDeviceStaysBannedUntilUnban) {
         evaders.push_back(user);
     }
     EXPECT_TRUE(Chats("other-imei", "other-os")) << "another device is not banned";
+    EXPECT_TRUE(Chats("device-imei", "moderator-os", nullptr, true))
+        << "a moderator on the banned computer";
     g.game.GetAdmin().Execute("unban " + std::to_string(bannedId));
     for (const auto& c : cases) EXPECT_TRUE(Chats(c.imei, c.os)) << c.what << " after unban";
 }
