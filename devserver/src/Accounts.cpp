@@ -27,44 +27,6 @@ std::optional<std::string> TextField(const nlohmann::json& j, const char* key) {
     if (!j[key].is_string()) return std::nullopt;
     return j[key].get<std::string>();
 }
-
-bool HasControl(std::string_view s) {
-    for (char c : s)
-        if (uint8_t(c) < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
-// Code points of valid UTF-8 text.
-std::vector<char32_t> CodePoints(std::string_view s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        uint8_t b = uint8_t(s[i]);
-        int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = len == 1 ? b : char32_t(b & (0x7F >> len));
-        for (int k = 1; k < len; ++k) c = (c << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
-        out.push_back(c);
-        i += size_t(len);
-    }
-    return out;
-}
-
-// Characters that change how the text around them is ordered or broken into lines: a name
-// holding one can show other players something it does not say.
-bool Deceives(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) ||                 // C1 controls
-           (c >= 0x202A && c <= 0x202E) ||             // bidi embeddings and overrides
-           (c >= 0x2066 && c <= 0x2069) ||             // bidi isolates
-           c == 0x2028 || c == 0x2029 || c == 0x061C;  // line, paragraph separators; ALM
-}
-
-// Shows nothing by itself. ZWNJ (U+200C) is one of these but Persian names need it between
-// letters, so only a name of nothing but these is refused.
-bool Invisible(char32_t c) {
-    return c == ' ' || c == 0xA0 || c == 0xAD || c == 0x34F || c == 0x115F || c == 0x1160 ||
-           c == 0x180E || (c >= 0x2000 && c <= 0x200F) || c == 0x202F ||
-           (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0x3164 || c == 0xFEFF ||
-           c == 0xFFA0 || (c >= 0xFE00 && c <= 0xFE0F);
-}
 }  // namespace
 
 std::optional<std::string> CleanNickname(std::string_view text, const Rules& rules) {
@@ -72,17 +34,10 @@ std::optional<std::string> CleanNickname(std::string_view text, const Rules& rul
     std::string_view name = TrimAscii(text);
     size_t n = Utf8Length(name);
     if (n < size_t(rules.nickMinChars) || n > size_t(rules.nickMaxChars)) return std::nullopt;
-    if (HasControl(name) || name.find('@') != name.npos || name.find('#') != name.npos)
-        return std::nullopt;
+    if (name.find('@') != name.npos || name.find('#') != name.npos) return std::nullopt;
     // Names are echoed inside other players' messages; the terminator must never appear.
     if (name.find("<eof>") != name.npos) return std::nullopt;
-    auto points = CodePoints(name);
-    bool visible = false;
-    for (char32_t c : points) {
-        if (Deceives(c)) return std::nullopt;
-        visible = visible || !Invisible(c);
-    }
-    if (!visible) return std::nullopt;
+    if (TextMisleads(name, false)) return std::nullopt;
     return std::string(name);
 }
 
@@ -386,6 +341,8 @@ void Accounts::ConfirmSignIn(Peer& p, std::string_view payload) {
         return;
     }
     std::string token = NewToken(*user);
+    // The account's new device: its bans follow it there.
+    ctx_.store.AddDevicesOf(*user, p.userId);
     ctx_.LogPeer(p, "phone sign-in confirmed for account " + std::to_string(*user));
     p.Send("UpdateToken", token);
     p.Send("SignIn", "ConfirmSignIn");

@@ -22,7 +22,7 @@ const char* kHelp =
     "      Message PopupMessage ShowPanel HidePanel ShowConsole ShowReviewPanel WelCome\n"
     "      PinChat DisableChat ShowInterstitialBanner OpenCommentPanel OpenCommentDirectly\n"
     "  mod USERID | unmod USERID             make or unmake a chat moderator\n"
-    "  unban USERID                          let a banned player chat again\n"
+    "  unban USERID                          let a banned player (and their devices) chat again\n"
     "  ads [ZONE fill 0..1 | ZONE fail on|off]  list the ad zones or change one\n"
     "  shutdown                              stop the server\n";
 
@@ -56,8 +56,9 @@ std::string Admin::Execute(std::string_view line) {
         auto user = ParseInt(NextWord(rest));
         if (!user || *user <= 0 || !ctx_.store.Load(*user)) return "error: unknown user\n";
         if (cmd == "unban") {
-            ctx_.store.Update(*user, ctx_.now(), "unban", 0, [](Account& a, Store::Tx&) {
+            ctx_.store.Update(*user, ctx_.now(), "unban", 0, [&](Account& a, Store::Tx&) {
                 a.chatBanned = false;
+                ctx_.store.LiftDeviceBans(a.id);
                 return true;
             });
         } else {

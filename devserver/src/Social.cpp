@@ -70,16 +70,14 @@ void Social::Chat(Peer& p, std::string_view payload) {
         return;
     }
     std::string text(TrimAscii(*bytes));
-    for (char c : text) {
-        // Line breaks and tabs may stay; other control characters are no chat text.
-        if ((uint8_t(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
-            ctx_.LogPeer(p, "Chat with control characters ignored");
-            return;
-        }
-    }
     if (text.empty()) {
         ctx_.LogPeer(p, "empty Chat refused");
         ctx_.Popup(p, "chatEmpty");
+        return;
+    }
+    if (auto why = TextMisleads(text, true)) {
+        ctx_.LogPeer(p, "Chat refused: " + std::string(*why));
+        ctx_.Popup(p, "chatInvalid");
         return;
     }
     if (Utf8Length(text) > size_t(r.chatMaxChars)) {
@@ -91,6 +89,14 @@ void Social::Chat(Peer& p, std::string_view payload) {
     Account a = ctx_.Settled(p.userId);
     if (a.chatBanned) {
         ctx_.LogPeer(p, "Chat from a banned sender refused");
+        ctx_.Popup(p, "chatBanned");
+        return;
+    }
+    // Moderators are exempt: on a shared computer they would fall with the player they banned.
+    auto with = ctx_.IsModerator(p.userId) ? std::nullopt : ctx_.store.DeviceBannedWith(p.userId);
+    if (with) {
+        ctx_.LogPeer(p, "Chat refused: a device of this account is banned with user " +
+                            std::to_string(*with));
         ctx_.Popup(p, "chatBanned");
         return;
     }
@@ -145,10 +151,13 @@ void Social::Moderate(Peer& p, std::string_view payload, bool ban) {
     }
     bool ok = ctx_.store.Update(*target, ctx_.now(), ban ? "ban" : "warn", 0,
                                 [&](Account& a, Store::Tx&) {
-                                    if (ban)
+                                    if (ban) {
                                         a.chatBanned = true;
-                                    else
+                                        // A new guest on the same device is no way back.
+                                        ctx_.store.BanDevices(a.id, ctx_.now());
+                                    } else {
                                         a.warnings++;
+                                    }
                                     return true;
                                 });
     if (!ok) {

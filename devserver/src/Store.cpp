@@ -81,6 +81,15 @@ UPDATE stats SET
   recent5 = COALESCE((SELECT score FROM results r WHERE r.user_id = stats.user_id
     AND r.mode = stats.mode ORDER BY r.id DESC LIMIT 1 OFFSET 4), 0);
 )sql",
+    // Device identifiers banned from chat with an account, and those an account was seen
+    // with beyond the ones it was made with (a phone account signed in on another device).
+    R"sql(
+CREATE TABLE devices(user_id INTEGER NOT NULL, device TEXT NOT NULL,
+  PRIMARY KEY(user_id, device)) WITHOUT ROWID;
+CREATE TABLE device_bans(device TEXT NOT NULL, user_id INTEGER NOT NULL, at INTEGER NOT NULL,
+  PRIMARY KEY(device, user_id)) WITHOUT ROWID;
+CREATE INDEX device_bans_user ON device_bans(user_id);
+)sql",
 };
 
 constexpr const char* kAccountColumns =
@@ -706,6 +715,44 @@ void Store::AddFeedback(int64_t user, const std::string& text, const std::string
 
 void Store::AddReview(int64_t user, int64_t now) {
     db_.Prepare("INSERT INTO reviews(user_id, at) VALUES(?, ?)").Bind(1, user).Bind(2, now).Run();
+}
+
+namespace {
+// Every device identifier of account ?1: those it was made with and those seen since.
+constexpr const char* kDevicesOf =
+    "SELECT imei FROM users WHERE id = ?1 AND imei <> '' "
+    "UNION SELECT os_imei FROM users WHERE id = ?1 AND os_imei <> '' "
+    "UNION SELECT device FROM devices WHERE user_id = ?1";
+}  // namespace
+
+void Store::AddDevicesOf(int64_t user, int64_t from) {
+    db_.Prepare(
+           std::string("INSERT OR IGNORE INTO devices(user_id, device) SELECT ?2, imei FROM (") +
+           kDevicesOf + ")")
+        .Bind(1, from)
+        .Bind(2, user)
+        .Run();
+}
+
+void Store::BanDevices(int64_t user, int64_t now) {
+    db_.Prepare(std::string("INSERT OR IGNORE INTO device_bans(device, user_id, at) SELECT imei, "
+                            "?1, ?2 FROM (") +
+                kDevicesOf + ")")
+        .Bind(1, user)
+        .Bind(2, now)
+        .Run();
+}
+
+void Store::LiftDeviceBans(int64_t user) {
+    db_.Prepare("DELETE FROM device_bans WHERE user_id = ?").Bind(1, user).Run();
+}
+
+std::optional<int64_t> Store::DeviceBannedWith(int64_t user) {
+    auto s = db_.Prepare(std::string("SELECT user_id FROM device_bans WHERE device IN (") +
+                         kDevicesOf + ") ORDER BY at LIMIT 1");
+    s.Bind(1, user);
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
 }
 
 bool Store::IsModerator(int64_t user) {

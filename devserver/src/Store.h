@@ -71,7 +71,7 @@ enum class IapResult { Credited, Repeated, Foreign };
 
 class Store {
   public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr int kModes = 5;
 
     Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard);
@@ -128,6 +128,14 @@ class Store {
                    int64_t now);
     void AddFeedback(int64_t user, const std::string& text, const std::string& from, int64_t now);
     void AddReview(int64_t user, int64_t now);
+    // Device bans: a chat ban of an account also holds for every account seen on one of its
+    // device identifiers, until the ban is lifted.
+    // Records the device identifiers of account `from` as seen with account `user`.
+    void AddDevicesOf(int64_t user, int64_t from);
+    void BanDevices(int64_t user, int64_t now);
+    void LiftDeviceBans(int64_t user);
+    // The account whose ban covers one of `user`'s devices, if any.
+    std::optional<int64_t> DeviceBannedWith(int64_t user);
     bool IsModerator(int64_t user);
     void SetModerator(int64_t user, bool on);
     int64_t LedgerCount(int64_t user, const std::string& kind);

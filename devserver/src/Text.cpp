@@ -4,6 +4,7 @@
 #include <nettle/hmac.h>
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <ctime>
@@ -150,6 +151,156 @@ std::string_view TrimAscii(std::string_view s) {
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return s;
+}
+
+namespace {
+// How a character shows. Anything outside the table is a visible base.
+enum class Shows : uint8_t { Refused, Invisible, Mark, Tag };
+struct CharRange {
+    char32_t lo, hi;
+    Shows shows;
+    const char* why;  // for refused ranges
+};
+// Sorted and disjoint (a test checks). Marks: the combining blocks used for stacking and the
+// scripts' points and harakat; LRM and RLM are kept as invisible (Persian keyboards type them),
+// as are ZWNJ and ZWJ (Persian words and emoji sequences need them).
+constexpr CharRange kChars[] = {
+    {0x0000, 0x001F, Shows::Refused, "a control character"},
+    {0x0020, 0x0020, Shows::Invisible, nullptr},
+    {0x007F, 0x009F, Shows::Refused, "a control character"},
+    {0x00A0, 0x00A0, Shows::Invisible, nullptr},
+    {0x00AD, 0x00AD, Shows::Invisible, nullptr},
+    {0x0300, 0x036F, Shows::Mark, nullptr},
+    {0x0483, 0x0489, Shows::Mark, nullptr},
+    {0x0591, 0x05BD, Shows::Mark, nullptr},
+    {0x05BF, 0x05BF, Shows::Mark, nullptr},
+    {0x05C1, 0x05C2, Shows::Mark, nullptr},
+    {0x05C4, 0x05C5, Shows::Mark, nullptr},
+    {0x05C7, 0x05C7, Shows::Mark, nullptr},
+    {0x0610, 0x061A, Shows::Mark, nullptr},
+    {0x061C, 0x061C, Shows::Refused, "a bidi control"},
+    {0x064B, 0x065F, Shows::Mark, nullptr},
+    {0x0670, 0x0670, Shows::Mark, nullptr},
+    {0x06D6, 0x06DC, Shows::Mark, nullptr},
+    {0x06DF, 0x06E4, Shows::Mark, nullptr},
+    {0x06E7, 0x06E8, Shows::Mark, nullptr},
+    {0x06EA, 0x06ED, Shows::Mark, nullptr},
+    {0x0711, 0x0711, Shows::Mark, nullptr},
+    {0x0730, 0x074A, Shows::Mark, nullptr},
+    {0x07A6, 0x07B0, Shows::Mark, nullptr},
+    {0x07EB, 0x07F3, Shows::Mark, nullptr},
+    {0x0816, 0x082D, Shows::Mark, nullptr},
+    {0x0859, 0x085B, Shows::Mark, nullptr},
+    {0x0898, 0x089F, Shows::Mark, nullptr},
+    {0x08CA, 0x08E1, Shows::Mark, nullptr},
+    {0x08E2, 0x08E2, Shows::Refused, "a format character"},
+    {0x08E3, 0x08FF, Shows::Mark, nullptr},
+    {0x0E31, 0x0E31, Shows::Mark, nullptr},
+    {0x0E34, 0x0E3A, Shows::Mark, nullptr},
+    {0x0E47, 0x0E4E, Shows::Mark, nullptr},
+    {0x115F, 0x1160, Shows::Invisible, nullptr},  // Hangul fillers
+    {0x17B4, 0x17B5, Shows::Mark, nullptr},
+    {0x180B, 0x180D, Shows::Mark, nullptr},
+    {0x180E, 0x180E, Shows::Invisible, nullptr},
+    {0x180F, 0x180F, Shows::Mark, nullptr},
+    {0x1AB0, 0x1AFF, Shows::Mark, nullptr},
+    {0x1DC0, 0x1DFF, Shows::Mark, nullptr},
+    {0x2000, 0x200F, Shows::Invisible, nullptr},  // spaces, ZWSP, ZWNJ, ZWJ, LRM, RLM
+    {0x2028, 0x2029, Shows::Refused, "a line or paragraph separator"},
+    {0x202A, 0x202E, Shows::Refused, "a bidi embedding or override"},
+    {0x202F, 0x202F, Shows::Invisible, nullptr},
+    {0x205F, 0x2064, Shows::Invisible, nullptr},
+    {0x2065, 0x2065, Shows::Refused, "a format character"},
+    {0x2066, 0x2069, Shows::Refused, "a bidi isolate"},
+    {0x206A, 0x206F, Shows::Refused, "a format character"},
+    {0x20D0, 0x20FF, Shows::Mark, nullptr},
+    {0x2800, 0x2800, Shows::Invisible, nullptr},  // Braille blank
+    {0x3000, 0x3000, Shows::Invisible, nullptr},
+    {0x302A, 0x302F, Shows::Mark, nullptr},
+    {0x3099, 0x309A, Shows::Mark, nullptr},
+    {0x3164, 0x3164, Shows::Invisible, nullptr},  // Hangul filler
+    {0xE000, 0xF8FF, Shows::Refused, "a private-use character"},
+    {0xFDD0, 0xFDEF, Shows::Refused, "a noncharacter"},
+    {0xFE00, 0xFE0F, Shows::Mark, nullptr},  // variation selectors
+    {0xFE20, 0xFE2F, Shows::Mark, nullptr},
+    {0xFEFF, 0xFEFF, Shows::Invisible, nullptr},
+    {0xFFA0, 0xFFA0, Shows::Invisible, nullptr},  // halfwidth Hangul filler
+    {0xFFF0, 0xFFFB, Shows::Refused, "a format character"},
+    {0x1BCA0, 0x1BCA3, Shows::Refused, "a format character"},
+    {0x1D173, 0x1D17A, Shows::Refused, "a format character"},
+    {0xE0000, 0xE007F, Shows::Tag, nullptr},
+    {0xE0080, 0xE00FF, Shows::Refused, "a format character"},
+    {0xE0100, 0xE01EF, Shows::Mark, nullptr},  // variation selectors
+    {0xE01F0, 0xE0FFF, Shows::Refused, "a format character"},
+    {0xF0000, 0x10FFFF, Shows::Refused, "a private-use character"},
+};
+
+const CharRange* Lookup(char32_t c) {
+    const auto* end = std::end(kChars);
+    const auto* it = std::upper_bound(std::begin(kChars), end, c,
+                                      [](char32_t v, const CharRange& r) { return v < r.lo; });
+    if (it == std::begin(kChars)) return nullptr;
+    --it;
+    return c <= it->hi ? it : nullptr;
+}
+}  // namespace
+
+bool CharTableIsSorted() {
+    for (size_t i = 0; i < std::size(kChars); ++i) {
+        if (kChars[i].lo > kChars[i].hi) return false;
+        if (i > 0 && kChars[i - 1].hi >= kChars[i].lo) return false;
+    }
+    return true;
+}
+
+std::optional<std::string_view> TextMisleads(std::string_view text, bool chat) {
+    if (!IsValidUtf8(text)) return "not UTF-8";
+    const std::u32string cps = DecodeUtf8(text);
+    bool visible = false, lineVisible = false;
+    int marks = -1;  // marks on the current base; -1 when there is no visible base
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps[i];
+        if (chat && (c == '\n' || c == '\t')) {
+            // A blank line only makes a message tall and empty.
+            if (c == '\n' && !lineVisible) return "a blank line";
+            if (c == '\n') lineVisible = false;
+            marks = -1;
+            continue;
+        }
+        if ((c & 0xFFFE) == 0xFFFE) return "a noncharacter";
+        const CharRange* r = Lookup(c);
+        if (!r) {
+            visible = lineVisible = true;
+            marks = 0;
+            continue;
+        }
+        switch (r->shows) {
+            case Shows::Refused:
+                return r->why;
+            case Shows::Invisible:
+                marks = -1;
+                break;
+            case Shows::Mark:
+                if (marks < 0) return "a combining mark without a base";
+                if (++marks > kMaxMarksPerBase) return "too many combining marks on one character";
+                break;
+            case Shows::Tag: {
+                // Tags belong only to a subdivision flag: the black flag, letters or digits,
+                // then the cancel tag.
+                if (i == 0 || cps[i - 1] != 0x1F3F4) return "tag characters";
+                size_t n = 0;
+                while (i + n < cps.size() && ((cps[i + n] >= 0xE0030 && cps[i + n] <= 0xE0039) ||
+                                              (cps[i + n] >= 0xE0061 && cps[i + n] <= 0xE007A)))
+                    ++n;
+                if (n == 0 || n > 6 || i + n >= cps.size() || cps[i + n] != 0xE007F)
+                    return "tag characters";
+                i += n;  // at the cancel tag
+                break;
+            }
+        }
+    }
+    if (!visible) return "nothing visible";
+    return std::nullopt;
 }
 
 std::string PersianDigitsToAscii(std::string_view s) {

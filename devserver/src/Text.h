@@ -24,6 +24,16 @@ std::string EncodeUtf8(char32_t c);
 // Number of code points of valid UTF-8 text.
 size_t Utf8Length(std::string_view text);
 std::string_view TrimAscii(std::string_view text);
+// The one rule for text other players see (nicknames, chat). nullopt when valid UTF-8
+// `text` shows what it says; otherwise why not, for the log. Refused: C0/C1 controls
+// (chat may hold tabs and line breaks, but no blank line), bidi embeddings, overrides and
+// isolates, ALM, line/paragraph separators, private use, noncharacters, other format
+// controls, tag characters outside a subdivision flag, a combining mark without a visible
+// base or more than kMaxMarksPerBase on one, and text of nothing visible.
+constexpr int kMaxMarksPerBase = 4;
+std::optional<std::string_view> TextMisleads(std::string_view text, bool chat);
+// Whether the rule's character table is in order (checked by the tests).
+bool CharTableIsSorted();
 // Persian digits (U+06F0..U+06F9) become ASCII digits; everything else stays.
 std::string PersianDigitsToAscii(std::string_view text);
 std::string AsciiDigitsToPersian(std::string_view text);

@@ -101,12 +101,14 @@ TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
         for (int i = 1; i <= 7; ++i) s.RecordResult(user, 1, 10 * i, 0, 1000, i);
         s.RecordResult(user, 0, 9, 1, 1000, 8);
     }
-    // Back to the first schema: no index on a player's results by mode, no kept scores.
+    // Back to the first schema: no index on a player's results by mode, no kept scores, no
+    // device tables.
     // `blocked` leaves one kept-score column in place, so the first step of the upgrade
     // succeeds and the second fails.
     auto downgrade = [&](bool blocked) {
         Db db(f.path);
         db.ExecScript("DROP INDEX IF EXISTS results_user_mode; PRAGMA user_version=1;");
+        db.ExecScript("DROP TABLE IF EXISTS devices; DROP TABLE IF EXISTS device_bans;");
         for (const char* c : {"recent1", "recent2", "recent3", "recent4", "recent5"})
             if (!blocked || std::string_view(c) != "recent1")
                 db.ExecScript((std::string("ALTER TABLE stats DROP COLUMN ") + c).c_str());
