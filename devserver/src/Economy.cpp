@@ -195,30 +195,30 @@ void Economy::Video(Peer& p, bool extra) {
     const Item* pack = ctx_.catalog.VideoCoinPack();
     int coins = extra ? r.extraCoinAmount : (pack ? pack->value : 0);
     int limit = extra ? r.extraCoinDailyLimit : r.videoCoinDailyLimit;
-    int64_t now = ctx_.now();
-    int64_t day = now / (24 * 3600 * 1000);
+    int64_t day = ctx_.now() / (24 * 3600 * 1000);
+    int64_t now = ctx_.mono();  // the video's claim window
     bool watched = true;
-    bool ok = ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
-                                extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
-                                    int64_t& d = extra ? a.extraDay : a.videoDay;
-                                    int& count = extra ? a.extraCount : a.videoCount;
-                                    // A new day only forwards: a clock set back into a
-                                    // day already counted keeps that day's count.
-                                    if (day > d) {
-                                        d = day;
-                                        count = 0;
-                                    }
-                                    if (count >= limit) return false;
-                                    // Paid only for a video served to this account and
-                                    // watched to its end, once per video.
-                                    watched = AdInventory::ClaimWatchedVideo(
-                                        ctx_.store.Database(), p.userId, extra ? "extra" : "coin",
-                                        ctx_.mono());
-                                    if (!watched) return false;
-                                    ++count;
-                                    a.coin = std::min(r.maxCoins, a.coin + coins);
-                                    return true;
-                                });
+    bool ok =
+        ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
+                          extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
+                              int64_t& d = extra ? a.extraDay : a.videoDay;
+                              int& count = extra ? a.extraCount : a.videoCount;
+                              // Only a later day starts a new count: a clock set
+                              // back into a counted day pays that day no more.
+                              if (day > d) {
+                                  d = day;
+                                  count = 0;
+                              }
+                              if (count >= limit) return false;
+                              // Paid only for a video served to this account and
+                              // watched to its end, once per video.
+                              watched = AdInventory::ClaimWatchedVideo(
+                                  ctx_.store.Database(), p.userId, extra ? "extra" : "coin", now);
+                              if (!watched) return false;
+                              ++count;
+                              a.coin = std::min(r.maxCoins, a.coin + coins);
+                              return true;
+                          });
     const std::string name = extra ? "VideoExtraCoin" : "VideoCoin";
     if (!ok && !watched) {
         ctx_.LogPeer(p, name + " refused: no video watched to its end");
