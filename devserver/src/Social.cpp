@@ -94,9 +94,8 @@ void Social::Chat(Peer& p, std::string_view payload) {
         ctx_.Popup(p, "chatBanned");
         return;
     }
-    // Token bucket per account: a burst, then one message per refill period, on the
-    // monotonic clock so that a wall clock step refills nothing.
-    int64_t now = ctx_.mono();
+    // Token bucket per account: a burst, then one message per refill period.
+    int64_t now = ctx_.mono();  // monotonic: a wall clock step refills nothing
     auto [it, fresh] = buckets_.try_emplace(p.userId, Bucket{double(r.chatBurst), now});
     Bucket& b = it->second;
     b.tokens = std::min<double>(
