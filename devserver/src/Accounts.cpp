@@ -144,7 +144,7 @@ std::optional<int64_t> Accounts::Authenticate(Peer& p, std::string_view payload)
         return std::nullopt;
     }
     if (auto user = ctx_.store.FindGuest(*imei, *osImei)) return user;
-    if (!ctx_.quotas->AllowGuest(p, ctx_.now())) {
+    if (!ctx_.quotas->AllowGuest(p, ctx_.mono())) {
         ctx_.LogPeer(p, "new guest account refused: too many from " + ForLog(p.address));
         return std::nullopt;
     }
@@ -198,7 +198,7 @@ std::string Accounts::NewToken(int64_t user) {
 }
 
 bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
-    int64_t now = ctx_.now();
+    int64_t now = ctx_.mono();
     constexpr int64_t kHourMs = 3600 * 1000;
     for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
         auto& times = it->second;
@@ -213,7 +213,7 @@ bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
     }
     times.push_back(now);
     code.code = ctx_.RandomCode(kCodeDigits);
-    code.expires = ctx_.now() + ctx_.rules().codeTtlMs;
+    code.expires = now + ctx_.rules().codeTtlMs;
     code.attemptsLeft = ctx_.rules().codeAttempts;
     // No SMS gateway: this one marked line is the only place a code is ever written.
     Log("DEV-SMS (no gateway, development only) " + std::string(purpose) + " code for " +
@@ -267,7 +267,7 @@ bool Accounts::CheckCode(Peer& p, std::optional<Peer::Code>& pending, std::strin
         ctx_.Tell(p, "codeExpired");
         return false;
     }
-    if (ctx_.now() > pending->expires) {
+    if (ctx_.mono() > pending->expires) {
         ctx_.LogPeer(p, "confirmation code expired");
         pending.reset();
         ctx_.Tell(p, "codeExpired");
@@ -392,7 +392,7 @@ void Accounts::SendFeedback(Peer& p, std::string_view payload) {
         return;
     }
     std::string why;
-    if (!ctx_.quotas->AllowSubmission(p, ctx_.now(), why)) {
+    if (!ctx_.quotas->AllowSubmission(p, ctx_.mono(), why)) {
         ctx_.LogPeer(p, "SendFeedback refused: " + why);
         return;
     }

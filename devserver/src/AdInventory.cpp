@@ -36,6 +36,12 @@ CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, user_id INTE
 
 AdInventory::AdInventory(Context& ctx) : ctx_(ctx) {
     CreateTables(ctx_.store.Database());
+    // Video times are the monotonic clock, which a restart starts again from the wall
+    // clock: a video of the last run dated after now would "play" until that time.
+    ctx_.store.Database()
+        .Prepare("DELETE FROM ad_videos WHERE served_at > ?1 OR shown_at > ?1")
+        .Bind(1, ctx_.mono())
+        .Run();
     const nlohmann::json& doc = ctx_.settings.adInventory;
     auto bad = [](const std::string& what) {
         throw std::runtime_error("settings: adInventory: " + what);
@@ -106,7 +112,7 @@ void AdInventory::Request(Peer& p, std::string_view payload) {
     if (zone.fail) return answer("network error");
     if (creatives_.empty() || std::uniform_real_distribution<double>(0, 1)(ctx_.rng) >= zone.fill)
         return answer("no fill");
-    int64_t now = ctx_.now();
+    int64_t now = ctx_.mono();  // watch and claim windows: a wall clock step moves none
     const bool video = zone.kind == "rewarded";
     std::string id = (video ? "V-" : "N-") + HexEncode(RandomBytes(12));
     if (video) {
@@ -165,7 +171,7 @@ void AdInventory::Show(Peer& p, std::string_view payload) {
     };
     if (id.rfind("N-", 0) == 0) return answer("");  // natives: an impression, nothing kept
     Db& db = ctx_.store.Database();
-    int64_t now = ctx_.now();
+    int64_t now = ctx_.mono();
     auto s = db.Prepare("SELECT shown_at, length_ms FROM ad_videos WHERE id = ? AND user_id = ?");
     s.Bind(1, id).Bind(2, p.userId);
     if (!s.Step()) return answer("unknown video");

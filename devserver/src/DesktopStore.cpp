@@ -74,7 +74,7 @@ void DesktopStore::Order(Peer& p, std::string_view payload) {
     std::string product = TextOf(j, "p");
     const Item* pack = ctx_.catalog.FindByProduct(product);
     Db& db = ctx_.store.Database();
-    int64_t now = ctx_.now();
+    int64_t now = ctx_.mono();  // the lapse of an open order is a timer, not a date
     db.Prepare("DELETE FROM desk_orders WHERE user_id = ? AND state = 'created' AND created < ?")
         .Bind(1, p.userId)
         .Bind(2, now - kOpenOrderMs)

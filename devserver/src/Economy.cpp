@@ -149,29 +149,26 @@ void Economy::BuyPen(Peer& p, std::string_view payload) {
     if (ok) ctx_.SendValues(p, p.userId);
 }
 
-void Economy::UseWheel(Peer& p, std::string_view payload) {
-    auto sector = ParseInt(payload);
-    if (!sector || *sector < 0 || *sector > 7) {
-        ctx_.LogPeer(p, "UseWheel with a sector outside 0..7 ignored");
-        return;
-    }
+void Economy::UseWheel(Peer& p, std::string_view) {
+    // The server draws the sector: a number the client sends is not a prize it may name.
     const Rules& r = ctx_.rules();
-    const WheelPrize prize = r.wheel[size_t(*sector)];
     int64_t now = ctx_.now();
     const char* kind = "";
-    bool ok = ctx_.store.Update(p.userId, now, "wheel", int(*sector), [&](Account& a, Store::Tx&) {
+    const int sector = ctx_.RandomBelow(int(r.wheel.size()));
+    bool ok = ctx_.store.Update(p.userId, now, "wheel", sector, [&](Account& a, Store::Tx&) {
         if (now >= a.wheelFreeAt) {
             kind = "free";
             a.wheelFreeAt = now + r.wheelPeriodMs;
             a.wheelVideo = true;
-        } else if (a.wheelVideo &&
-                   AdInventory::ClaimWatchedVideo(ctx_.store.Database(), p.userId, "wheel", now)) {
+        } else if (a.wheelVideo && AdInventory::ClaimWatchedVideo(ctx_.store.Database(), p.userId,
+                                                                  "wheel", ctx_.mono())) {
             // The video spin follows a wheel video this account watched to its end.
             kind = "video";
             a.wheelVideo = false;
         } else {
             return false;
         }
+        const WheelPrize prize = r.wheel[size_t(sector)];
         // Pens beyond the wheel's ceiling are paid out as coins.
         int64_t room = std::max<int64_t>(0, r.wheelMaxPens - a.pen);
         int64_t pens = std::min<int64_t>(prize.pens, room);
@@ -186,8 +183,9 @@ void Economy::UseWheel(Peer& p, std::string_view payload) {
         SendWheelTime(p);
         return;
     }
-    ctx_.LogPeer(p, std::string("wheel ") + kind + " spin, sector " + std::to_string(*sector));
-    p.Send("UseWheel", "Ok");
+    ctx_.LogPeer(p, std::string("wheel ") + kind + " spin, sector " + std::to_string(sector));
+    // The answer names the sector paid; the client's wheel comes to rest on it.
+    p.Send("UseWheel", std::to_string(sector));
     ctx_.SendValues(p, p.userId);
     SendWheelTime(p);
 }
@@ -197,15 +195,17 @@ void Economy::Video(Peer& p, bool extra) {
     const Item* pack = ctx_.catalog.VideoCoinPack();
     int coins = extra ? r.extraCoinAmount : (pack ? pack->value : 0);
     int limit = extra ? r.extraCoinDailyLimit : r.videoCoinDailyLimit;
-    int64_t now = ctx_.now();
-    int64_t day = now / (24 * 3600 * 1000);
+    int64_t day = ctx_.now() / (24 * 3600 * 1000);
+    int64_t now = ctx_.mono();  // the video's claim window
     bool watched = true;
     bool ok =
         ctx_.store.Update(p.userId, ctx_.now(), extra ? "videoextra" : "video",
                           extra ? 0 : (pack ? pack->id : 0), [&](Account& a, Store::Tx&) {
                               int64_t& d = extra ? a.extraDay : a.videoDay;
                               int& count = extra ? a.extraCount : a.videoCount;
-                              if (d != day) {
+                              // Only a later day starts a new count: a clock set
+                              // back into a counted day pays that day no more.
+                              if (day > d) {
                                   d = day;
                                   count = 0;
                               }

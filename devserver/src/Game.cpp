@@ -56,6 +56,19 @@ int Context::RandomCode(int digits) {
     return lo + int(v % uint64_t(hi - lo + 1));
 }
 
+int Context::RandomBelow(int n) {
+    if (n <= 1) return 0;
+    if (seeded) return std::uniform_int_distribution<int>(0, n - 1)(rng);
+    // Rejection keeps it uniform for any n, not only powers of two.
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % uint64_t(n);
+    for (;;) {
+        std::string bytes = RandomBytes(8);
+        uint64_t v = 0;
+        for (char c : bytes) v = (v << 8) | uint8_t(c);
+        if (v < limit) return int(v % uint64_t(n));
+    }
+}
+
 Account Context::Settled(int64_t user) {
     auto a = store.Load(user);
     if (!a) throw std::runtime_error("account " + std::to_string(user) + " not found");
@@ -135,7 +148,11 @@ void Context::SendValues(Peer& p, int64_t user) {
 
 int64_t SteadyNowMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // Counted from the wall clock at start, so that monotonic times kept in the database
+    // (ad videos, open orders) still compare sensibly after a restart or a reboot.
+    static const int64_t wallAtStart = SystemNowMs();
+    static const steady_clock::time_point steadyAtStart = steady_clock::now();
+    return wallAtStart + duration_cast<milliseconds>(steady_clock::now() - steadyAtStart).count();
 }
 
 Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,

@@ -30,8 +30,8 @@ struct Context {
     Store& store;
     Hub& hub;
     std::function<int64_t()> now;  // wall clock: milliseconds since the Unix epoch
-    // Monotonic milliseconds for timers, cooldowns and rate windows: a step of the wall
-    // clock must neither stall a round nor refill a quota. Days follow `now`.
+    // Monotonic milliseconds for timers, cooldowns, rate windows and expiries: a step of
+    // the wall clock must neither stall a round nor refill a quota. Days follow `now`.
     std::function<int64_t()> mono;
     std::mt19937_64 rng;
     bool seeded = false;
@@ -47,6 +47,8 @@ struct Context {
     bool IsModerator(int64_t user);
     // A random number of `digits` decimal digits, from the seed when one was given.
     int RandomCode(int digits);
+    // Uniform in [0, n), from the seed when one was given, else from the system's source.
+    int RandomBelow(int n);
 
     Account Settled(int64_t user);  // throws when the account is gone
     using ModeStatsArray = std::array<ModeStats, Store::kModes>;
@@ -102,6 +104,7 @@ class Game {
 };
 
 int64_t SystemNowMs();
+// Monotonic milliseconds that start at the wall clock's reading when first asked.
 int64_t SteadyNowMs();
 
 }  // namespace devserver

@@ -32,7 +32,7 @@ class Peer {
     struct Code {
         std::string phone, nickname;
         int code = 0;
-        int64_t expires = 0;
+        int64_t expires = 0;  // on the monotonic clock
         int attemptsLeft = 0;
         int64_t userId = 0;
     };

@@ -14,6 +14,7 @@
 namespace devserver {
 
 // Counts events per key over the last `windowMs`; a limit of 0 lets everything through.
+// Every `now` here is the monotonic clock (Context::mono): a wall clock step refills nothing.
 class RateWindow {
   public:
     explicit RateWindow(int64_t windowMs = 60 * 1000) : windowMs_(windowMs) {}

@@ -101,7 +101,7 @@ void Social::Chat(Peer& p, std::string_view payload) {
         return;
     }
     // Token bucket per account: a burst, then one message per refill period.
-    int64_t now = ctx_.now();
+    int64_t now = ctx_.mono();  // monotonic: a wall clock step refills nothing
     auto [it, fresh] = buckets_.try_emplace(p.userId, Bucket{double(r.chatBurst), now});
     Bucket& b = it->second;
     b.tokens = std::min<double>(
@@ -120,7 +120,7 @@ void Social::Chat(Peer& p, std::string_view payload) {
     row.nickname = a.nickname;
     row.text = text;
     row.avatar = ctx_.store.SelectedAvatar(p.userId);
-    row.at = now;
+    row.at = ctx_.now();
     row.moderator = mod;
     int64_t score = 0;
     for (const auto& m : ctx_.store.Stats(p.userId)) score += m.score;
@@ -186,7 +186,7 @@ void Social::Report(Peer& p, std::string_view payload) {
         return;
     }
     std::string why;
-    if (!ctx_.quotas->AllowSubmission(p, ctx_.now(), why)) {
+    if (!ctx_.quotas->AllowSubmission(p, ctx_.mono(), why)) {
         ctx_.LogPeer(p, "ReportUser refused: " + why);
         return;
     }

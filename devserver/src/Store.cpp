@@ -173,10 +173,13 @@ void Store::Migrate() {
 }
 
 void Store::SettlePens(Account& a, int64_t now) const {
-    if (a.pen >= rules_.maxRechargePens || a.penAnchor > now) {
-        a.penAnchor = now;
+    // The anchor never moves back: with a wall clock set back, the time up to the anchor
+    // was already paid in pens and pays nothing again.
+    if (a.pen >= rules_.maxRechargePens) {
+        a.penAnchor = std::max(a.penAnchor, now);
         return;
     }
+    if (now <= a.penAnchor) return;
     int64_t periods = (now - a.penAnchor) / rules_.chargePenMs;
     if (periods <= 0) return;
     int64_t pens = a.pen + periods;

@@ -10,6 +10,7 @@
 #include "DesktopHelpers.h"
 #include "Economy.h"
 #include "Support.h"
+#include "Text.h"
 
 namespace devserver {
 namespace {
@@ -133,9 +134,9 @@ TEST_F(Attack, AnAccountCannotBankMoreThanAFewUnwatchedVideos) {
 }
 
 TEST_F(Attack, TheFreeSpinComesOncePerPeriodAndTheVideoSpinOnlyAfterAWheelVideo) {
+    auto paid = [&] { return ParseInt(p.Last("UseWheel").payload).has_value(); };
     g.Send(p, "UseWheel", "5");
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
-    int64_t after = Coins();
+    EXPECT_TRUE(paid());
     g.Send(p, "UseWheel", "5");
     EXPECT_EQ(p.Last("UseWheel").payload, "NotAvailable") << "no second free spin, no video";
     WatchVideo(g, p, kCoinZone);
@@ -147,11 +148,11 @@ TEST_F(Attack, TheFreeSpinComesOncePerPeriodAndTheVideoSpinOnlyAfterAWheelVideo)
     EXPECT_EQ(p.Last("UseWheel").payload, "NotAvailable") << "the wheel video has not ended";
     g.now += 15'000;
     g.Send(p, "UseWheel", "5");
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
+    EXPECT_TRUE(paid());
     WatchVideo(g, p, kWheelZone);
     g.Send(p, "UseWheel", "5");
     EXPECT_EQ(p.Last("UseWheel").payload, "NotAvailable") << "one video spin per period";
-    EXPECT_EQ(Coins(), after + 100);
+    EXPECT_EQ(g.game.GetStore().LedgerCount(p.userId, "wheel"), 2);
 }
 
 TEST(DesktopStore, ANewOrderReplacesTheOldestOpenOneBeyondTheBound) {

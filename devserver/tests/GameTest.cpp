@@ -68,51 +68,34 @@ TEST(Pens, AFullRowStartsItsPeriodWhenAPenIsSpent) {
     EXPECT_EQ(p.Last("UpdateValues").Json()["pen"], 6);
 }
 
+// The coins the spin just answered paid, by the sector the server named.
+int64_t PrizeOfLastSpin(TestGame& g, const FakePeer& p) {
+    auto sector = ParseInt(p.Last("UseWheel").payload);
+    EXPECT_TRUE(sector && *sector >= 0 && *sector < 8) << p.Last("UseWheel").payload;
+    if (!sector || *sector < 0 || *sector >= 8) return -1;
+    return g.game.GetContext().rules().wheel[size_t(*sector)].coins;
+}
+
 TEST(Wheel, OneFreeSpinAndOneVideoSpinPerPeriod) {
     TestGame g;
     FakePeer p;
     g.Guest(p, "dev");
     int64_t coins = g.Acc(p).coin;
-    g.Send(p, "UseWheel", "5");  // 100 coins
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
-    EXPECT_EQ(g.Acc(p).coin, coins + 100);
+    g.Send(p, "UseWheel", "5");
+    coins += PrizeOfLastSpin(g, p);
+    EXPECT_EQ(g.Acc(p).coin, coins);
     EXPECT_EQ(p.Last("UpdateWheelTime").payload, std::to_string(24 * 3600));
     WatchVideo(g, p, kWheelZone);
-    g.Send(p, "UseWheel", "7");  // the video spin: 10 coins
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
-    EXPECT_EQ(g.Acc(p).coin, coins + 110);
+    g.Send(p, "UseWheel", "7");  // the video spin
+    coins += PrizeOfLastSpin(g, p);
+    EXPECT_EQ(g.Acc(p).coin, coins);
     g.Send(p, "UseWheel", "5");
     EXPECT_EQ(p.Last("UseWheel").payload, "NotAvailable");
-    EXPECT_EQ(g.Acc(p).coin, coins + 110);
+    EXPECT_EQ(g.Acc(p).coin, coins);
     g.now += 24 * kHour;
     g.Send(p, "UseWheel", "0");
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok");
-    EXPECT_EQ(g.Acc(p).coin, coins + 130);
-}
-
-TEST(Wheel, PensAboveTwelveArePaidAsFortyCoinsEach) {
-    struct Case {
-        int pensBefore, sector, pensAfter, extraCoins;
-    } cases[] = {{10, 1, 12, 0}, {11, 1, 12, 40}, {12, 3, 12, 40}, {14, 1, 14, 80}, {3, 6, 4, 0}};
-    for (const auto& c : cases) {
-        TestGame g;
-        FakePeer p;
-        g.Guest(p, "dev");
-        SetBalance(g, p, 0, c.pensBefore);
-        g.Send(p, "UseWheel", std::to_string(c.sector));
-        EXPECT_EQ(g.Acc(p).pen, c.pensAfter) << c.pensBefore << " sector " << c.sector;
-        EXPECT_EQ(g.Acc(p).coin, c.extraCoins) << c.pensBefore << " sector " << c.sector;
-    }
-}
-
-TEST(Wheel, ASectorOutsideTheWheelIsIgnored) {
-    TestGame g;
-    FakePeer p;
-    g.Guest(p, "dev");
-    for (const char* bad : {"8", "-1", "x", "", "1.5"}) g.Send(p, "UseWheel", bad);
-    EXPECT_TRUE(p.Named("UseWheel").empty());
-    g.Send(p, "UseWheel", "0");
-    EXPECT_EQ(p.Last("UseWheel").payload, "Ok") << "the free spin is still there";
+    coins += PrizeOfLastSpin(g, p);
+    EXPECT_EQ(g.Acc(p).coin, coins);
 }
 
 TEST(Videos, DailyLimitsRefuseWithoutCrediting) {

@@ -149,9 +149,13 @@ TEST(Protocol, ShopFlowsChargeRefuseAndSelect) {
     auto v = c.Expect("UpdateValues").Json();
     EXPECT_EQ(v["coin"], 120);
     EXPECT_EQ(v["pen"], 7);
-    c.Send("UseWheel", "3");  // one pen
-    EXPECT_EQ(c.Expect("UseWheel").payload, "Ok");
-    EXPECT_EQ(c.Expect("UpdateValues").Json()["pen"], 8);
+    c.Send("UseWheel", "3");  // the server draws; its answer names the sector paid
+    auto sector = ParseInt(c.Expect("UseWheel").payload);
+    ASSERT_TRUE(sector && *sector >= 0 && *sector < 8);
+    const WheelPrize prize = server.game->GetContext().rules().wheel[size_t(*sector)];
+    auto values = c.Expect("UpdateValues").Json();
+    EXPECT_EQ(values["pen"], 7 + prize.pens);
+    EXPECT_EQ(values["coin"], 120 + prize.coins);
     c.Expect("UpdateWheelTime");
     c.Send("VideoWheel");
     int64_t wheel = ParseInt(c.Expect("UpdateWheelTime").payload).value_or(-1);
@@ -255,7 +259,6 @@ TEST(Protocol, MalformedInputIsRefusedAndTheConnectionGoesOn) {
         {"Purchase", "-5"},
         {"ChangeCurrency", "{}"},
         {"BuyPen", "1e9"},
-        {"UseWheel", "NaN"},
         {"Chat", "%%%"},
         {"Chat", Base64Encode(std::string(2000, 'x'))},
         {"ConfirmSignUp", R"({"C":"12345"})"},

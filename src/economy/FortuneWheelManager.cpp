@@ -13,7 +13,6 @@
 #include "engine/Time.h"
 #include "net/Client.h"
 #include "ui/MessageBox.h"
-#include "ui/Random.h"
 
 namespace Shop {
 using Server::Account;
@@ -41,22 +40,35 @@ void SetVideoSpinAllowed(bool on) {
 }  // namespace
 
 void FortuneWheelManager::Awake() {
-    if (!drawSector) drawSector = [] { return UI::RandomIndex(8); };
+    instance = this;
     RegisterAction("useTurnWheel", [this] { useTurnWheel(); });
     Client::On(
-        "UseWheel", [](const std::string& d) { engine::Log::Info("UseWheel answered: " + d); },
+        "UseWheel",
+        [](const std::string& d) {
+            if (instance)
+                instance->OnUseWheel(d);
+            else
+                engine::Log::Info("UseWheel answered with no wheel page: " + d);
+        },
         true);
     VideoAds::WheelReward = [this] {
         receiveReward = true;
         SetVideoSpinAllowed(false);
         SpriteSeter();
+        _turnWasFree = false;
         TurnWheel();
     };
     VideoAds::WheelClosed = [this] { StartRoutine(VideoClosed()); };
     SpriteSeter();
 }
 
+void FortuneWheelManager::OnDisable() {
+    // Its routines stop with it: a turn still waiting would never end.
+    if (_awaitingSector) GiveTurnBack();
+}
+
 void FortuneWheelManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
     VideoAds::WheelReward = nullptr;
     VideoAds::WheelClosed = nullptr;
 }
@@ -84,6 +96,13 @@ int FortuneWheelManager::SectorOf(float restingAngle) {
     }
 }
 
+float FortuneWheelManager::AngleOf(int sector) {
+    // Sector 0 rests at 0 from 90; each next id is 45 degrees less, within (0, 360].
+    float angle = 90.0f - 45.0f * static_cast<float>(sector);
+    while (angle <= 0) angle += 360;
+    return angle;
+}
+
 float FortuneWheelManager::Lerp(float start, float final, float t) {
     const float u = t / kSpinClock;
     const float eased = u * u * u * (u * (6 * u - 15) + 10);
@@ -105,11 +124,12 @@ void FortuneWheelManager::SetButtons(bool on) {
 }
 
 void FortuneWheelManager::useTurnWheel() {
-    if (_isStarted) return;
+    if (_isStarted || _awaitingSector) return;
     if (FortunePanel && FortunePanel->ActiveInHierarchy() && FortunePanelAnimation)
         FortunePanelAnimation->SetEnabled(false);
     if (Account::UseWheel) {
         SetVideoSpinAllowed(true);
+        _turnWasFree = true;
         TurnWheel();
         Account::UseWheel = false;
         if (auto* t = WheelBtnText::instanse) {
@@ -169,11 +189,63 @@ void FortuneWheelManager::SpriteSeter() {
 }
 
 void FortuneWheelManager::TurnWheel() {
+    // The payload is not read by the server; the sector is its to draw.
+    if (!TrySend("UseWheel", "")) {
+        GiveTurnBack();
+        return;
+    }
+    _awaitingSector = true;
+    SetButtons(false);
+    StartRoutine(VideoWheelLater());
+    StartRoutine(AnswerDeadline());
+}
+
+void FortuneWheelManager::OnUseWheel(const std::string& answer) {
+    if (!_awaitingSector) {
+        engine::Log::Info("UseWheel answered with no turn waiting: " + answer);
+        return;
+    }
+    _awaitingSector = false;
+    int sector = -1;
+    if (answer.size() == 1 && answer[0] >= '0' && answer[0] <= '7') sector = answer[0] - '0';
+    if (sector >= 0) {
+        const auto& user = Data::DataManager::User;
+        _pensAtTurn = user ? user->Pen : -1;
+        SpinTo(sector);
+    } else if (answer == "NotAvailable") {
+        // The server has no spin for this account; its wheel time follows.
+        engine::Log::Info("UseWheel refused by the server");
+        SetButtons(true);
+        SpriteSeter();
+        Tell(kNoSpinLeft);
+    } else {
+        engine::Log::Warning("UseWheel answer is not a sector: " + answer);
+        GiveTurnBack();
+    }
+}
+
+void FortuneWheelManager::GiveTurnBack() {
+    _awaitingSector = false;
+    if (_turnWasFree)
+        Account::UseWheel = true;
+    else
+        SetVideoSpinAllowed(true);
+    SetButtons(true);
+    SpriteSeter();
+}
+
+engine::Routine FortuneWheelManager::AnswerDeadline() {
+    const int turn = ++_turnId;
+    co_await engine::Seconds{kAnswerSeconds};
+    if (!_awaitingSector || turn != _turnId) co_return;
+    engine::Log::Warning("UseWheel: no answer from the server; the turn is given back");
+    GiveTurnBack();
+}
+
+void FortuneWheelManager::SpinTo(int sector) {
     PlaySfx("Blob");
     _currentLerpRotationTime = 0;
-    int k = drawSector ? drawSector() : 0;
-    if (k < 0 || k >= static_cast<int>(_sectorsAngles.size())) k = 0;
-    _finalAngle = -(_sectorsAngles[static_cast<std::size_t>(k)] + 1350);
+    _finalAngle = -(AngleOf(sector) + 1350);
     _isStarted = true;
     SetButtons(false);
 }
@@ -195,20 +267,16 @@ void FortuneWheelManager::FixedUpdate() {
 void FortuneWheelManager::GiveAwardByAngle() {
     const int sector = SectorOf(_startAngle);
     if (sector < 0) return;
+    // The server paid this sector when it named it; only the pen notice is shown here.
     engine::Log::Info("wheel rests on sector " + std::to_string(sector));
     if (sector == 1) RewardPens(2);
     if (sector == 3 || sector == 6) RewardPens(1);
-    SendUseWheel(sector);
 }
 
 void FortuneWheelManager::RewardPens(int awardPens) {
     const auto& user = Data::DataManager::User;
-    if (user && user->Pen + awardPens > kMostPens) Tell(kExtraPens);
-}
-
-void FortuneWheelManager::SendUseWheel(int id) {
-    TrySend("UseWheel", std::to_string(id));
-    StartRoutine(VideoWheelLater());
+    const int pens = _pensAtTurn >= 0 ? _pensAtTurn : (user ? user->Pen : 0);
+    if ((user || _pensAtTurn >= 0) && pens + awardPens > kMostPens) Tell(kExtraPens);
 }
 
 engine::Routine FortuneWheelManager::VideoWheelLater() {

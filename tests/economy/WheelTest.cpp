@@ -1,6 +1,7 @@
-// The fortune wheel in the real menu against a scripted server: which sector each
-// drawn angle rests on and reports, where a second spin starts, the messages, and
-// the countdown to the next free spin that the server's wheel time drives.
+// The fortune wheel in the real menu against a scripted server: a turn asks the server,
+// the wheel comes to rest on the sector the server names (and on nothing else), where a
+// second spin starts, the messages, and the countdown to the next free spin that the
+// server's wheel time drives.
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
@@ -17,51 +18,115 @@ namespace {
 
 struct WheelTest : MenuFixture {
     FortuneWheelManager* wheel = nullptr;
-    int next = 0;
 
     void OpenWheel(const Profile& p = {}) {
         Open(p);
         wheel = engine.Find("Fortune Wheel")->GetComponent<FortuneWheelManager>();
         ASSERT_TRUE(wheel);
-        wheel->drawSector = [this] { return next; };
         engine.Find("Canvas")->GetComponent<Server::LoadSceneManager>()->Wheel_Load();
         Frames(1);
     }
-    // A free spin onto the drawn angle with this index, run to its end.
-    void Spin(int index) {
-        next = index;
+    // A free spin that the server answers with this sector, run to its end.
+    void Spin(int sector) {
         Account::UseWheel = true;
         wheel->useTurnWheel();
+        Reply("UseWheel", std::to_string(sector));
         RunFor(10);
     }
     float Rotation() { return engine.Find("Fortune Wheel/Panel/Circle")->Rect().rotationZ; }
 };
 
-TEST_F(WheelTest, EachDrawnAngleRestsOnItsSectorAndReportsThatSector) {
+TEST_F(WheelTest, TheWheelRestsOnTheSectorTheServerNames) {
     OpenWheel();
     struct Case {
-        int index;  // into 45, 90, ... 360
-        float rest;
         int sector;
-    } cases[] = {{0, -315, 1}, {1, 0, 0},    {2, -45, 7},  {3, -90, 6},
-                 {4, -135, 5}, {5, -180, 4}, {6, -225, 3}, {7, -270, 2}};
+        float rest;
+    } cases[] = {{1, -315}, {0, 0}, {7, -45}, {6, -90}, {5, -135}, {4, -180}, {3, -225}, {2, -270}};
     for (const auto& c : cases) {
         Mark();
-        Spin(c.index);
-        EXPECT_FLOAT_EQ(wheel->_startAngle, c.rest) << c.index;
+        Spin(c.sector);
+        EXPECT_FLOAT_EQ(wheel->_startAngle, c.rest) << c.sector;
         EXPECT_EQ(FortuneWheelManager::SectorOf(wheel->_startAngle), c.sector);
-        EXPECT_EQ(Count("UseWheel:" + std::to_string(c.sector) + "<eof>"), 1) << c.index;
+        EXPECT_FLOAT_EQ(wheel->_finalAngle, -(FortuneWheelManager::AngleOf(c.sector) + 1350));
+        // One request a spin, and it names no sector: that is the server's to draw.
+        EXPECT_EQ(Count("UseWheel:<eof>"), 1) << c.sector;
         EXPECT_EQ(Count("UseWheel:"), 1);
     }
 }
 
-TEST_F(WheelTest, ASecondSpinStartsFromWhereTheFirstCameToRest) {
+TEST_F(WheelTest, TheWheelWaitsForTheServersSector) {
     OpenWheel();
-    Spin(0);                            // rests at -315
-    EXPECT_FLOAT_EQ(Rotation(), 1395);  // -(45 + 1350), drawn clockwise
-    next = 2;
+    const float before = Rotation();
     Account::UseWheel = true;
     wheel->useTurnWheel();
+    RunFor(3);
+    EXPECT_FALSE(wheel->_isStarted);
+    EXPECT_FLOAT_EQ(Rotation(), before);
+    EXPECT_FALSE(wheel->TurnButton->Interactable());
+    EXPECT_FALSE(wheel->closeButton->Interactable());
+    wheel->useTurnWheel();  // a second tap while waiting asks nothing more
+    EXPECT_EQ(Count("UseWheel:"), 1);
+    Reply("UseWheel", "4");
+    EXPECT_TRUE(wheel->_isStarted);
+    RunFor(10);
+    EXPECT_FLOAT_EQ(wheel->_startAngle, -180);
+    EXPECT_TRUE(wheel->TurnButton->Interactable());
+    // An answer with no turn waiting turns nothing.
+    Reply("UseWheel", "2");
+    RunFor(1);
+    EXPECT_FALSE(wheel->_isStarted);
+    EXPECT_FLOAT_EQ(wheel->_startAngle, -180);
+}
+
+TEST_F(WheelTest, ARefusalOrAnAnswerThatIsNoSectorSpinsNothing) {
+    OpenWheel();
+    struct Case {
+        const char* answer;
+        bool freeSpinBack;  // the turn is given back (the server said nothing usable)
+    } cases[] = {
+        {"NotAvailable", false}, {"Ok", true}, {"8", true}, {"", true}, {"-1", true}, {"3 ", true}};
+    for (const auto& c : cases) {
+        Tools::MessageBox::Instance->CloseMessage();
+        RunFor(2);
+        Account::UseWheel = true;
+        wheel->useTurnWheel();
+        Reply("UseWheel", c.answer);
+        RunFor(1);
+        EXPECT_FALSE(wheel->_isStarted) << c.answer;
+        EXPECT_FALSE(wheel->_awaitingSector) << c.answer;
+        EXPECT_FLOAT_EQ(wheel->_startAngle, 0) << c.answer;
+        EXPECT_TRUE(wheel->TurnButton->Interactable()) << c.answer;
+        EXPECT_TRUE(wheel->closeButton->Interactable()) << c.answer;
+        EXPECT_EQ(Account::UseWheel, c.freeSpinBack) << c.answer;
+        if (!c.freeSpinBack) {
+            EXPECT_EQ(Message(), FortuneWheelManager::kNoSpinLeft);
+        }
+    }
+}
+
+TEST_F(WheelTest, NoAnswerGivesTheTurnBack) {
+    OpenWheel();
+    Account::UseWheel = true;
+    wheel->useTurnWheel();
+    EXPECT_FALSE(Account::UseWheel);
+    RunFor(FortuneWheelManager::kAnswerSeconds - 1);
+    EXPECT_TRUE(wheel->_awaitingSector);
+    RunFor(1.5);
+    EXPECT_FALSE(wheel->_awaitingSector);
+    EXPECT_FALSE(wheel->_isStarted);
+    EXPECT_TRUE(Account::UseWheel);
+    EXPECT_TRUE(wheel->TurnButton->Interactable());
+    Reply("UseWheel", "5");  // too late: nothing turns
+    EXPECT_FALSE(wheel->_isStarted);
+}
+
+TEST_F(WheelTest, ASecondSpinStartsFromWhereTheFirstCameToRest) {
+    OpenWheel();
+    Spin(1);                            // rests at -315
+    EXPECT_FLOAT_EQ(Rotation(), 1395);  // -(45 + 1350), drawn clockwise
+    Account::UseWheel = true;
+    wheel->useTurnWheel();
+    Reply("UseWheel", "7");
     Frames(2);  // two 1/60 s frames hold at least one 0.02 s fixed step, whatever came before
     EXPECT_NEAR(Rotation(), 315, 1.5);  // the same place on screen, a whole number of turns less
     EXPECT_FALSE(wheel->TurnButton->Interactable());
@@ -78,14 +143,16 @@ TEST_F(WheelTest, ASecondSpinStartsFromWhereTheFirstCameToRest) {
 TEST_F(WheelTest, EverySpinSendsVideoWheelOneSecondAfterUseWheel) {
     OpenWheel();
     Mark();
-    next = 1;
     Account::UseWheel = true;
     wheel->useTurnWheel();
-    RunFor(9.7);
-    EXPECT_EQ(Count("UseWheel:0<eof>"), 1);
+    EXPECT_EQ(Count("UseWheel:<eof>"), 1);
+    Reply("UseWheel", "0");
+    RunFor(0.9);
     EXPECT_EQ(Count("VideoWheel"), 0);
-    RunFor(1.1);
+    RunFor(0.2);
     EXPECT_EQ(Count("VideoWheel:<eof>") + Count("VideoWheel<eof>"), 1);
+    RunFor(10);
+    EXPECT_EQ(Count("UseWheel:"), 1);
     // The prize is the server's: nothing changed here.
     EXPECT_EQ(Data::DataManager::User->Coin, 300);
     EXPECT_EQ(Data::DataManager::User->Pen, 4);
@@ -96,8 +163,14 @@ TEST_F(WheelTest, ATwoPenPrizeAboveTwelvePensAnnouncesTheCoinsInstead) {
         Profile p;
         p.pen = pens;
         OpenWheel(p);
-        Spin(0);  // sector 1: two pens
-        RunFor(0.5);
+        Account::UseWheel = true;
+        wheel->useTurnWheel();
+        Reply("UseWheel", "1");  // two pens
+        // The server's balance with the prize comes right after its answer.
+        Reply("UpdateValues", "{\"coin\":" + std::to_string(pens == 11 ? 340 : 300) +
+                                  ",\"pen\":12,\"nextPenTime\":\"00:00:00\","
+                                  "\"chargePenTime\":\"00:30:00\"}");
+        RunFor(10.5);
         if (pens == 11)
             EXPECT_EQ(Message(), FortuneWheelManager::kExtraPens);
         else
@@ -111,8 +184,8 @@ TEST_F(WheelTest, AFreeSpinLeavesTheVideoSpinWhichIsNotAvailableYetAndThenNothin
     OpenWheel();
     Shop::VideoAds::Install(nullptr);  // a build without the ads layer
     Account::UseWheel = true;
-    next = 1;
     wheel->useTurnWheel();
+    Reply("UseWheel", "1");
     EXPECT_FALSE(Account::UseWheel);
     EXPECT_TRUE(Data::DataManager::GameSetting()->CanUseVideoForWheel);
     // 23:59:59 from now; the countdown's first step comes at once.
@@ -209,13 +282,17 @@ TEST_F(WheelVideoTest, AWatchedVideoSpinsOnceAndUsesTheVideoRight) {
     EXPECT_EQ(videos.shown, 1);
     EXPECT_FALSE(wheel->_isStarted);  // the spin waits for the reward
     Shop::VideoAds::WheelReward();
-    EXPECT_TRUE(wheel->_isStarted);
     EXPECT_FALSE(VideoSpinLeft());
+    EXPECT_TRUE(wheel->_awaitingSector);
+    EXPECT_EQ(Count("UseWheel:<eof>"), 1);
+    Reply("UseWheel", "6");
+    EXPECT_TRUE(wheel->_isStarted);
     Shop::VideoAds::WheelClosed();
     RunFor(10);
     EXPECT_FALSE(wheel->receiveReward);
     EXPECT_NE(Message(), FortuneWheelManager::kVideoNotWatched);
     EXPECT_EQ(Count("UseWheel:"), 1);
+    EXPECT_FLOAT_EQ(wheel->_startAngle, -90);
 }
 
 TEST_F(WheelVideoTest, AVideoThatArrivesLateIsShownAtTheSecondLook) {
