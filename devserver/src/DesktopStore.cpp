@@ -205,8 +205,7 @@ Json DesktopStore::MarkPaid(const std::string& orderId, const std::string& produ
 }
 
 bool DesktopStore::Available() const {
-    const Settings& s = ctx_.settings;
-    return s.dev || !s.paymentKey.empty() || s.storeConfirmByHand;
+    return ctx_.settings.PaymentsAvailable();
 }
 
 std::string DesktopStore::AdminPaid(std::string_view rest) {

@@ -97,6 +97,8 @@ struct Settings {
     // Shortens every timer for tests; a test server is a development server too.
     void MakeFast();
     const std::string& Text(const std::string& key) const;
+    // Whether anything can pay a store order here at all.
+    bool PaymentsAvailable() const { return dev || !paymentKey.empty() || storeConfirmByHand; }
 };
 
 struct Options {

@@ -196,6 +196,12 @@ TEST(AttackStore, WithoutAPaymentSideTheStoreSaysUnavailableAndTakesNoOrder) {
     EXPECT_TRUE(s.Confirm(s.p, forged, s.Sign(forged, s.p.userId)).contains("e"));
     EXPECT_EQ(s.Report(s.p, forged), "Refused");
     EXPECT_EQ(s.g.game.GetAdmin().Execute("paid " + forged).rfind("error", 0), 0u);
+    // Nor is the store announced as open.
+    s.g.Send(s.p, "MarketStatus", "bazaar");
+    EXPECT_EQ(s.p.Last("MarketStatus").payload, "false");
+    Shop paying(Production(true, false));
+    paying.g.Send(paying.p, "MarketStatus", "bazaar");
+    EXPECT_EQ(paying.p.Last("MarketStatus").payload, "true");
 }
 
 TEST(AttackStore, TheSigningToolMakesTheReceiptTheServerChecks) {

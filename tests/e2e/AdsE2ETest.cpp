@@ -1,7 +1,8 @@
 // The client binary against the reference server's desktop ad inventory and store: a
 // free-coin video watched to its end credits its coins once, one closed early credits
 // nothing, and a coin pack bought in the store dialog is credited once although the
-// server's first verdict is lost on the way (a proxy drops it).
+// server's first verdict is lost on the way (a proxy drops it). A production server without
+// a payment side takes no order: every tap on a coin pack says so.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -184,6 +185,34 @@ TEST_F(AdsE2E, ACoinPackIsCreditedOnceWhenTheServersFirstVerdictIsLost) {
     std::ifstream prefs(data / "prefs.json");
     std::string text((std::istreambuf_iterator<char>(prefs)), {});
     EXPECT_NE(text.find("OSIMEI"), std::string::npos) << "confirmed in the end";
+}
+
+TEST_F(AdsE2E, AServerWithoutPaymentsSaysSoAtEveryTapOnACoinPack) {
+    // Started as the hosting guide says: the host's own store key, no --dev, no payment side.
+    ::setenv("ESMFAMIL_STORE_KEY", "e2e-store-key-of-this-host-0123456789", 1);
+    ::unsetenv("ESMFAMIL_PAYMENT_KEY");
+    Devserver production({"--db", ":memory:", "--seed", "3"});
+    ::unsetenv("ESMFAMIL_STORE_KEY");
+    const std::string slots = "Canvas/Tabs/Panel Shop/Shop Content/Items/Section Coins/Slots/";
+    const std::string message = "text \"Message Box/Box/Card/Message\"";
+    std::string log;
+    auto coins =
+        Play(production.port,
+             {"until Canvas/Tabs 30", "wait 3", kCoins, "call @ShopUI OpenShopCoin", "wait 1.5",
+              "tap \"" + slots + "Coin 1/Buy\"", "until \"Message Box/Box\" 10", message,
+              "tap \"Message Box/Box/Card/Close\"", "gone \"Message Box/Box\" 5",
+              // A second tap at once: the shop's buttons are not stuck on a purchase.
+              "tap \"" + slots + "Coin 2/Buy\"", "until \"Message Box/Box\" 10", message, "wait 1",
+              kCoins, "quit"},
+             &log);
+    ASSERT_EQ(coins.size(), 2u) << log;
+    EXPECT_EQ(coins[1], coins[0]);
+    std::size_t said = 0;
+    std::string line;
+    for (std::istringstream in(log); std::getline(in, line);)
+        said += line == "خرید در این سرور در دسترس نیست.";
+    EXPECT_EQ(said, 2u) << log;
+    EXPECT_EQ(log.find("Store Dialog"), std::string::npos) << "no dialog for an order never made";
 }
 
 }  // namespace
