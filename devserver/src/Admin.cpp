@@ -99,6 +99,7 @@ std::string Admin::Execute(std::string_view line) {
     }
     if (cmd == "ads" && adsCommand) return adsCommand(rest);
     if (cmd == "paid" && paidCommand) return paidCommand(rest);
+    if (cmd == "orders" && ordersCommand) return ordersCommand();
     if (cmd == "shutdown") {
         if (onShutdown) onShutdown();
         return "ok\n";

@@ -20,6 +20,7 @@ class Admin {
     std::function<std::string(std::string_view)> adsCommand;
     // The desktop store's "paid ORDER": the host's word that an order was paid.
     std::function<std::string(std::string_view)> paidCommand;
+    std::function<std::string()> ordersCommand;
 
   private:
     Context& ctx_;

@@ -208,6 +208,23 @@ bool DesktopStore::Available() const {
     return ctx_.settings.PaymentsAvailable();
 }
 
+std::string DesktopStore::AdminOrders() {
+    auto s = ctx_.store.Database().Prepare(
+        "SELECT order_id, user_id, product_id, created FROM desk_orders WHERE state = 'created' "
+        "AND created >= ? ORDER BY created DESC, rowid DESC LIMIT 100");
+    s.Bind(1, ctx_.now() - kOpenOrderMs);
+    std::string out;
+    int n = 0;
+    while (s.Step()) {
+        const Item* pack = ctx_.catalog.FindByProduct(s.Text(2));
+        out += s.Text(0) + " user " + std::to_string(s.Int(1)) + " " + s.Text(2) + " price " +
+               std::to_string(pack ? pack->price : 0) + " made " +
+               std::to_string((ctx_.now() - s.Int(3)) / 60000) + " min ago\n";
+        ++n;
+    }
+    return out + "ok " + std::to_string(n) + " open orders\n";
+}
+
 std::string DesktopStore::AdminPaid(std::string_view rest) {
     std::string order(TrimAscii(rest));
     if (order.empty() || order.find_first_of(" \t") != std::string::npos)

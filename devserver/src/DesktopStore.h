@@ -49,6 +49,8 @@ class DesktopStore {
     bool IsPaid(int64_t user, const std::string& orderId, const std::string& productId);
     // The console's `paid ORDER`: the host's word that an open order was paid.
     std::string AdminPaid(std::string_view rest);
+    // The console's `orders`: open orders, newest first, for the host who confirms by hand.
+    std::string AdminOrders();
     // Whether orders can be paid at all here, and whether the dialog's own word pays them.
     bool Available() const;
     bool SelfConfirms() const { return ctx_.settings.dev; }

@@ -161,6 +161,14 @@ TEST(AttackStore, TheHostsPaidCommandPaysAnOpenOrderOnceAndTellsItsOwner) {
                             "paid " + order + " extra"})
         EXPECT_EQ(admin.Execute(bad).rfind("error", 0), 0u) << bad;
 
+    // The host finds the order among the open ones, with its buyer and price.
+    std::string open = admin.Execute("orders");
+    EXPECT_NE(open.find(order + " user " + std::to_string(s.p.userId) + " coin_pack_5 price " +
+                        std::to_string(kPack5Price)),
+              std::string::npos)
+        << open;
+    EXPECT_EQ(open.find(cancelled), std::string::npos) << open;
+
     int64_t before = s.Coins(s.p);
     size_t told = s.p.Named("DeskStoreConfirm").size();
     EXPECT_EQ(admin.Execute("paid " + order).rfind("ok", 0), 0u);
@@ -170,6 +178,7 @@ TEST(AttackStore, TheHostsPaidCommandPaysAnOpenOrderOnceAndTellsItsOwner) {
     EXPECT_FALSE(note.value("t", "").empty());
     EXPECT_TRUE(s.victim.Named("DeskStoreConfirm").empty());
     EXPECT_EQ(admin.Execute("paid " + order).rfind("error", 0), 0u) << "paid once";
+    EXPECT_EQ(admin.Execute("orders").find(order), std::string::npos);
     EXPECT_EQ(s.Report(s.victim, order), "Refused");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Report(s.p, order), "Ok");
     EXPECT_EQ(s.Coins(s.p), before + kPack5Coins);
