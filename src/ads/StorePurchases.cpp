@@ -26,6 +26,10 @@ bool Sendable(const PurchaseIAP& r) {
     return r.OrderId && !r.OrderId->empty() && r.ProductId && !r.ProductId->empty();
 }
 
+constexpr const char* kAwaitingText =
+    "پرداخت این سفارش هنوز تأیید نشده است؛ "
+    "پس از تأیید، سکه‌ها به حسابت می‌رسند.";
+
 void HideWaitingPanel() {
     if (auto* pm = Tools::PanelManager::Instance) pm->HidePanel("Panel Waiting (Buy)");
 }
@@ -154,10 +158,7 @@ void StorePurchases::Failed(const std::string& error) {
     Log::Info("store purchases: purchase failed: " + error);
     WaitingToBuyCleared.Invoke();
     if (error == platform::kAwaitingPayment)
-        Notify(
-            "پرداخت این سفارش هنوز تأیید نشده است؛ پس از تأیید، سکه‌ها به حسابت "
-            "می‌رسند.",
-            false);
+        Notify(kAwaitingText, false);
     else
         Notify("پرداخت با خطا مواجه شد", true);
     HideWaitingPanel();

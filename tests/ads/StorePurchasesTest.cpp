@@ -193,9 +193,10 @@ TEST_F(Purchases, AnOrderAwaitingItsPaymentSaysSoAndIsReportedWhenItIsPaid) {
     host->Purchase("coin_pack_2");
     billing->onPurchaseFailed(platform::kAwaitingPayment);
     EXPECT_EQ(latchCleared, 1);
-    EXPECT_TRUE(
-        Told("پرداخت این سفارش هنوز تأیید نشده است؛ پس از تأیید، سکه‌ها به حسابت "
-             "می‌رسند."));
+    const std::string awaiting =
+        "پرداخت این سفارش هنوز تأیید نشده است؛ "
+        "پس از تأیید، سکه‌ها به حسابت می‌رسند.";
+    EXPECT_TRUE(Told(awaiting));
     EXPECT_EQ(Sent(), "");
     billing->Succeed("DESK-9", "coin_pack_2");  // the host confirmed the payment
     EXPECT_EQ(Sent(), Report("DESK-9", "coin_pack_2"));
