@@ -36,7 +36,7 @@ class DesktopStore {
   public:
     // The example key shipped in data/settings.json: anyone has it, so a server using it
     // runs only in development mode.
-    static constexpr std::string_view kExampleKey = "devserver-desktop-store";
+    static constexpr std::string_view kExampleKey = kExampleStoreKey;
     // Open (unconfirmed) orders an account holds at once; a new one replaces the oldest.
     static constexpr int kMaxOpenOrders = 10;
 
@@ -53,7 +53,7 @@ class DesktopStore {
     std::string AdminOrders();
     // Whether orders can be paid at all here, and whether the dialog's own word pays them.
     bool Available() const;
-    bool SelfConfirms() const { return ctx_.settings.dev; }
+    bool SelfConfirms() const { return ctx_.settings.Development(); }
     static void CreateTables(Db& db);
 
   private:

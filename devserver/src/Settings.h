@@ -60,6 +60,9 @@ struct Limits {
     int storedSubmissionsPerAccount = 200;
 };
 
+// The desktop store key shipped in data/settings.json: anyone has it.
+inline constexpr std::string_view kExampleStoreKey = "devserver-desktop-store";
+
 struct Settings {
     Rules rules;
     Limits limits;
@@ -97,8 +100,13 @@ struct Settings {
     // Shortens every timer for tests; a test server is a development server too.
     void MakeFast();
     const std::string& Text(const std::string& key) const;
+    // A development server. The shipped example store key counts as one: a real server
+    // refuses to start with it unless it runs in development mode.
+    bool Development() const { return dev || receiptKey == kExampleStoreKey; }
     // Whether anything can pay a store order here at all.
-    bool PaymentsAvailable() const { return dev || !paymentKey.empty() || storeConfirmByHand; }
+    bool PaymentsAvailable() const {
+        return Development() || !paymentKey.empty() || storeConfirmByHand;
+    }
 };
 
 struct Options {

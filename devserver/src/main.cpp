@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             Log("refusing to start: " + problem);
             return 1;
         }
-        if (settings.dev)
+        if (settings.Development())
             Log("development mode: the desktop store's dialog pays its own orders");
         else if (!settings.paymentKey.empty() || settings.storeConfirmByHand)
             Log(std::string("store orders are paid by ") +

@@ -17,7 +17,7 @@ namespace {
 using namespace test;
 
 struct Attack : ::testing::Test {
-    TestGame g{DevSettings()};
+    TestGame g;
     FakePeer p{1}, victim{2};
     void SetUp() override {
         g.Guest(p, "attacker");
@@ -155,7 +155,7 @@ TEST_F(Attack, TheFreeSpinComesOncePerPeriodAndTheVideoSpinOnlyAfterAWheelVideo)
 }
 
 TEST(DesktopStore, ANewOrderReplacesTheOldestOpenOneBeyondTheBound) {
-    TestGame g{DevSettings()};
+    TestGame g;
     FakePeer p;
     g.Guest(p, "buyer");
     std::vector<std::string> orders;
@@ -171,7 +171,7 @@ TEST(DesktopStore, ANewOrderReplacesTheOldestOpenOneBeyondTheBound) {
 }
 
 TEST(DesktopStore, PaidOrdersStayPendingUntilConsumedAndUnknownProductsAreRefused) {
-    TestGame g{DevSettings()};
+    TestGame g;
     FakePeer p;
     g.Guest(p, "buyer");
     g.Send(p, "DeskStoreOrder", R"({"q":4,"p":"no_such_pack"})");

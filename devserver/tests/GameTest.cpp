@@ -197,7 +197,7 @@ TEST(Shop, PenPacksForCoins) {
 }
 
 TEST(StorePurchase, AnOrderIsCreditedOnceAndOnlyWithAValidReceipt) {
-    TestGame g{DevSettings()};
+    TestGame g;
     FakePeer p, other(2);
     g.Guest(p, "dev");
     g.Guest(other, "dev2");
