@@ -22,6 +22,8 @@ if(TARGET devserver)
   install(PROGRAMS $<TARGET_FILE:devserver> DESTINATION bin RENAME esmfamil-server COMPONENT server)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/devserver/data/ DESTINATION share/esmfamil-server/data
           COMPONENT server PATTERN "devserver.db*" EXCLUDE PATTERN ".gitignore" EXCLUDE)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/sign-receipt DESTINATION bin RENAME esmfamil-sign-receipt
+          COMPONENT server)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/esmfamil-server.service DESTINATION lib/systemd/system
           COMPONENT server)
   install(FILES ${PROJECT_SOURCE_DIR}/devserver/README.md DESTINATION share/doc/esmfamil-server
@@ -45,6 +47,8 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME esmfamil-server)
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "Esm Famil game client\n The desktop client of an online Persian word game.")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION
     "Esm Famil game server\n The game server, with a systemd unit that runs it as its own user.")
+# The receipt signer (bin/esmfamil-sign-receipt) is a python3 script.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS python3)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/server/postinst)
 set(CPACK_COMPONENTS_ALL server)
 if(BUILD_CLIENT)

@@ -87,7 +87,9 @@ void Accounts::Register(Hub& hub) {
     hub.On("MarketStatus", A::Anyone, [this](Peer& p, std::string_view store) {
         std::string lower;
         for (char c : store.substr(0, 64)) lower += char(std::tolower(uint8_t(c)));
-        p.Send("MarketStatus", ctx_.settings.markets.count(lower) ? "true" : "false");
+        // A server that cannot take payments does not announce its store as open.
+        bool open = ctx_.settings.markets.count(lower) && ctx_.settings.PaymentsAvailable();
+        p.Send("MarketStatus", open ? "true" : "false");
     });
     hub.On("GetRemoteConfig", A::Anyone, [this](Peer& p, std::string_view) {
         p.Send("RemoteConfig", Dump(ctx_.settings.remoteConfig));

@@ -24,6 +24,8 @@ const char* kHelp =
     "  mod USERID | unmod USERID             make or unmake a chat moderator\n"
     "  unban USERID                          let a banned player (and their devices) chat again\n"
     "  ads [ZONE fill 0..1 | ZONE fail on|off]  list the ad zones or change one\n"
+    "  paid ORDER                            a store order was paid (the player's game reports "
+    "it)\n"
     "  shutdown                              stop the server\n";
 
 std::string_view NextWord(std::string_view& rest) {
@@ -97,6 +99,8 @@ std::string Admin::Execute(std::string_view line) {
         return "ok sent to " + std::to_string(to.size()) + "\n";
     }
     if (cmd == "ads" && adsCommand) return adsCommand(rest);
+    if (cmd == "paid" && paidCommand) return paidCommand(rest);
+    if (cmd == "orders" && ordersCommand) return ordersCommand();
     if (cmd == "shutdown") {
         if (onShutdown) onShutdown();
         return "ok\n";

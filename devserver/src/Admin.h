@@ -18,6 +18,9 @@ class Admin {
     std::function<void()> onShutdown;
     // The desktop ad inventory's "ads" command (its zones' fill and failure switch).
     std::function<std::string(std::string_view)> adsCommand;
+    // The desktop store's "paid ORDER": the host's word that an order was paid.
+    std::function<std::string(std::string_view)> paidCommand;
+    std::function<std::string()> ordersCommand;
 
   private:
     Context& ctx_;

@@ -1,5 +1,6 @@
 #include "DesktopStore.h"
 
+#include "Log.h"
 #include "Text.h"
 
 namespace devserver {
@@ -41,6 +42,35 @@ bool VerifyDesktopReceipt(std::string_view key, int64_t user, std::string_view o
     return ConstantTimeEqual(MakeDesktopOrderId(key, user, nonce, productId), orderId);
 }
 
+std::string PaymentReceiptMessage(std::string_view orderId, std::string_view productId,
+                                  int64_t user, int64_t amount) {
+    return "esmfamil-receipt-v1|" + std::string(orderId) + "|" + std::string(productId) + "|" +
+           std::to_string(user) + "|" + std::to_string(amount);
+}
+
+std::string MakePaymentReceipt(std::string_view key, std::string_view orderId,
+                               std::string_view productId, int64_t user, int64_t amount) {
+    return HmacSha256Hex(key, PaymentReceiptMessage(orderId, productId, user, amount));
+}
+
+bool VerifyPaymentReceipt(std::string_view key, std::string_view receipt, std::string_view orderId,
+                          std::string_view productId, int64_t user, int64_t amount) {
+    if (key.empty() || receipt.size() != 64) return false;
+    std::string lower(receipt);
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    return ConstantTimeEqual(MakePaymentReceipt(key, orderId, productId, user, amount), lower);
+}
+
+std::string PaymentSettingsProblem(const Settings& s) {
+    if (s.paymentKey.empty()) return {};
+    if (s.paymentKey.size() < DesktopStore::kMinPaymentKey)
+        return "paymentReceiptKey is shorter than " + std::to_string(DesktopStore::kMinPaymentKey) +
+               " characters";
+    if (s.paymentKey == s.receiptKey || s.paymentKey == DesktopStore::kExampleKey)
+        return "paymentReceiptKey must differ from desktopStoreReceiptKey";
+    return {};
+}
+
 void DesktopStore::CreateTables(Db& db) {
     db.ExecScript(R"sql(
 CREATE TABLE IF NOT EXISTS desk_orders(order_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
@@ -79,7 +109,10 @@ void DesktopStore::Order(Peer& p, std::string_view payload) {
         .Bind(1, p.userId)
         .Bind(2, now - kOpenOrderMs)
         .Run();
-    if (!pack || product.empty()) {
+    if (!Available()) {
+        reply["e"] = "unavailable";
+        ctx_.LogPeer(p, "desktop store: order refused, no payment side is configured");
+    } else if (!pack || product.empty()) {
         reply["e"] = "unknown product";
         ctx_.LogPeer(p, "desktop store: order for an unknown product refused");
     } else {
@@ -132,16 +165,88 @@ void DesktopStore::Confirm(Peer& p, std::string_view payload) {
             .Run();
         reply["e"] = "cancelled";
         ctx_.LogPeer(p, "desktop store: order cancelled");
+    } else if (SelfConfirms()) {
+        reply = MarkPaid(order, s.Text(0));
+        ctx_.LogPeer(p, "desktop store: order paid in the development dialog");
     } else {
-        reply["p"] = s.Text(0);
-        db.Prepare("UPDATE desk_orders SET state = 'paid', paid_at = ? WHERE order_id = ?")
-            .Bind(1, ctx_.now())
-            .Bind(2, order)
-            .Run();
-        reply["t"] = Token(order);
-        ctx_.LogPeer(p, "desktop store: order paid");
+        // The player's word is not a payment: only the payment side's receipt is. The order
+        // stays open for a receipt or the host's `paid`.
+        std::string product = s.Text(0);
+        const Item* pack = ctx_.catalog.FindByProduct(product);
+        std::string receipt = TextOf(j, "r");
+        if (receipt.empty()) {
+            reply["e"] = "awaiting payment";
+            ctx_.LogPeer(p, "desktop store: order not paid yet, no receipt");
+        } else if (!pack || !VerifyPaymentReceipt(ctx_.settings.paymentKey, receipt, order, product,
+                                                  p.userId, pack->price)) {
+            reply["e"] = "receipt refused";
+            ctx_.LogPeer(p, "desktop store: a receipt that does not verify refused");
+        } else {
+            reply = MarkPaid(order, product);
+            ctx_.LogPeer(p, "desktop store: order paid by a signed receipt");
+        }
     }
     p.Send("DeskStoreConfirm", Dump(reply));
+}
+
+Json DesktopStore::MarkPaid(const std::string& orderId, const std::string& productId) {
+    ctx_.store.Database()
+        .Prepare(
+            "UPDATE desk_orders SET state = 'paid', paid_at = ? WHERE order_id = ? AND state = "
+            "'created'")
+        .Bind(1, ctx_.now())
+        .Bind(2, orderId)
+        .Run();
+    Json reply;
+    reply["o"] = orderId;
+    reply["p"] = productId;
+    reply["t"] = Token(orderId);
+    return reply;
+}
+
+bool DesktopStore::Available() const {
+    return ctx_.settings.PaymentsAvailable();
+}
+
+std::string DesktopStore::AdminOrders() {
+    auto s = ctx_.store.Database().Prepare(
+        "SELECT order_id, user_id, product_id, created FROM desk_orders WHERE state = 'created' "
+        "AND created >= ? ORDER BY created DESC, rowid DESC LIMIT 100");
+    s.Bind(1, ctx_.now() - kOpenOrderMs);
+    std::string out;
+    int n = 0;
+    while (s.Step()) {
+        const Item* pack = ctx_.catalog.FindByProduct(s.Text(2));
+        out += s.Text(0) + " user " + std::to_string(s.Int(1)) + " " + s.Text(2) + " price " +
+               std::to_string(pack ? pack->price : 0) + " made " +
+               std::to_string((ctx_.now() - s.Int(3)) / 60000) + " min ago\n";
+        ++n;
+    }
+    return out + "ok " + std::to_string(n) + " open orders\n";
+}
+
+std::string DesktopStore::AdminPaid(std::string_view rest) {
+    std::string order(TrimAscii(rest));
+    if (order.empty() || order.find_first_of(" \t") != std::string::npos)
+        return "error: paid ORDER\n";
+    Db& db = ctx_.store.Database();
+    auto s = db.Prepare("SELECT user_id, product_id, state FROM desk_orders WHERE order_id = ?");
+    s.Bind(1, order);
+    if (!s.Step()) return "error: no such order\n";
+    int64_t user = s.Int(0);
+    std::string product = s.Text(1), state = s.Text(2);
+    if (state != "created") return "error: the order is " + state + ", not open\n";
+    Json reply = MarkPaid(order, product);
+    // A client waiting on the order learns at once; one that is gone finds it among its
+    // pending purchases at the next start.
+    std::string text = Dump(reply);
+    int told = 0;
+    ctx_.hub.ForUser(user, [&](Peer& p) {
+        p.Send("DeskStoreConfirm", text);
+        ++told;
+    });
+    Log("admin: store order of user " + std::to_string(user) + " for " + product + " marked paid");
+    return "ok paid, " + std::to_string(told) + " connections told\n";
 }
 
 void DesktopStore::Consume(Peer& p, std::string_view payload) {

@@ -16,6 +16,7 @@ class Economy {
     explicit Economy(Context& ctx) : ctx_(ctx), ads_(ctx), desk_(ctx) {}
     void Register(Hub& hub);
     AdInventory& Ads() { return ads_; }
+    DesktopStore& Desk() { return desk_; }
 
   private:
     void Purchase(Peer& p, std::string_view payload);

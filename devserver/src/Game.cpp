@@ -184,6 +184,10 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     economy_->Register(hub_);
     social_->Register(hub_);
     admin_->adsCommand = [this](std::string_view rest) { return economy_->Ads().Admin(rest); };
+    admin_->ordersCommand = [this] { return economy_->Desk().AdminOrders(); };
+    admin_->paidCommand = [this](std::string_view rest) {
+        return economy_->Desk().AdminPaid(rest);
+    };
     social_->PrepareBoards();
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.

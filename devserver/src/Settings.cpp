@@ -112,6 +112,12 @@ Settings Settings::FromJson(const json& doc) {
     s.adsProvider = doc.value("adsProvider", std::string());
     s.receiptKey = doc.value("desktopStoreReceiptKey", std::string());
     if (s.receiptKey.empty()) Bad("desktopStoreReceiptKey must be set");
+    if (doc.contains("paymentReceiptKey") && !doc["paymentReceiptKey"].is_string())
+        Bad("paymentReceiptKey must be text");
+    s.paymentKey = doc.value("paymentReceiptKey", std::string());
+    if (doc.contains("storeConfirmByHand") && !doc["storeConfirmByHand"].is_boolean())
+        Bad("storeConfirmByHand must be true or false");
+    s.storeConfirmByHand = doc.value("storeConfirmByHand", false);
     s.adInventory = doc.value("adInventory", json::object());
     s.leaderboardReward = ordered_json::object();
     const json rewards = doc.value("leaderboardReward", json::object());
@@ -146,6 +152,7 @@ Settings Settings::Load(const std::string& path) {
 
 void Settings::MakeFast() {
     fast = true;
+    dev = true;
     rules.chargePenMs = 10 * 1000;
     rules.wheelPeriodMs = 30 * 1000;
     rules.chatRefillMs = 100;

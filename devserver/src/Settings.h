@@ -60,6 +60,9 @@ struct Limits {
     int storedSubmissionsPerAccount = 200;
 };
 
+// The desktop store key shipped in data/settings.json: anyone has it.
+inline constexpr std::string_view kExampleStoreKey = "devserver-desktop-store";
+
 struct Settings {
     Rules rules;
     Limits limits;
@@ -69,7 +72,14 @@ struct Settings {
     std::set<std::string> markets;  // store names for which "MarketStatus" answers "true"
     std::string adsProvider;        // empty: answer "AdsData" with the client's own word
     std::string receiptKey;         // the desktop store's own key; never sent to anyone
-    nlohmann::json adInventory;     // the desktop ad networks' zones and creatives
+    // Who says a store order was paid on a production server: the host's payment side, by a
+    // receipt signed with `paymentKey` (never logged or sent), or the host on the console
+    // (`paid ORDER`) when `storeConfirmByHand` is on. Neither: purchases are unavailable.
+    std::string paymentKey;
+    bool storeConfirmByHand = false;
+    // A development server (--dev, --fast): the desktop store's dialog pays its own orders.
+    bool dev = false;
+    nlohmann::json adInventory;  // the desktop ad networks' zones and creatives
     nlohmann::ordered_json leaderboardReward;
     std::vector<std::string> nameColors;
     std::string moderatorColor = "#D32F2F";
@@ -87,9 +97,16 @@ struct Settings {
     // Throws std::runtime_error naming what is wrong.
     static Settings FromJson(const nlohmann::json& doc);
     static Settings Load(const std::string& path);
-    // Shortens every timer for tests.
+    // Shortens every timer for tests; a test server is a development server too.
     void MakeFast();
     const std::string& Text(const std::string& key) const;
+    // A development server. The shipped example store key counts as one: a real server
+    // refuses to start with it unless it runs in development mode.
+    bool Development() const { return dev || receiptKey == kExampleStoreKey; }
+    // Whether anything can pay a store order here at all.
+    bool PaymentsAvailable() const {
+        return Development() || !paymentKey.empty() || storeConfirmByHand;
+    }
 };
 
 struct Options {

@@ -80,6 +80,22 @@ int main(int argc, char** argv) {
             Log("development mode: the desktop store uses the shipped example key, so its "
                 "receipts prove nothing");
         }
+        settings.dev = opt.dev || opt.fast;
+        if (const char* key = std::getenv("ESMFAMIL_PAYMENT_KEY"); key && *key)
+            settings.paymentKey = key;
+        if (std::string problem = PaymentSettingsProblem(settings); !problem.empty()) {
+            Log("refusing to start: " + problem);
+            return 1;
+        }
+        if (settings.Development())
+            Log("development mode: the desktop store's dialog pays its own orders");
+        else if (!settings.paymentKey.empty() || settings.storeConfirmByHand)
+            Log(std::string("store orders are paid by ") +
+                (settings.paymentKey.empty() ? "" : "signed receipts and ") +
+                "the console's paid ORDER");
+        else
+            Log("store purchases are unavailable: no paymentReceiptKey and storeConfirmByHand "
+                "is off");
         Catalog catalog = Catalog::Load(opt.dataDir + "/catalog.json");
         Game game(std::move(settings), std::move(catalog), opt.db, SystemNowMs, opt.seed,
                   SteadyNowMs);

@@ -10,6 +10,13 @@ inline const std::string kExtraZone = "0b1e0000-0000-4000-8000-000000000004";
 inline const std::string kWheelZone = "0b1e0000-0000-4000-8000-000000000005";
 inline const std::string kNativeZone = "0b1e0000-0000-4000-8000-000000000001";
 
+// A development server's settings: the desktop store's dialog pays its own orders there.
+inline Settings DevSettings() {
+    Settings s = LoopbackSettings();
+    s.dev = true;
+    return s;
+}
+
 // Asks for a rewarded video of `zone`; the response id, or "" when none was served.
 inline std::string ServeVideo(TestGame& g, FakePeer& p, const std::string& zone) {
     g.Send(p, "DeskAdRequest", R"({"q":1,"z":")" + zone + R"(","k":"rewarded"})");

@@ -12,6 +12,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "net/Client.h"
+#include "platform/Billing.h"
 #include "platform/Services.h"
 #include "ui/PanelManager.h"
 
@@ -24,6 +25,10 @@ namespace {
 bool Sendable(const PurchaseIAP& r) {
     return r.OrderId && !r.OrderId->empty() && r.ProductId && !r.ProductId->empty();
 }
+
+constexpr const char* kAwaitingText =
+    "پرداخت این سفارش هنوز تأیید نشده است؛ "
+    "پس از تأیید، سکه‌ها به حسابت می‌رسند.";
 
 void HideWaitingPanel() {
     if (auto* pm = Tools::PanelManager::Instance) pm->HidePanel("Panel Waiting (Buy)");
@@ -139,12 +144,23 @@ void StorePurchases::Succeeded(const platform::PurchaseRecord& p, bool announce)
 }
 
 void StorePurchases::Failed(const std::string& error) {
+    if (error == platform::kPurchasesUnavailable) {
+        // Said at once for every tap: nothing is pending and nothing is to be picked up.
+        Log::Info("store purchases: purchases are not available on this server");
+        WaitingToBuyCleared.Invoke();
+        Notify("خرید در این سرور در دسترس نیست.", false);
+        HideWaitingPanel();
+        return;
+    }
     const double now = engine::Time::unscaledTime();
     if (now - lastPurchaseTime < kGuardSeconds) return;
     lastPurchaseTime = now;
     Log::Info("store purchases: purchase failed: " + error);
     WaitingToBuyCleared.Invoke();
-    Notify("پرداخت با خطا مواجه شد", true);
+    if (error == platform::kAwaitingPayment)
+        Notify(kAwaitingText, false);
+    else
+        Notify("پرداخت با خطا مواجه شد", true);
     HideWaitingPanel();
     // A payment whose answer was lost is still paid in the store: pick it up.
     Recover();

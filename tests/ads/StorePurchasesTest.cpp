@@ -175,4 +175,31 @@ TEST_F(Purchases, ABillingFailureClearsTheShopsLatchAndSendsNothing) {
     EXPECT_EQ(Queue(), "nu");
 }
 
+TEST_F(Purchases, AServerWithoutPaymentsSaysSoAtEveryTapAndLeavesNothingPending) {
+    Start();
+    for (int tap = 0; tap < 3; ++tap) {  // taps within five seconds of each other
+        host->Purchase("coin_pack_1");
+        billing->onPurchaseFailed(platform::kPurchasesUnavailable);
+        EXPECT_EQ(latchCleared, tap + 1) << "the shop's buttons work again";
+    }
+    EXPECT_TRUE(Told("خرید در این سرور در دسترس نیست."));
+    EXPECT_FALSE(Told("پرداخت با خطا مواجه شد"));
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Queue(), "nu");
+}
+
+TEST_F(Purchases, AnOrderAwaitingItsPaymentSaysSoAndIsReportedWhenItIsPaid) {
+    Start();
+    host->Purchase("coin_pack_2");
+    billing->onPurchaseFailed(platform::kAwaitingPayment);
+    EXPECT_EQ(latchCleared, 1);
+    const std::string awaiting =
+        "پرداخت این سفارش هنوز تأیید نشده است؛ "
+        "پس از تأیید، سکه‌ها به حسابت می‌رسند.";
+    EXPECT_TRUE(Told(awaiting));
+    EXPECT_EQ(Sent(), "");
+    billing->Succeed("DESK-9", "coin_pack_2");  // the host confirmed the payment
+    EXPECT_EQ(Sent(), Report("DESK-9", "coin_pack_2"));
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The client binary against the reference server's desktop ad inventory and store: a
 // free-coin video watched to its end credits its coins once, one closed early credits
 // nothing, and a coin pack bought in the store dialog is credited once although the
-// server's first verdict is lost on the way (a proxy drops it).
+// server's first verdict is lost on the way (a proxy drops it). A production server without
+// a payment side takes no order: every tap on a coin pack says so; one whose host confirms
+// payments by hand credits an order once the console says it was paid, and not before.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -184,6 +186,90 @@ TEST_F(AdsE2E, ACoinPackIsCreditedOnceWhenTheServersFirstVerdictIsLost) {
     std::ifstream prefs(data / "prefs.json");
     std::string text((std::istreambuf_iterator<char>(prefs)), {});
     EXPECT_NE(text.find("OSIMEI"), std::string::npos) << "confirmed in the end";
+}
+
+TEST_F(AdsE2E, AServerWithoutPaymentsSaysSoAtEveryTapOnACoinPack) {
+    // Started as the hosting guide says: the host's own store key, no --dev, no payment side.
+    ::setenv("ESMFAMIL_STORE_KEY", "e2e-store-key-of-this-host-0123456789", 1);
+    ::unsetenv("ESMFAMIL_PAYMENT_KEY");
+    Devserver production({"--db", ":memory:", "--seed", "3"});
+    ::unsetenv("ESMFAMIL_STORE_KEY");
+    const std::string slots = "Canvas/Tabs/Panel Shop/Shop Content/Items/Section Coins/Slots/";
+    const std::string message = "text \"Message Box/Box/Card/Message\"";
+    std::string log;
+    auto coins =
+        Play(production.port,
+             {"until Canvas/Tabs 30", "wait 3", kCoins, "call @ShopUI OpenShopCoin", "wait 1.5",
+              "tap \"" + slots + "Coin 1/Buy\"", "until \"Message Box/Box\" 10", message,
+              "tap \"Message Box/Box/Card/Close\"", "gone \"Message Box/Box\" 5",
+              // A second tap at once: the shop's buttons are not stuck on a purchase.
+              "tap \"" + slots + "Coin 2/Buy\"", "until \"Message Box/Box\" 10", message, "wait 1",
+              kCoins, "quit"},
+             &log);
+    ASSERT_EQ(coins.size(), 2u) << log;
+    EXPECT_EQ(coins[1], coins[0]);
+    std::size_t said = 0;
+    std::string line;
+    for (std::istringstream in(log); std::getline(in, line);)
+        said += line == "خرید در این سرور در دسترس نیست.";
+    EXPECT_EQ(said, 2u) << log;
+    EXPECT_EQ(log.find("Store Dialog"), std::string::npos) << "no dialog for an order never made";
+}
+
+TEST_F(AdsE2E, AnOrderTheHostConfirmsByHandIsCreditedOnceAndTheGamesOwnPayNothing) {
+    const fs::path hand = data / "server-data";
+    fs::copy(e2e::BuildDir() / "devserver" / "data", hand, fs::copy_options::recursive);
+    {
+        std::ifstream in(hand / "settings.json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string off = "\"storeConfirmByHand\": false";
+        ASSERT_NE(text.find(off), std::string::npos);
+        text.replace(text.find(off), off.size(), "\"storeConfirmByHand\": true");
+        std::ofstream(hand / "settings.json", std::ios::trunc) << text;
+    }
+    ::setenv("ESMFAMIL_STORE_KEY", "e2e-store-key-of-this-host-0123456789", 1);
+    ::unsetenv("ESMFAMIL_PAYMENT_KEY");
+    Devserver production({"--db", ":memory:", "--data", hand.string(), "--admin"}, 0,
+                         {.input = true});
+    ::unsetenv("ESMFAMIL_STORE_KEY");
+    Child client(ClientArgv(production.Address(), data, "-", {"--device-id", "by-hand"}),
+                 {.input = true});
+    const std::string slots = "Canvas/Tabs/Panel Shop/Shop Content/Items/Section Coins/Slots/";
+    for (const std::string line :
+         {"until Canvas/Tabs 30", "wait 3", "call @ShopUI OpenShopCoin", "wait 1.5"})
+        ASSERT_EQ(client.Ask(line).find("error"), std::string::npos) << line;
+    const int before = std::stoi(client.Ask(kCoins));
+    ASSERT_EQ(client.Ask("tap \"" + slots + "Coin 1/Buy\""), "");
+    ASSERT_EQ(client.Ask("until \"Desktop Services/Store Dialog\" 10"), "");
+    ASSERT_EQ(client.Ask("tap \"Desktop Services/Store Dialog/Card/Pay\""), "");
+    ASSERT_EQ(client.Ask("until \"Message Box/Box\" 10"), "");
+    EXPECT_NE(client.Ask("text \"Message Box/Box/Card/Message\"").find("هنوز تأیید نشده"),
+              std::string::npos);
+    client.Ask("tap \"Message Box/Box/Card/Close\"");
+    client.Ask("wait 3");
+    EXPECT_EQ(std::stoi(client.Ask(kCoins)), before) << "the game's own pay is no payment";
+
+    ASSERT_TRUE(production.Write("orders"));
+    std::smatch m;
+    ASSERT_TRUE(production.ReadUntil(std::regex("(DESK-[A-Za-z0-9-]+) user"), m, 10))
+        << production.text;
+    const std::string order = m[1].str();
+    const std::size_t mark = production.text.size();
+    ASSERT_TRUE(production.Write("paid " + order));
+    ASSERT_TRUE(production.ReadUntil(std::regex("ok paid, 1 connections told"), m, 10, mark))
+        << production.text;
+    client.Ask("wait 5");  // the report, and the header's count-up
+    EXPECT_EQ(std::stoi(client.Ask(kCoins)), before + 1200) << production.text;
+    ASSERT_TRUE(production.Write("paid " + order));
+    ASSERT_TRUE(
+        production.ReadUntil(std::regex("error: the order is [a-z]+, not open"), m, 10, mark))
+        << production.text;
+    client.Ask("quit");
+    EXPECT_EQ(client.Finish(30), 0);
+    EXPECT_EQ(production.text.find("PurchaseIAP credited"),
+              production.text.rfind("PurchaseIAP credited"))
+        << "credited once";
+    EXPECT_NE(production.text.find("PurchaseIAP credited"), std::string::npos);
 }
 
 }  // namespace

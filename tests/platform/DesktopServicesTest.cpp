@@ -4,6 +4,7 @@
 // store created, and an unanswered payment fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -156,6 +157,42 @@ TEST_F(Desktop, TheStoreDialogPaysOrCancelsTheStoresOrderAndAnUnansweredPaymentF
     link.Reply("DeskStorePending",
                R"({"list":[{"o":"DESK-3","p":"coin_pack_1","t":"tok"},{"x":1}]})");
     EXPECT_EQ(events.back(), "pending 1");
+}
+
+TEST_F(Desktop, AStoreWithoutPaymentsOpensNoDialogAndAnOrderAwaitingPaymentSucceedsWhenPaid) {
+    DesktopBilling billing(link);
+    std::vector<std::string> events;
+    billing.onPurchaseSucceeded = [&](const PurchaseRecord& r) {
+        events.push_back("ok " + r.orderId + " " + r.productId);
+    };
+    billing.onPurchaseFailed = [&](const std::string& e) { events.push_back("failed " + e); };
+    billing.Connect(std::string(216, 'A'), nullptr);
+    for (int tap = 0; tap < 2; ++tap) {
+        billing.Purchase("coin_pack_1");
+        long long q = link.Last("DeskStoreOrder")["q"];
+        link.Reply("DeskStoreOrder", R"({"q":)" + std::to_string(q) + R"(,"e":"unavailable"})");
+        Frames(1);
+        EXPECT_EQ(events.back(), std::string("failed ") + platform::kPurchasesUnavailable);
+        EXPECT_EQ(engine.Find("Desktop Services/Store Dialog"), nullptr);
+    }
+    EXPECT_EQ(events.size(), 2u) << "the second tap was not taken for a purchase in progress";
+
+    billing.Purchase("coin_pack_1");
+    long long q = link.Last("DeskStoreOrder")["q"];
+    link.Reply("DeskStoreOrder",
+               R"({"q":)" + std::to_string(q) +
+                   R"(,"o":"DESK-7","p":"coin_pack_1","price":20000,"coins":500,"title":"کیسه"})");
+    Frames(1);
+    Tap("Desktop Services/Store Dialog/Card/Pay");
+    link.Reply("DeskStoreConfirm", R"({"o":"DESK-7","e":"awaiting payment"})");
+    EXPECT_EQ(events.back(), "failed awaiting payment");
+    // Another order's paid answer is no outcome of this one; this order's, once, is.
+    link.Reply("DeskStoreConfirm", R"({"o":"DESK-8","p":"coin_pack_1","t":"tok"})");
+    EXPECT_EQ(events.back(), "failed awaiting payment");
+    for (int i = 0; i < 2; ++i)
+        link.Reply("DeskStoreConfirm", R"({"o":"DESK-7","p":"coin_pack_1","t":"tok"})");
+    EXPECT_EQ(events.back(), "ok DESK-7 coin_pack_1");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ok DESK-7 coin_pack_1"), 1);
 }
 
 }  // namespace

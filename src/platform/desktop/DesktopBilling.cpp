@@ -63,8 +63,18 @@ void DesktopBilling::Hook() {
     });
     link_.On("DeskStoreConfirm", [this](const std::string& payload) {
         auto j = json::parse(payload, nullptr, false);
-        if (step_ != Step::Paying || TextOf(j, "o") != order_) return;
-        std::string error = TextOf(j, "e");
+        std::string order = TextOf(j, "o"), error = TextOf(j, "e");
+        if (auto it = std::find(awaiting_.begin(), awaiting_.end(), order);
+            it != awaiting_.end() && error.empty() && !order.empty() && order != order_) {
+            awaiting_.erase(it);
+            if (onPurchaseSucceeded) onPurchaseSucceeded({order, TextOf(j, "p"), TextOf(j, "t")});
+            return;
+        }
+        if (step_ != Step::Paying || order != order_) return;
+        if (error == kAwaitingPayment) {
+            awaiting_.push_back(order_);
+            if (awaiting_.size() > kMaxAwaiting) awaiting_.pop_front();
+        }
         if (!error.empty()) return Fail(error);
         PurchaseRecord r{order_, TextOf(j, "p"), TextOf(j, "t")};
         step_ = Step::Idle;

@@ -3,6 +3,7 @@
 // confirmation pays an order that the reference server's store service created for this
 // account, and the paid order is the purchase record. Nothing here can make an order
 // paid by itself: the store service decides.
+#include <deque>
 #include <map>
 #include <string>
 
@@ -37,6 +38,10 @@ class DesktopBilling : public IBilling {
     double since_ = 0;
     long long next_ = 1, orderRequest_ = 0;
     std::string order_;
+    // Orders the store took but whose payment it has not seen yet: their confirmation may
+    // come later, when the host's payment side vouches for them.
+    std::deque<std::string> awaiting_;
+    static constexpr size_t kMaxAwaiting = 10;
     std::vector<std::function<void(std::vector<PurchaseRecord>)>> queries_;
 };
 
