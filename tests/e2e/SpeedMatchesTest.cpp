@@ -122,6 +122,9 @@ struct Game {
         auto j = nlohmann::json::parse(in);
         in.close();
         j["fastTiming"]["roundSeconds"] = 15;
+        // The client's own gate is what the mode-B test crosses: the server's wants five
+        // mode-A wins of today in its records, which a fresh guest has not.
+        j["modeB"]["winsToOpen"] = 0;
         std::ofstream(data / "matches.json") << j.dump(1);
         server = std::make_unique<Devserver>(std::vector<std::string>{
             "--db", ":memory:", "--fast", "--seed", std::to_string(seed), "--data", data.string()});
