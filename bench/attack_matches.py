@@ -11,6 +11,9 @@ timers, a scratch database) on loopback, and runs against each, in the same run:
   modeB, gate opened by the host
           the same against the new server with `modeB.winsToOpen` 0 in its data, so that
           what stands behind the gate shows too (one match at a time, pens, pace, plays a day)
+  puzzle, pace turned off by the host
+          the puzzle script against the new server with `timing.firstAnswerMs` and
+          `timing.answerGapMs` 0 in its data: what the day's cap alone lets through
 
 One line per attack: the coins (and pens) the account gained before (the baseline server)
 and after (the new one), and how long the attack ran.
@@ -208,15 +211,23 @@ def main():
     rules["modeB"]["winsToOpen"] = 0
     with open(os.path.join(opened, "matches.json"), "w") as f:
         json.dump(rules, f, ensure_ascii=False)
+    unpaced = os.path.join(tmp, "unpaced-data")
+    shutil.copytree(a.new_data, unpaced)
+    with open(os.path.join(unpaced, "matches.json")) as f:
+        rules = json.load(f)
+    rules["timing"]["firstAnswerMs"] = rules["timing"]["answerGapMs"] = 0
+    with open(os.path.join(unpaced, "matches.json"), "w") as f:
+        json.dump(rules, f, ensure_ascii=False)
 
     results = {}
     for name, binary, data in (("base", a.base, a.base_data), ("new", a.new, a.new_data),
-                               ("opened", a.new, opened)):
+                               ("opened", a.new, opened), ("unpaced", a.new, unpaced)):
         s = Server(binary, data, tmp, name)
         try:
             if name != "opened":
                 results[(name, "puzzle")] = puzzle(s.port, a.tables)
-            results[(name, "modeB")] = mode_b(s.port, a.connections, a.rounds)
+            if name != "unpaced":
+                results[(name, "modeB")] = mode_b(s.port, a.connections, a.rounds)
         finally:
             s.stop()
     print(f"puzzle, {a.tables} tables at machine speed, one account: "
@@ -225,6 +236,8 @@ def main():
           f"before {results[('base', 'modeB')]} / after {results[('new', 'modeB')]}")
     print(f"modeB, the same with the gate opened by the host: "
           f"before {results[('base', 'modeB')]} / after {results[('opened', 'modeB')]}")
+    print(f"puzzle, the same with the pace rule turned off by the host: "
+          f"before {results[('base', 'puzzle')]} / after {results[('unpaced', 'puzzle')]}")
     shutil.rmtree(tmp, ignore_errors=True)
 
 
