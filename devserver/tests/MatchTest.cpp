@@ -198,7 +198,7 @@ std::vector<std::string> ClassicOrder() {
 // Answers sent at a person's pace on the fast timers: the first a little after the clock
 // started, the next ones a little apart (quicker ones are not scored).
 void PersonsPause(size_t answer) {
-    std::this_thread::sleep_for(answer == 0 ? 150ms : 45ms);
+    std::this_thread::sleep_for(answer == 0 ? 150ms : 80ms);
 }
 
 // Five mode-A wins of today in the records of the guest of `device`, which opens mode B.

@@ -135,7 +135,7 @@ TEST(LeagueEndToEnd, AWholeWordPuzzleTableIsSolvedAndPaidOnce) {
     std::string s = "until " + kJadid + " 30\nwait 3.5\n" + kCoins + "tap " + kJadid + "\n";
     s += "until \"Canvas/Panel Game/Keyboard/Key 0\" 15\nscene\n";
     s += "text \"Canvas/Panel Game/Header/Level\"\n";
-    // At a person's pace (the fast server's: 0.1 s to the first row, 30 ms between rows);
+    // At a person's pace (the fast server's: 0.1 s to the first row, 20 ms between rows);
     // a table solved quicker pays nothing.
     s += "wait 0.3\n";
     int taps = 0, waits = 1;

@@ -168,7 +168,7 @@ struct Game {
         const auto keys = Keyboard(*client);
         const auto lists = WordLists(data);
         int typed = 0;
-        // At a person's pace (the fast server's: 0.1 s to the first word, 30 ms between
+        // At a person's pace (the fast server's: 0.1 s to the first word, 20 ms between
         // words); the server scores no quicker answers.
         Cmd("wait 0.3");
         for (int f = 0; f < 5; ++f) {
