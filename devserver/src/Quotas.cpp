@@ -1,5 +1,6 @@
 #include "Quotas.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace devserver {
@@ -59,6 +60,21 @@ bool Quotas::AllowSubmission(const Peer& p, int64_t now, std::string& why) {
         return false;
     }
     return true;
+}
+
+int64_t Quotas::PuzzleCoinsAllowed(int64_t user, int64_t coins, int64_t now) {
+    const int cap = limits_.puzzleCoinsPerAccountPerDay;
+    if (cap <= 0) return coins;
+    constexpr int64_t kDayMs = 24 * 3600 * 1000;
+    // Everything paid from the day's start on, later rows too: a wall clock set back
+    // does not open the day's coins again.
+    const int64_t day = now - ((now % kDayMs) + kDayMs) % kDayMs;
+    auto s = store_.Database().Prepare(
+        "SELECT COALESCE(SUM(coin_delta), 0) FROM ledger WHERE user_id = ? AND kind = 'jadid' AND "
+        "at >= ?");
+    s.Bind(1, user).Bind(2, day);
+    const int64_t paid = s.Step() ? s.Int(0) : 0;
+    return std::clamp<int64_t>(cap - paid, 0, coins);
 }
 
 }  // namespace devserver

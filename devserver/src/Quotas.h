@@ -37,6 +37,9 @@ class Quotas {
     // One more stored "SendFeedback" or "ReportUser" from a signed-in peer. On refusal
     // `why` says which bound was hit.
     bool AllowSubmission(const Peer& p, int64_t now, std::string& why);
+    // How many of `coins` the word puzzle may still pay `user` on the UTC day of `now`
+    // (wall clock), from the ledger; call it inside the paying transaction.
+    int64_t PuzzleCoinsAllowed(int64_t user, int64_t coins, int64_t now);
 
   private:
     const Limits& limits_;

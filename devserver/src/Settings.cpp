@@ -174,6 +174,8 @@ bool SetLimit(Limits& l, std::string_view name, int64_t value) {
         narrow(l.submissionsPerAddressPerMinute);
     else if (name == "storedSubmissionsPerAccount")
         narrow(l.storedSubmissionsPerAccount);
+    else if (name == "puzzleCoinsPerAccountPerDay")
+        narrow(l.puzzleCoinsPerAccountPerDay);
     else
         return false;
     return true;

@@ -58,6 +58,8 @@ struct Limits {
     int submissionsPerAccountPerMinute = 5;
     int submissionsPerAddressPerMinute = 20;
     int storedSubmissionsPerAccount = 200;
+    // Coins the word puzzle pays one account in a UTC day of the server's clock.
+    int puzzleCoinsPerAccountPerDay = 150;
 };
 
 // The desktop store key shipped in data/settings.json: anyone has it.

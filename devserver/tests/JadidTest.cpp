@@ -60,8 +60,10 @@ struct JadidGame : ::testing::Test {
         g.Send(who, "JoinJadid");
         return who.Last("RoundData").Json();
     }
+    // A row a few seconds after the last one, as a person solves them.
     void Solve(FakePeer& who, const nlohmann::ordered_json& round, int row,
                const std::string& word) {
+        g.now += 3000;
         nlohmann::ordered_json j;
         j["I"] = round["I"];
         j["R"] = row;

@@ -195,6 +195,27 @@ std::vector<std::string> ClassicOrder() {
     return o;
 }
 
+// Answers sent at a person's pace on the fast timers: the first a little after the clock
+// started, the next ones a little apart (quicker ones are not scored).
+void PersonsPause(size_t answer) {
+    std::this_thread::sleep_for(answer == 0 ? 150ms : 80ms);
+}
+
+// Five mode-A wins of today in the records of the guest of `device`, which opens mode B.
+void RecordModeAWins(TestServer& server, const std::string& device) {
+    server.Run([&] {
+        auto& ctx = server.game->GetContext();
+        const int64_t user = ctx.store.FindGuest(device, "os-" + device).value_or(0);
+        auto& records = server.game->GetMatches().Records();
+        for (int i = 0; i < 5; ++i) {
+            const int64_t match = records.NewMatch(2, ctx.now());
+            records.Enter(match, user, 2, 0, 0, ctx.now());
+            records.Close(match, user, 2, match::Outcome::Win, 50, 20, 8000, ctx.now());
+        }
+        return user;
+    });
+}
+
 TEST(Matches, ClassicMatchAgainstBotsRunsFourRoundsAndPaysOut) {
     TestServer server;
     Player p(server, "classic-1");
@@ -272,6 +293,7 @@ TEST(Matches, SpeedMatchSolvedRowsWinAgainstTheBot) {
     p.Await("StartTimer");
     // The field sends one character per cell, NUL for an empty one.
     for (int i = 0; i < 5; ++i) {
+        PersonsPause(size_t(i));
         std::string cells = expected[size_t(i)];
         cells.append(7 - U(cells).size(), '\0');
         Json a;
@@ -289,7 +311,7 @@ TEST(Matches, SpeedMatchSolvedRowsWinAgainstTheBot) {
         EXPECT_EQ(seat["ScoreBoardAnswer"].size(), 5u);
     }
     EXPECT_EQ(board[0]["G"]["Score"], 50);
-    EXPECT_EQ(board[0]["R"], 0) << "all five rows at once beat a bot that needs time";
+    EXPECT_EQ(board[0]["R"], 0) << "all five rows quickly beat a bot that needs time";
     EXPECT_EQ(board[0]["G"]["Rank"], "اول");
     EXPECT_EQ(board[1]["R"], 1);
     EXPECT_EQ(board[0]["ScoreBoardAnswer"][0]["A"], expected[0]);
@@ -317,10 +339,12 @@ TEST(Matches, ModeAPairsEveryCardAndWins) {
     size_t miss = idx[0] == 1 ? 2 : 1;
     p.c.Send("UpdateAnswer",
              R"({"firstSelected":0,"secondSelected":)" + std::to_string(miss) + "}");
-    for (size_t i = 0; i < idx.size(); ++i)
-        if (size_t(idx[i]) > i)
+    for (size_t i = 0, pairs = 0; i < idx.size(); ++i)
+        if (size_t(idx[i]) > i) {
+            PersonsPause(pairs++);
             p.c.Send("UpdateAnswer", R"({"firstSelected":)" + std::to_string(i) +
                                          R"(,"secondSelected":)" + std::to_string(idx[i]) + "}");
+        }
     Json result = p.Await("GameResultData").Json();
     EXPECT_EQ(Keys(result), (std::vector<std::string>{"rank", "score", "coin"}));
     EXPECT_EQ(result["rank"], "اول");
@@ -338,10 +362,12 @@ TEST(Matches, ModeAPairsEveryCardAndWins) {
 TEST(Matches, ModeBFullSheetScores75) {
     TestServer server;
     Player p(server, "b-1");
+    RecordModeAWins(server, "b-1");
     p.c.Send("JoinB");
     Json data = p.Await("GameData").Json();
     p.Await("StartGame");
     for (int i = 0; i < 5; ++i) {
+        PersonsPause(size_t(i));
         Json a;
         a["row"] = i;
         a["answer"] = data["rows"]["row " + std::to_string(i)]["words"][0];
@@ -357,9 +383,11 @@ TEST(Matches, ModeBFullSheetScores75) {
 TEST(Matches, ModeBPartSheetEndsWithTheClock) {
     TestServer server;
     Player p(server, "b-2");
+    RecordModeAWins(server, "b-2");
     p.c.Send("JoinB");
     Json data = p.Await("GameData").Json();
     p.Await("StartGame");
+    PersonsPause(0);
     Json a;
     a["row"] = 1;
     a["answer"] = data["rows"]["row 1"]["words"][0];
@@ -486,6 +514,7 @@ TEST(Matches, ADroppedConnectionInASpeedMatchLeavesABotToFinish) {
     a.reset();                                        // the connection drops mid-match
     b.Await("StartTimer");
     for (int i = 0; i < 5; ++i) {
+        PersonsPause(size_t(i));
         Json ans;
         ans["R"] = i;
         ans["A"] = data["rows"]["row " + std::to_string(i)]["words"][0];
@@ -503,7 +532,7 @@ TEST(Matches, ADroppedConnectionInASpeedMatchLeavesABotToFinish) {
         << "the finished room is gone";
 }
 
-TEST(Matches, OneAccountOnTwoConnectionsGetsTwoRooms) {
+TEST(Matches, OneAccountOnTwoConnectionsPlaysOneMatchAtATime) {
     test::LogCapture log;
     TestServer server;
     Player a(server, "twice"), b(server, "twice");
@@ -511,8 +540,11 @@ TEST(Matches, OneAccountOnTwoConnectionsGetsTwoRooms) {
     a.c.Send("JoinNostaloji");
     b.c.Send("JoinNostaloji");
     a.Await("StartGame");
-    b.Await("StartGame");
-    EXPECT_EQ(log.Count("starts with 1 player(s)"), 2u);
+    EXPECT_EQ(b.c.Expect("Message").payload, server.Run([&] {
+        return server.game->GetContext().settings.Text("matchElsewhere");
+    }));
+    EXPECT_TRUE(b.c.Quiet("NewUserJoin"));
+    EXPECT_EQ(log.Count("starts with 1 player(s)"), 1u);
     EXPECT_EQ(log.Count("match timer failed"), 0u);
 }
 
@@ -864,6 +896,7 @@ TEST(MatchTimersNormal, InEveryModeASeatThatNeverTookPartGetsThePenBackAndDoesNo
     EditedData data([](Json& rules) {
         rules["modeA"]["pens"] = 1;
         rules["modeB"]["pens"] = 1;
+        rules["modeB"]["winsToOpen"] = 0;
     });
     for (const auto& m : modes)
         for (const auto& c : cases) {
@@ -994,6 +1027,8 @@ TEST(ClassicResults, ASheetWithoutPointsEarnsNothingWhateverItsPlace) {
 // The program itself with --fast --seed: the command line reaches the match rules and
 // the match clock runs in the real server loop.
 TEST(MatchesProgram, FastSeededServerPlaysAModeBSheet) {
+    // A fresh guest plays mode B where the host opened it without mode-A wins.
+    EditedData data([](Json& rules) { rules["modeB"]["winsToOpen"] = 0; });
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     pid_t pid = fork();
@@ -1002,7 +1037,7 @@ TEST(MatchesProgram, FastSeededServerPlaysAModeBSheet) {
         close(err[0]);
         close(err[1]);
         execl(DEVSERVER_BIN, DEVSERVER_BIN, "--listen", "127.0.0.1:0", "--fast", "--seed", "5",
-              "--db", ":memory:", "--data", test::DataDir().c_str(), static_cast<char*>(nullptr));
+              "--db", ":memory:", "--data", data.dir.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(err[1]);
@@ -1023,6 +1058,7 @@ TEST(MatchesProgram, FastSeededServerPlaysAModeBSheet) {
         Json data = c.Expect("GameData").Json();
         c.Expect("StartGame");
         for (int i = 0; i < 5; ++i) {
+            PersonsPause(size_t(i));
             Json a;
             a["row"] = i;
             a["answer"] = data["rows"]["row " + std::to_string(i)]["words"][0];

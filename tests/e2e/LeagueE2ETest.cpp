@@ -135,8 +135,15 @@ TEST(LeagueEndToEnd, AWholeWordPuzzleTableIsSolvedAndPaidOnce) {
     std::string s = "until " + kJadid + " 30\nwait 3.5\n" + kCoins + "tap " + kJadid + "\n";
     s += "until \"Canvas/Panel Game/Keyboard/Key 0\" 15\nscene\n";
     s += "text \"Canvas/Panel Game/Header/Level\"\n";
-    int taps = 0;
+    // At a person's pace (the fast server's: 0.1 s to the first row, 20 ms between rows);
+    // a table solved quicker pays nothing.
+    s += "wait 0.3\n";
+    int taps = 0, waits = 1;
     for (const auto& row : j["R"]) {
+        if (taps > 0) {
+            s += "wait 0.05\n";
+            ++waits;
+        }
         for (const auto& letter : points(row["W"][0].get<std::string>())) {
             const auto at = std::find(pool.begin(), pool.end(), letter);
             ASSERT_NE(at, pool.end()) << letter;
@@ -154,11 +161,11 @@ TEST(LeagueEndToEnd, AWholeWordPuzzleTableIsSolvedAndPaidOnce) {
     s += "tap \"Canvas/Panel Game/Header/Leave\"\n";
     s += "until " + kJadid + " 30\nwait 3.5\n" + kCoins + "quit\n";
     const auto a = run.Client(s);
-    ASSERT_EQ(a.size(), 7u + taps + 12);
+    ASSERT_EQ(a.size(), 7u + waits + taps + 12);
     const int before = Digits(a[2]);
     EXPECT_EQ(a[5], "JadidMode 8");
     EXPECT_EQ(a[6], "جدول 1");
-    const std::size_t e = 7 + taps;
+    const std::size_t e = 7 + waits + taps;
     EXPECT_EQ(a[e + 1], "آفرین! جدول رو کامل حل کردی");
     EXPECT_EQ(a[e + 2], "+15");
     EXPECT_EQ(a[e + 6], "جدول 2") << "a paid table is not served again";

@@ -122,6 +122,9 @@ struct Game {
         auto j = nlohmann::json::parse(in);
         in.close();
         j["fastTiming"]["roundSeconds"] = 15;
+        // The client's own gate is what the mode-B test crosses: the server's wants five
+        // mode-A wins of today in its records, which a fresh guest has not.
+        j["modeB"]["winsToOpen"] = 0;
         std::ofstream(data / "matches.json") << j.dump(1);
         server = std::make_unique<Devserver>(std::vector<std::string>{
             "--db", ":memory:", "--fast", "--seed", std::to_string(seed), "--data", data.string()});
@@ -165,7 +168,11 @@ struct Game {
         const auto keys = Keyboard(*client);
         const auto lists = WordLists(data);
         int typed = 0;
+        // At a person's pace (the fast server's: 0.1 s to the first word, 20 ms between
+        // words); the server scores no quicker answers.
+        Cmd("wait 0.3");
         for (int f = 0; f < 5; ++f) {
+            if (f > 0) Cmd("wait 0.05");
             typed += Solve(*client, f, keys, lists);
             if (f == 2) Shot(shot);
         }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Log.h"
+#include "Quotas.h"
 #include "Text.h"
 
 namespace devserver::match {
@@ -118,6 +119,7 @@ void Jadid::Join(Peer& p) {
     Open open;
     open.table = MakeJadidTable(words_, rules_, id);
     open.solved.assign(open.table.rows.size(), false);
+    open.sentAt = ctx_.mono();
     const std::string round = JadidRoundJson(open.table);
     open_[&p] = std::move(open);
     ctx_.LogPeer(p, "jadid table " + std::to_string(id));
@@ -152,21 +154,39 @@ void Jadid::Solve(Peer& p, std::string_view payload) {
         return;
     }
     open.solved[size_t(row)] = true;
+    // "RoundData" holds every accepted word; the client still needs the row confirmed to
+    // finish its table, so a row sooner than a person solves one only costs the coins.
+    const int64_t at = ctx_.mono() - open.sentAt;
+    const bool paced =
+        open.lastRowAt < 0 ? at >= rules_.firstAnswerMs : at - open.lastRowAt >= rules_.answerGapMs;
+    if (paced) {
+        open.lastRowAt = at;
+    } else if (!open.tooFast) {
+        open.tooFast = true;
+        ctx_.LogPeer(p, "jadid table " + std::to_string(id) + " row " + std::to_string(row) +
+                            " solved sooner than a person can; the table pays nothing");
+    }
     Json ok;
     ok["I"] = id;
     ok["R"] = row;
     p.Send("JadidRowSolved", Dump(ok));
     if (std::find(open.solved.begin(), open.solved.end(), false) != open.solved.end()) return;
 
-    int paid = 0;
-    const int coins = rules_.coins;
-    ctx_.store.Update(p.userId, ctx_.now(), "jadid", int(id), [&](Account& a, Store::Tx& tx) {
-        // The ledger row of this table, written with the coins, is what makes it once.
-        if (tx.InLedger("jadid", int(id))) return false;
-        a.coin = std::min<int64_t>(a.coin + coins, ctx_.rules().maxCoins);
-        paid = coins;
-        return true;
-    });
+    int64_t paid = 0;
+    const int64_t now = ctx_.now();
+    // Unpaid, the table stays the player's first unpaid one and comes again.
+    if (!open.tooFast)
+        ctx_.store.Update(p.userId, now, "jadid", int(id), [&](Account& a, Store::Tx& tx) {
+            // The ledger row of this table, written with the coins, is what makes it once.
+            if (tx.InLedger("jadid", int(id))) return false;
+            const int64_t coins = ctx_.quotas
+                                      ? ctx_.quotas->PuzzleCoinsAllowed(p.userId, rules_.coins, now)
+                                      : rules_.coins;
+            if (coins <= 0) return false;  // the day's coins are paid out
+            a.coin = std::min<int64_t>(a.coin + coins, ctx_.rules().maxCoins);
+            paid = coins;
+            return true;
+        });
     ctx_.LogPeer(
         p, "jadid table " + std::to_string(id) + " finished, " + std::to_string(paid) + " coins");
     Json done;

@@ -35,6 +35,9 @@ struct JadidRules {
     int coins = 15;
     int seconds = 180;
     int poolSize = 20;
+    // The quickest a person solves rows (the match timing's figures): a table with a row
+    // sooner than that pays nothing.
+    int64_t firstAnswerMs = 3000, answerGapMs = 1000;
 };
 
 // Table `id` from the word lists; the same id gives the same table.
@@ -53,6 +56,9 @@ class Jadid {
     struct Open {
         JadidTable table;
         std::vector<bool> solved;
+        int64_t sentAt = 0;      // monotonic, when "RoundData" went out
+        int64_t lastRowAt = -1;  // ms after that of the last row solved
+        bool tooFast = false;    // some row came sooner than a person solves one
     };
     void Join(Peer& p);
     void Solve(Peer& p, std::string_view payload);

@@ -97,6 +97,22 @@ int64_t MatchRecords::Entries(int64_t user) {
     return s.Step() ? s.Int(0) : 0;
 }
 
+int64_t MatchRecords::WinsSince(int64_t user, int mode, int64_t since) {
+    auto s = store_.Database().Prepare(
+        "SELECT COUNT(*) FROM match_entries WHERE user_id = ? AND mode = ? AND result = ? AND "
+        "ended >= ?");
+    s.Bind(1, user).Bind(2, mode).Bind(3, int(Outcome::Win)).Bind(4, since);
+    return s.Step() ? s.Int(0) : 0;
+}
+
+int64_t MatchRecords::PlaysSince(int64_t user, int mode, int64_t since) {
+    auto s = store_.Database().Prepare(
+        "SELECT COUNT(*) FROM match_entries WHERE user_id = ? AND mode = ? AND entered >= ? AND "
+        "(result IS NULL OR result != ?)");
+    s.Bind(1, user).Bind(2, mode).Bind(3, since).Bind(4, kRefunded);
+    return s.Step() ? s.Int(0) : 0;
+}
+
 int64_t MatchRecords::RefundOpenEntries(int64_t now, int64_t maxPens) {
     Db& db = store_.Database();
     struct Open {

@@ -29,6 +29,10 @@ class MatchRecords {
     // statistics do not see it. False when the entry is already closed.
     bool Refund(int64_t matchId, int64_t user, int mode, int64_t now);
     int64_t Entries(int64_t user);
+    // Matches of `mode` the user won that ended at `since` or later (wall clock).
+    int64_t WinsSince(int64_t user, int mode, int64_t since);
+    // Entries of `mode` paid at `since` or later, without those given back.
+    int64_t PlaysSince(int64_t user, int mode, int64_t since);
     // Closes every entry still open (a match the last run never finished) as refunded and
     // gives its pens back (up to `maxPens`), each in its own transaction; the count of entries
     // closed.

@@ -107,6 +107,8 @@ void ReadTiming(const json& t, Timing& out) {
     out.roundGraceMs = Int(t, "roundGraceMs", int(out.roundGraceMs), 0, kMax);
     out.scoreboardPauseMs = Int(t, "scoreboardPauseMs", int(out.scoreboardPauseMs), 0, kMax);
     out.completePauseMs = Int(t, "completePauseMs", int(out.completePauseMs), 0, kMax);
+    out.firstAnswerMs = Int(t, "firstAnswerMs", int(out.firstAnswerMs), 0, kMax);
+    out.answerGapMs = Int(t, "answerGapMs", int(out.answerGapMs), 0, kMax);
     if (out.botChooseMaxMs < out.botChooseMinMs)
         throw std::runtime_error("botChooseMaxMs below botChooseMinMs");
 }
@@ -153,7 +155,9 @@ MatchRules MatchRules::FromJson(const json& doc, bool fast) {
     r.bPoints = Int(b, "pointsPerRow", 15, 0, 1000);
     r.bCoinsPerRow = Int(b, "coinsPerRow", 4, 0, 100000);
     r.bFullSheetCoins = Int(b, "fullSheetCoins", 10, 0, 100000);
-    r.bPens = Int(b, "pens", 0, 0, 100);
+    r.bPens = Int(b, "pens", 1, 0, 100);
+    r.bWinsToOpen = Int(b, "winsToOpen", 5, 0, 1000);
+    r.bPlaysPerDay = Int(b, "playsPerDay", 3, 0, 1000);
     const json bots = doc.value("bots", json::object());
     for (const auto& n : bots.value("names", json::array()))
         r.botNames.push_back(n.get<std::string>());

@@ -22,6 +22,10 @@ struct Timing {
             startToFirstRoundMs = 1500, panelToChooserMs = 300, botChooseMinMs = 1500,
             botChooseMaxMs = 4000, letterToDataMs = 3000, dataToTimerMs = 1000, roundGraceMs = 1000,
             scoreboardPauseMs = 12000, completePauseMs = 3000;
+    // The quickest a person answers: the first answer of a round no sooner than
+    // `firstAnswerMs` after its start, the next ones `answerGapMs` apart. An answer sooner
+    // than that (a script reading the accepted words out of the round's data) is not paid.
+    int64_t firstAnswerMs = 3000, answerGapMs = 1000;
 };
 
 struct MatchRules {
@@ -41,7 +45,10 @@ struct MatchRules {
     int aWinCoins = 20, aEqualCoins = 10, aLoseCoins = 5, aPens = 0;
 
     int bRows = 5, bHelps = 3, bRoundSeconds = 90, bPoints = 15, bCoinsPerRow = 4,
-        bFullSheetCoins = 10, bPens = 0;
+        bFullSheetCoins = 10, bPens = 1;
+    // Mode B opens after `bWinsToOpen` mode-A wins on the server's day and allows
+    // `bPlaysPerDay` plays a day.
+    int bWinsToOpen = 5, bPlaysPerDay = 3;
 
     std::vector<std::string> botNames;
     int botAvatarMax = 23;

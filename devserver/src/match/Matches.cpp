@@ -19,6 +19,8 @@ Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
     jadid.coins = std::max(0, j.value("coins", jadid.coins));
     jadid.seconds = std::max(1, j.value("roundSeconds", jadid.seconds));
     jadid.poolSize = std::clamp(j.value("poolSize", jadid.poolSize), 10, 32);
+    jadid.firstAnswerMs = rules_.timing.firstAnswerMs;
+    jadid.answerGapMs = rules_.timing.answerGapMs;
     jadid_ = std::make_unique<Jadid>(ctx_, words_, jadid);
 }
 
@@ -42,7 +44,49 @@ bool Matches::SettingFlag(const char* key) const {
 
 Room* Matches::RoomOf(const Peer& p) const {
     auto it = where_.find(&p);
-    return it == where_.end() ? nullptr : it->second;
+    return it == where_.end() ? nullptr : it->second.room;
+}
+
+void Matches::Seated(Peer& p, Room& room) {
+    where_[&p] = {&room, p.userId};
+    playing_[p.userId] = &p;
+}
+
+void Matches::Unseated(Peer& p) {
+    auto it = where_.find(&p);
+    if (it == where_.end()) return;
+    auto played = playing_.find(it->second.user);
+    if (played != playing_.end() && played->second == &p) playing_.erase(played);
+    where_.erase(it);
+}
+
+namespace {
+constexpr int64_t kDayMs = 24 * 3600 * 1000;
+
+std::string WithNumber(std::string text, int n) {
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    return text;
+}
+}  // namespace
+
+bool Matches::ModeBOpen(Peer& p) {
+    // The server's day in UTC. Counting from its start with no end keeps a wall clock set
+    // back from opening the day's plays again.
+    const int64_t now = ctx_.now();
+    const int64_t day = now - ((now % kDayMs) + kDayMs) % kDayMs;
+    const int64_t wins = records_.WinsSince(p.userId, StatsMode(Mode::A), day);
+    if (wins < rules_.bWinsToOpen) {
+        ctx_.LogPeer(p, "join B refused: " + std::to_string(wins) + " mode-A wins today");
+        p.Send("Message", WithNumber(ctx_.settings.Text("modeBLocked"), rules_.bWinsToOpen));
+        return false;
+    }
+    const int64_t plays = records_.PlaysSince(p.userId, StatsMode(Mode::B), day);
+    if (plays >= rules_.bPlaysPerDay) {
+        ctx_.LogPeer(p, "join B refused: " + std::to_string(plays) + " plays today");
+        p.Send("Message", WithNumber(ctx_.settings.Text("modeBUsedUp"), rules_.bPlaysPerDay));
+        return false;
+    }
+    return true;
 }
 
 void Matches::Register(Hub& hub) {
@@ -89,6 +133,16 @@ void Matches::Join(Peer& p, Mode mode) {
                               : std::string());
         return;
     }
+    // One account plays one match at a time, whatever number of connections it has:
+    // the same connection moves on, another one waits for that match to end.
+    if (auto it = playing_.find(p.userId); it != playing_.end() && it->second != &p) {
+        ctx_.LogPeer(p, std::string("join ") + ModeName(mode) +
+                            " refused: the account is in a match on connection " +
+                            std::to_string(it->second->id));
+        ctx_.Tell(p, "matchElsewhere");
+        return;
+    }
+    if (mode == Mode::B && !ModeBOpen(p)) return;
     // A second join leaves the room the player was in: a bot plays on there.
     if (Room* r = RoomOf(p)) r->Leave(p, "joined another match");
     Room* room = nullptr;

@@ -39,15 +39,21 @@ class Matches {
     bool SettingFlag(const char* key) const;
 
     // Called by rooms.
-    void Seated(Peer& p, Room& room) { where_[&p] = &room; }
-    void Unseated(Peer& p) { where_.erase(&p); }
+    void Seated(Peer& p, Room& room);
+    void Unseated(Peer& p);
     void Started(Room& room);
     void Retire(Room& room);
     size_t RoomCount() const { return rooms_.size(); }
     Room* RoomOf(const Peer& p) const;
 
   private:
+    struct Where {
+        Room* room = nullptr;
+        int64_t user = 0;  // the account when seated
+    };
     void Join(Peer& p, Mode mode);
+    // Whether the player may start a mode-B sheet today; tells the player why not.
+    bool ModeBOpen(Peer& p);
     void InRoom(Peer& p, std::string_view name, std::string_view payload);
 
     Context& ctx_;
@@ -58,7 +64,9 @@ class Matches {
     std::mt19937_64 rng_;
     uint64_t nextRoom_ = 1;
     std::map<uint64_t, std::unique_ptr<Room>> rooms_;
-    std::unordered_map<const Peer*, Room*> where_;
+    std::unordered_map<const Peer*, Where> where_;
+    // The connection each seated account plays from: one match at a time per account.
+    std::unordered_map<int64_t, const Peer*> playing_;
     std::map<Mode, std::vector<Room*>> forming_;
     std::unique_ptr<Jadid> jadid_;
 };

@@ -162,6 +162,12 @@ class ModeARoom : public Room {
             return;
         }
         if (partner_[size_t(a)] != int(b)) return;  // a miss costs nothing but time
+        // "GameData" tells which cards pair: a pair sooner than a person finds it is not
+        // scored.
+        if (!HumanPace(seat, Now() - clockStart_)) {
+            Log(seat, "UpdateAnswer pair sooner than a person finds it; not scored");
+            return;
+        }
         mine[size_t(a)] = mine[size_t(b)] = true;
         int pair = 0;
         for (int c = 0; c < int(n); ++c)

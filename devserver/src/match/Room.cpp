@@ -41,7 +41,20 @@ int Room::Humans() const {
 }
 
 int64_t Room::Now() const {
+    return matches_.Ctx().mono();
+}
+
+int64_t Room::WallNow() const {
     return matches_.Ctx().now();
+}
+
+bool Room::HumanPace(int seat, int64_t atMs) {
+    const Timing& t = Rules().timing;
+    lastPaced_.resize(seats_.size(), -1);
+    int64_t& last = lastPaced_[size_t(seat)];
+    if (last < 0 ? atMs < t.firstAnswerMs : atMs - last < t.answerGapMs) return false;
+    last = atMs;
+    return true;
 }
 
 std::mt19937_64& Room::Rng() {
@@ -71,11 +84,12 @@ void Room::ChargeHint(int seat, int price, int limit, int& used, int statsMode,
     Context& ctx = matches_.Ctx();
     if (used >= limit) {
         Log(seat, "UseHint over the limit of the " + std::string(span) + " refused");
-    } else if (!ctx.store.Update(s.userId, Now(), "hint", statsMode, [&](Account& a, Store::Tx&) {
-                   if (a.coin < price) return false;
-                   a.coin -= price;
-                   return true;
-               })) {
+    } else if (!ctx.store.Update(s.userId, WallNow(), "hint", statsMode,
+                                 [&](Account& a, Store::Tx&) {
+                                     if (a.coin < price) return false;
+                                     a.coin -= price;
+                                     return true;
+                                 })) {
         Log(seat, "UseHint without enough coins refused");
     } else {
         ++used;
@@ -231,7 +245,7 @@ void Room::Ready() {
     SendAll("RoomReady", "");
     Schedule(Rules().timing.readyToStartMs, [this] {
         Context& ctx = matches_.Ctx();
-        int64_t now = Now();
+        int64_t now = WallNow();
         matchId_ = matches_.Records().NewMatch(StatsMode(mode_), now);
         for (size_t i = 0; i < seats_.size(); ++i) {
             Seat& s = seats_[i];
@@ -254,7 +268,7 @@ void Room::Ready() {
             Finish();
             return;
         }
-        startedAt_ = now;
+        startedAt_ = Now();
         Log(-1, "starts with " + std::to_string(Humans()) + " player(s)");
         Begin();
     });
@@ -274,7 +288,7 @@ void Room::Leave(Peer& p, const char* why) {
         // A leaver's match counts as lost, with the points made so far and no coins.
         s.closed = true;
         matches_.Records().Close(matchId_, s.userId, StatsMode(mode_), Outcome::Lose,
-                                 ScoreSoFar(seat), 0, Now() - startedAt_, Now());
+                                 ScoreSoFar(seat), 0, Now() - startedAt_, WallNow());
     }
     if (Humans() == 0) {
         Finish();
@@ -286,7 +300,7 @@ void Room::Leave(Peer& p, const char* why) {
 void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& outcome,
                   const std::vector<int>& coins) {
     Context& ctx = matches_.Ctx();
-    int64_t now = Now();
+    const int64_t now = WallNow(), played = Now() - startedAt_;
     for (size_t i = 0; i < seats_.size(); ++i) {
         Seat& s = seats_[i];
         if (!s.entered || s.closed) continue;
@@ -297,7 +311,7 @@ void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& out
         }
         s.closed = true;
         matches_.Records().Close(matchId_, s.userId, StatsMode(mode_), outcome[i], score[i],
-                                 coins[i], now - startedAt_, now);
+                                 coins[i], played, now);
         if (s.peer) {
             ctx.SendValues(*s.peer, s.userId);
             s.peer->Send("GetUserScores", Dump(ctx.ScoresJson(s.userId)));
@@ -308,7 +322,7 @@ void Room::Settle(const std::vector<int>& score, const std::vector<Outcome>& out
 bool Room::RefundAbsent(Seat& s) {
     if (s.tookPart) return false;
     s.closed = true;
-    return matches_.Records().Refund(matchId_, s.userId, StatsMode(mode_), Now());
+    return matches_.Records().Refund(matchId_, s.userId, StatsMode(mode_), WallNow());
 }
 
 void Room::Finish() {

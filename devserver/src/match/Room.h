@@ -70,7 +70,15 @@ class Room {
     void SendAll(std::string_view name, std::string_view payload);
     MatchTimers::Id Schedule(int64_t ms, std::function<void()> fn);
     void CancelTimer(MatchTimers::Id& id);
+    // Monotonic ms: every elapsed time of a room (round and clock starts, answer times,
+    // bots' plans), so a step of the wall clock changes none of them.
     int64_t Now() const;
+    // Wall-clock ms since the epoch, for what is stored.
+    int64_t WallNow() const;
+    // Whether the person at `seat` answered at a pace a person can keep, `atMs` after the
+    // round's start: not sooner than the first-answer time, nor sooner than the gap after
+    // the seat's last answer that counted. A paced answer becomes that last one.
+    bool HumanPace(int seat, int64_t atMs);
     std::mt19937_64& Rng();
     const MatchRules& Rules() const;
     void Log(int seat, std::string_view what) const;
@@ -97,7 +105,7 @@ class Room {
 
     Matches& matches_;
     std::vector<Seat> seats_;
-    int64_t startedAt_ = 0;
+    int64_t startedAt_ = 0;  // monotonic
 
   private:
     // A wait of the filling, shortened when the mode's room-close time on the client
@@ -120,6 +128,7 @@ class Room {
     bool started_ = false, finished_ = false;
     std::set<MatchTimers::Id> timers_;
     MatchTimers::Id fillTimer_ = 0;
+    std::vector<int64_t> lastPaced_;  // per seat, ms into the round; -1 before the first
 };
 
 std::unique_ptr<Room> MakeClassicRoom(Matches& m, Mode mode, uint64_t id);

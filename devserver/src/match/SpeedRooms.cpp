@@ -132,6 +132,13 @@ class SpeedBase : public Room {
                           std::to_string(row) + " ignored");
             return;
         }
+        // The round's data carries every accepted word: a row sooner than a person can
+        // type it is not scored, and the field may send it again later.
+        if (!seats_[size_t(seat)].Bot() && !HumanPace(seat, Elapsed())) {
+            Log(seat, std::string(event) + " for row " + std::to_string(row) +
+                          " sooner than a person answers; not scored");
+            return;
+        }
         solvedAt_[size_t(seat)][size_t(row)] = Elapsed();
         answer_[size_t(seat)][size_t(row)] = text;
         CheckDone();
