@@ -57,7 +57,7 @@ std::string HelpText() {
   --renderer NAME      how the window draws: gpu, software, or auto (default: software
                        when the machine has no GPU device, else gpu)
   --redraw-every-frame draw every frame even when nothing changed (benchmarks)
-  --version            the client's version
+  --version            print the client's name and version
   --help               this text
 )";
 }
