@@ -376,14 +376,14 @@ TEST(Process, TheHelpExplainsEveryOptionAndShowsOnlyRealOnes) {
 TEST(Process, AnInstalledCopyRunsWithoutTheSourceTree) {
     namespace fs = std::filesystem;
     TempDir dir;
-    fs::create_directories(dir.path / "usr/bin");
+    fs::create_directories(dir.path / "usr/games");
     fs::create_directories(dir.path / "usr/share/esmfamil-server");
-    fs::copy_file(DEVSERVER_BIN, dir.path / "usr/bin/esmfamil-server");
+    fs::copy_file(DEVSERVER_BIN, dir.path / "usr/games/esmfamil-server");
     fs::copy(test::DataDir(), dir.path / "usr/share/esmfamil-server/data",
              fs::copy_options::recursive);
     fs::remove(dir.path / "usr/share/esmfamil-server/data/devserver.db");
     const std::string log = dir.File("server.log");
-    std::vector<std::string> args = {(dir.path / "usr/bin/esmfamil-server").string(),
+    std::vector<std::string> args = {(dir.path / "usr/games/esmfamil-server").string(),
                                      "--listen",
                                      "127.0.0.1:0",
                                      "--fast",
