@@ -40,7 +40,7 @@ std::string DefaultConfigFile() {
 }
 
 std::string HelpText() {
-    return R"(usage: client [options]
+    return R"(usage: esmfamil [OPTION]...  (build tree: build/client)
   --server HOST:PORT   game server (default 127.0.0.1:3000)
   --data-dir DIR       where preferences live (default $XDG_DATA_HOME/esmfamil); the log
                        goes there too when given, else to $XDG_STATE_HOME/esmfamil
