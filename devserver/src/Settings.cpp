@@ -187,11 +187,38 @@ const std::string& Settings::Text(const std::string& key) const {
     return it == texts.end() ? empty : it->second;
 }
 
-const char* kUsage =
-    "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--log FILE] [--seed "
-    "N]\n"
-    "                 [--fast] [--dev] [--admin] [--admin-port PORT] [--limit NAME=N]... "
-    "[--version]\n";
+const char* kUsage = "usage: esmfamil-server [OPTION]... (--help explains each option)\n";
+
+const char* kOptionsHelp = R"(usage: esmfamil-server [OPTION]...
+The game server of Esm Famil (build tree: devserver/devserver).
+  --listen HOST:PORT   game port (default 127.0.0.1:3000; 0.0.0.0 listens on every
+                       network; port 0 picks a free one, the log says which)
+  --db FILE            SQLite database (default
+                       $XDG_STATE_HOME/esmfamil-server/devserver.db, i.e.
+                       ~/.local/state/...); :memory: keeps nothing (tests)
+  --data DIR           settings and catalogue (default share/esmfamil-server/data
+                       beside an installed program, else the source tree's
+                       devserver/data)
+  --log FILE           append the log lines to FILE (default standard error)
+  --admin              read admin commands from standard input, replies on
+                       standard output
+  --admin-port PORT    admin console on 127.0.0.1:PORT (loopback only; 0 picks one)
+  --limit NAME=N       set one limit of settings.json's "limits" (0 turns it off;
+                       may repeat): connectionsPerAddress, signInDeadlineMs,
+                       guestsPerAddressPerMinute, submissionsPerAccountPerMinute,
+                       submissionsPerAddressPerMinute, storedSubmissionsPerAccount
+  --dev                development server: the shipped example store key is
+                       allowed (logged) and the desktop store's dialog pays its
+                       own orders; without it the key must come from
+                       settings.json or ESMFAMIL_STORE_KEY
+  --fast               short timers (tests only; also allows the example key)
+  --seed N             predictable confirmation codes and wheel sectors (tests
+                       only; logged)
+  --version            print the server's name and version
+  --help               this text
+SIGINT and SIGTERM stop it cleanly. More: man esmfamil-server, and
+/usr/share/doc/esmfamil-server/README.md.
+)";
 
 std::string FindDataDir(const std::string& program) {
     namespace fs = std::filesystem;

@@ -140,6 +140,8 @@ std::string DefaultDbPath();
 
 // Parses argv; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);
+// One line for a bad command line, and the text of --help.
 extern const char* kUsage;
+extern const char* kOptionsHelp;
 
 }  // namespace devserver

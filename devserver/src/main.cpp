@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opt.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kOptionsHelp, stdout);
         return 0;
     }
     if (opt.version) {
-        std::printf("devserver %s\n", PROJECT_VERSION);
+        std::printf("esmfamil-server %s\n", PROJECT_VERSION);
         return 0;
     }
     if (const std::string settings = opt.dataDir + "/settings.json";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -317,10 +318,56 @@ TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
         EXPECT_EQ(RunToEnd(c.args, {}, dir.File("err")), 2) << c.args[1];
         std::string err = ReadAll(dir.File("err"));
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.args[1] == "--frob" ? 3 : 1) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.args[1] == "--frob" ? 2 : 1) << err;
     }
     EXPECT_EQ(RunToEnd({DEVSERVER_BIN, "--version"}, {}, dir.File("err")), 0);
-    EXPECT_EQ(ReadAll(dir.File("err")), "devserver " PROJECT_VERSION "\n");
+    EXPECT_EQ(ReadAll(dir.File("err")), "esmfamil-server " PROJECT_VERSION "\n");
+}
+
+// Every option of the README's table is explained by --help and the manual page, and every
+// option --help shows is one the parser takes, with a value of the form shown.
+TEST(Process, TheHelpExplainsEveryOptionAndShowsOnlyRealOnes) {
+    TempDir dir;
+    ASSERT_EQ(RunToEnd({DEVSERVER_BIN, "--help"}, {}, dir.File("out")), 0);
+    const std::string help = ReadAll(dir.File("out"));
+    std::ifstream readme(std::string(SOURCE_ROOT) + "/devserver/README.md");
+    const std::string man = ReadAll(std::string(SOURCE_ROOT) + "/packaging/man/esmfamil-server.6");
+    ASSERT_FALSE(man.empty());
+    int documented = 0;
+    const std::regex row(R"(^\| `(--[a-z-]+))");
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, row)) continue;
+        ++documented;
+        const std::string name = m[1];
+        EXPECT_TRUE(std::regex_search(help, std::regex("\n  " + name + "[ =][^\n]*[a-z]{3}")))
+            << name << " is not explained by --help";
+        std::string roff = name;
+        for (size_t at = 0; (at = roff.find('-', at)) != std::string::npos; at += 2)
+            roff.insert(at, "\\");
+        EXPECT_NE(man.find(roff), std::string::npos) << name << " is not in the manual page";
+    }
+    EXPECT_GE(documented, 10) << "the README's options table was not found";
+
+    // A value of each form the help shows.
+    const std::map<std::string, std::string> values = {
+        {"HOST:PORT", "127.0.0.1:0"},          {"FILE", "x.db"}, {"DIR", "data"}, {"PORT", "0"},
+        {"NAME=N", "connectionsPerAddress=3"}, {"N", "7"}};
+    const std::regex shown(R"(\n  (--[a-z-]+)(?: ([A-Z:=]+))?)");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), shown);
+         it != std::sregex_iterator(); ++it) {
+        ++options;
+        std::vector<std::string> args = {"esmfamil-server", (*it)[1]};
+        if ((*it)[2].matched) {
+            ASSERT_TRUE(values.count((*it)[2])) << (*it)[2];
+            args.push_back(values.at((*it)[2]));
+        }
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        EXPECT_NO_THROW(ParseOptions(int(argv.size()), argv.data(), "data")) << (*it)[1];
+    }
+    EXPECT_GE(options, documented);
 }
 
 // A copy laid out as a package installs it, away from the source tree: it finds its data
@@ -329,14 +376,14 @@ TEST(Process, ABadCommandLineOrDataDirectoryIsReportedNotCrashed) {
 TEST(Process, AnInstalledCopyRunsWithoutTheSourceTree) {
     namespace fs = std::filesystem;
     TempDir dir;
-    fs::create_directories(dir.path / "usr/bin");
+    fs::create_directories(dir.path / "usr/games");
     fs::create_directories(dir.path / "usr/share/esmfamil-server");
-    fs::copy_file(DEVSERVER_BIN, dir.path / "usr/bin/esmfamil-server");
+    fs::copy_file(DEVSERVER_BIN, dir.path / "usr/games/esmfamil-server");
     fs::copy(test::DataDir(), dir.path / "usr/share/esmfamil-server/data",
              fs::copy_options::recursive);
     fs::remove(dir.path / "usr/share/esmfamil-server/data/devserver.db");
     const std::string log = dir.File("server.log");
-    std::vector<std::string> args = {(dir.path / "usr/bin/esmfamil-server").string(),
+    std::vector<std::string> args = {(dir.path / "usr/games/esmfamil-server").string(),
                                      "--listen",
                                      "127.0.0.1:0",
                                      "--fast",

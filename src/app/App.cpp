@@ -187,7 +187,7 @@ int Main(const std::vector<std::string>& args) {
         return 0;
     }
     if (o.version) {
-        std::cout << "client " << PROJECT_VERSION << "\n";
+        std::cout << "esmfamil " << PROJECT_VERSION << "\n";
         return 0;
     }
     if (o.configFile.empty()) {

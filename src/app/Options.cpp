@@ -40,7 +40,7 @@ std::string DefaultConfigFile() {
 }
 
 std::string HelpText() {
-    return R"(usage: client [options]
+    return R"(usage: esmfamil [OPTION]...  (build tree: build/client)
   --server HOST:PORT   game server (default 127.0.0.1:3000)
   --data-dir DIR       where preferences live (default $XDG_DATA_HOME/esmfamil); the log
                        goes there too when given, else to $XDG_STATE_HOME/esmfamil
@@ -57,7 +57,7 @@ std::string HelpText() {
   --renderer NAME      how the window draws: gpu, software, or auto (default: software
                        when the machine has no GPU device, else gpu)
   --redraw-every-frame draw every frame even when nothing changed (benchmarks)
-  --version            the client's version
+  --version            print the client's name and version
   --help               this text
 )";
 }

@@ -24,7 +24,7 @@ struct AssetsLayout : ::testing::Test {
 
 TEST_F(AssetsLayout, InstalledBuildTreeAndGivenFoldersAreFound) {
     Make("usr/share/esmfamil/assets/fonts");
-    Make("usr/bin");
+    Make("usr/games");
     Make("src/assets/fonts");
     Make("src/build/sub");
     Make("given/fonts");
@@ -33,10 +33,10 @@ TEST_F(AssetsLayout, InstalledBuildTreeAndGivenFoldersAreFound) {
         fs::path program;
         fs::path want;
     } cases[] = {
-        {"", root / "usr/bin/esmfamil", root / "usr/share/esmfamil/assets"},
+        {"", root / "usr/games/esmfamil", root / "usr/share/esmfamil/assets"},
         {"", root / "src/build/client", root / "src/assets"},
         {"", root / "src/build/sub/client", root / "src/assets"},
-        {(root / "given").string(), root / "usr/bin/esmfamil", root / "given"},
+        {(root / "given").string(), root / "usr/games/esmfamil", root / "given"},
         {"", root / "elsewhere/bin/esmfamil", ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,8 @@
 // The SDL backend's drawing of rectangles and pictures (fill, repeat, rotation, clip,
 // rounded corners), its fallbacks, letterboxing, input events and audio.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -465,6 +468,50 @@ TEST_F(SdlFallbacks, TheAudioSystemStartsAtTheFirstSoundAndNeverWithSoundOff) {
     EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
     EXPECT_TRUE(backend->AudioOpen());
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// A sound system that cannot open its device (ALSA here, told to open an unknown kind of
+// device) leaves one warning of ours and nothing of its own on the terminal.
+TEST_F(SdlFallbacks, AFailingAudioDeviceLeavesOneWarningAndNoLibraryLines) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio already started";
+    const std::string conf = (dir_ / "asound.conf").string();
+    std::ofstream(conf) << "pcm.!default { type nonexistent }\n";
+    setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    engine::SdlOptions o;
+    o.assetsDir = dir_.string();
+    o.windowWidth = kWidth;
+    o.windowHeight = kHeight;
+    o.audio = true;
+    std::vector<std::string> warnings;
+    const auto token = engine::Log::Subscribe([&](const engine::LogLine& l) {
+        if (l.type == engine::LogType::Warning) warnings.push_back(l.message);
+    });
+    engine::Log::SetEchoToStderr(false);
+    // Whatever reaches file descriptor 2 meanwhile lands in a file.
+    const std::string captured = (dir_ / "stderr").string();
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    backend = std::make_unique<engine::SdlBackend>(o);
+    backend->PlayClip("sounds/none.wav", 1);
+    const bool open = backend->AudioOpen();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    engine::Log::SetEchoToStderr(true);
+    engine::Log::Unsubscribe(token);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+
+    EXPECT_FALSE(open);
+    std::ifstream in(captured);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "") << "the sound libraries wrote to the terminal";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("sound is off"), std::string::npos) << warnings[0];
 }
 
 TEST_F(SdlFallbacks, AudioWithoutADeviceOrClipStaysSilentAndLogsMissingFilesOnce) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +17,23 @@ int MixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME);
 }
 
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own diagnostics to stderr (eight lines on a machine without a sound card)
+// before SDL reports the failure that our one warning already names. SDL loads libasound at
+// run time; loaded here first, it is the same instance, with its error handler replaced.
+void QuietAlsa() {
+    static const bool once = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&Silent);
+        return true;  // never unloaded: SDL's drivers use it for the rest of the process
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::string assetsDir, bool open)
@@ -28,6 +46,7 @@ bool SdlAudio::Open() {
     tried_ = true;
     // Like video, the audio system stays up once started (its drivers are shared
     // libraries that must not be unloaded while the process lives).
+    QuietAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio system (") + SDL_GetError() + "); sound is off");
         return false;
