@@ -64,6 +64,7 @@ class Accounts;
 namespace match {
 class Matches;
 class MatchTimers;
+struct MatchData;
 }  // namespace match
 class Economy;
 class Social;
@@ -71,10 +72,12 @@ class Admin;
 
 class Game {
   public:
-    // `mono` defaults to `clock`, which suits tests with one manual clock.
+    // `mono` defaults to `clock`, which suits tests with one manual clock. The match rules
+    // and word lists are read from the settings' data folder unless `matchData` gives them.
     Game(Settings settings, Catalog catalog, const std::string& dbPath,
          std::function<int64_t()> clock, std::optional<uint64_t> seed,
-         std::function<int64_t()> mono = nullptr);
+         std::function<int64_t()> mono = nullptr,
+         std::shared_ptr<const match::MatchData> matchData = nullptr);
     ~Game();
 
     Hub& GetHub() { return hub_; }

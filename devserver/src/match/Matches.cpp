@@ -6,20 +6,25 @@
 
 namespace devserver::match {
 
-Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
+std::shared_ptr<const MatchData> MatchData::Load(const std::string& dataDir, bool fast) {
+    auto rules = MatchRules::Load(dataDir + "/matches.json", fast);
+    auto words = WordBank::Load(dataDir + "/words", rules.doc);
+    return std::make_shared<const MatchData>(MatchData{std::move(rules), std::move(words)});
+}
+
+Matches::Matches(Context& ctx, std::shared_ptr<const MatchData> data)
     : ctx_(ctx),
-      rules_(MatchRules::Load(dataDir + "/matches.json", fast)),
-      words_(WordBank::Load(dataDir + "/words", rules_.doc)),
+      data_(std::move(data)),
       timers_(ctx.mono),
       records_(ctx.store, ctx.rules().maxCoins, ctx.rules().maxPens),
       rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {
     JadidRules jadid;
-    const auto j = rules_.doc.value("jadid", nlohmann::json::object());
+    const auto j = data_->rules.doc.value("jadid", nlohmann::json::object());
     jadid.rows = std::clamp(j.value("rows", jadid.rows), 1, 12);
     jadid.coins = std::max(0, j.value("coins", jadid.coins));
     jadid.seconds = std::max(1, j.value("roundSeconds", jadid.seconds));
     jadid.poolSize = std::clamp(j.value("poolSize", jadid.poolSize), 10, 32);
-    jadid_ = std::make_unique<Jadid>(ctx_, words_, jadid);
+    jadid_ = std::make_unique<Jadid>(ctx_, data_->words, jadid);
 }
 
 Matches::~Matches() {
