@@ -333,13 +333,13 @@ TEST_F(SdlTextCache, TextThatLeftTheScreenGoesPastTheBudgetAndWhatIsShownStays) 
     list.push_back(Label("", {40, 600, 1000, 900}, 60, HAlign::Right));
     list[line].wrap = true;
     std::size_t most = 0;
+    std::string body;
+    for (const char* words :
+         {"با متنی بلند", "که در چند خط", "شکسته می‌شود", "تا جای یک پیام",
+          "گفتگو را بگیرد", "و باز هم ادامه دارد", "تا چند خط دیگر"})
+        body = body + " " + words;
     for (int i = 0; i < 150; ++i) {
-        list[line].text = "پیام شماره " + std::to_string(i) +
-                          " با متنی بلند که در چند خط شکسته می‌شود تا جای یک پیام "
-                          "گفتگو "
-                          "را "
-                          "بگیرد و باز هم ادامه دارد تا چند خط دیگر هم پر شود " +
-                          std::to_string(i);
+        list[line].text = "پیام " + std::to_string(i) + " " + body + " " + std::to_string(i);
         backend->Present(list);
         most = std::max(most, backend->TextCacheBytes());
     }
