@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "Log.h"
 #include "Settings.h"
+#include "match/Matches.h"
 
 namespace {
 
@@ -25,11 +26,17 @@ class NullPeer : public Peer {
     void Close() override {}
 };
 
+// Read once: the rules and word lists never change, and reading them is most of a world.
+const std::shared_ptr<const match::MatchData>& BaseMatchData() {
+    static const auto d = match::MatchData::Load(DEVSERVER_DATA_DIR, false);
+    return d;
+}
+
 struct World {
     World()
         : game(
               Load(), Catalog::Load(std::string(DEVSERVER_DATA_DIR) + "/catalog.json"),
-              ":memory:", [] { return int64_t{1'800'000'000'000}; }, 1) {
+              ":memory:", [] { return int64_t{1'800'000'000'000}; }, 1, nullptr, BaseMatchData()) {
         for (uint64_t i = 0; i < 3; ++i) {
             peers[i].id = i + 1;
             peers[i].address = "127.0.0.1";

@@ -1,7 +1,10 @@
 // Fuzzes every server-event handler of the shipped scenes on a headless engine: the input
 // picks a scene, then a byte stream is cut by the client's own framing and each message is
-// handed to the real handler table the way the pump does, one frame apart. A scene is
-// built afresh for every input, and the persistent handlers of the loading screen stay.
+// handed to the real handler table the way the pump does, one frame apart. One engine
+// serves every input; a scene is built afresh for every input, and the persistent handlers
+// of the loading screen stay. Frames run without drawing while the messages come and the
+// screen they leave is drawn once, at the end: drawing a whole scene costs more than a
+// frame's handlers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +21,8 @@
 #include "net/MessageFramer.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
+
+#include "OneWorld.h"
 
 namespace {
 
@@ -91,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* scene = kScenes[data[0] % std::size(kScenes)];
     // Entering a scene the way the scene loader does: the removable handlers go first.
     Client::RemoveAllEvents();
+    world.engine.SetDeferDrawing(true);
     world.engine.LoadScene(scene);
     world.Frames(2);
 
@@ -109,5 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world.Frames(gap);
     }
     world.Frames(10);
+    world.engine.SetDeferDrawing(false);
+    world.engine.MarkDirty();
+    world.Frames(1);
     return 0;
 }

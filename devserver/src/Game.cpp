@@ -157,7 +157,7 @@ int64_t SteadyNowMs() {
 
 Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
            std::function<int64_t()> clock, std::optional<uint64_t> seed,
-           std::function<int64_t()> mono)
+           std::function<int64_t()> mono, std::shared_ptr<const match::MatchData> matchData)
     : settings_(std::move(settings)),
       catalog_(std::move(catalog)),
       store_(dbPath, settings_.rules, catalog_.DefaultAvatar(), catalog_.DefaultKeyboard()),
@@ -191,7 +191,8 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     social_->PrepareBoards();
     accounts_->afterSignIn = [this](Peer& p) { social_->SendLeaderboards(p); };
     // Matches: rules and word lists beside settings.json.
-    matches_ = std::make_unique<match::Matches>(ctx_, settings_.dataDir, settings_.fast);
+    if (!matchData) matchData = match::MatchData::Load(settings_.dataDir, settings_.fast);
+    matches_ = std::make_unique<match::Matches>(ctx_, std::move(matchData));
     matches_->Register(hub_);
     // A match cut short by a crash or a kill left its entries open with the pens paid.
     int64_t refunded = matches_->Records().RefundOpenEntries(ctx_.now(), ctx_.rules().maxPens);

@@ -66,6 +66,7 @@ class Accounts;
 namespace match {
 class Matches;
 class MatchTimers;
+struct MatchData;
 }  // namespace match
 class Economy;
 class Social;
@@ -73,10 +74,12 @@ class Admin;
 
 class Game {
   public:
-    // `mono` defaults to `clock`, which suits tests with one manual clock.
+    // `mono` defaults to `clock`, which suits tests with one manual clock. The match rules
+    // and word lists are read from the settings' data folder unless `matchData` gives them.
     Game(Settings settings, Catalog catalog, const std::string& dbPath,
          std::function<int64_t()> clock, std::optional<uint64_t> seed,
-         std::function<int64_t()> mono = nullptr);
+         std::function<int64_t()> mono = nullptr,
+         std::shared_ptr<const match::MatchData> matchData = nullptr);
     ~Game();
 
     Hub& GetHub() { return hub_; }

@@ -29,6 +29,7 @@ struct Handler {
 struct State {
     std::mutex queueLock;
     std::deque<std::string> tasks;
+    std::size_t taskBytes = 0;         // of `tasks`, as Client::MaxQueuedBytes counts them
     std::shared_ptr<Attempt> attempt;  // written by the main thread only
     std::thread receiveThread;
     std::vector<Handler> actions;
@@ -57,6 +58,10 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+std::size_t QueuedCost(const std::string& message) {
+    return message.size() + Client::QueuedMessageCost;
 }
 
 void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
@@ -93,11 +98,32 @@ void ReceiveLoop(std::shared_ptr<Attempt> attempt, std::string host, int port) {
         if (r != Socket::ReadResult::Data) break;
         const bool fits = framer.Feed(buffer.data(), got, complete);
         if (!complete.empty()) {
-            std::lock_guard lock(s.queueLock);
-            if (attempt->stop) return;
-            for (auto& m : complete) s.tasks.push_back(std::move(m));
+            std::size_t bytes = 0;
+            for (const auto& m : complete) bytes += QueuedCost(m);
+            std::string flood;
+            {
+                std::lock_guard lock(s.queueLock);
+                if (attempt->stop) return;
+                if (s.taskBytes + bytes > Client::MaxQueuedBytes) {
+                    // The server sends faster than the game handles (a frame each): what it
+                    // sent goes with the connection, never kept for the next one.
+                    flood = "Server messages past " + std::to_string(Client::MaxQueuedBytes) +
+                            " bytes waiting to be handled (" +
+                            std::to_string(s.tasks.size() + complete.size()) +
+                            " messages); closing the connection";
+                    std::deque<std::string>().swap(s.tasks);
+                    s.taskBytes = 0;
+                } else {
+                    for (auto& m : complete) s.tasks.push_back(std::move(m));
+                    s.taskBytes += bytes;
+                    if (s.onQueued) s.onQueued();
+                }
+            }
             complete.clear();
-            if (s.onQueued) s.onQueued();
+            if (!flood.empty()) {
+                engine::Log::Error(flood);
+                break;
+            }
         }
         if (!fits) {
             // A peer that never ends its message would take all memory; the stream is lost.
@@ -236,6 +262,7 @@ bool Client::TryTakeMessage(std::string& message) {
     if (s.tasks.empty()) return false;
     message = std::move(s.tasks.front());
     s.tasks.pop_front();
+    s.taskBytes -= QueuedCost(message);
     return true;
 }
 
@@ -257,6 +284,12 @@ std::size_t Client::QueuedCount() {
     return s.tasks.size();
 }
 
+std::size_t Client::QueuedBytes() {
+    State& s = S();
+    std::lock_guard lock(s.queueLock);
+    return s.taskBytes;
+}
+
 bool Client::Dispatch(const std::string& message) {
     for (const auto& h : S().actions) {
         if (!message.starts_with(h.key)) continue;
@@ -275,6 +308,7 @@ void Client::Reset() {
     {
         std::lock_guard lock(s.queueLock);
         s.tasks.clear();
+        s.taskBytes = 0;
     }
     s.actions.clear();
     s.connectResult.Clear();

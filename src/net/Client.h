@@ -51,6 +51,12 @@ class Client {
   public:
     static constexpr std::string_view Eof = "<eof>";
     static constexpr std::int32_t BufferSize = 2048;
+    // Bound of the messages received and not yet handled (the pump hands over one a
+    // frame): their text plus QueuedMessageCost each, so a flood of tiny messages is
+    // bounded as well as a few large ones. A server that runs past it is not one the game
+    // can follow: the connection is closed, as if it had dropped.
+    static constexpr std::size_t MaxQueuedBytes = std::size_t{8} << 20;
+    static constexpr std::size_t QueuedMessageCost = 32;
 
     static inline std::string ServerIp = "127.0.0.1";
     static inline std::int32_t Port = 3000;
@@ -98,6 +104,8 @@ class Client {
     // The queue the receive thread fills and the pump empties.
     static bool TryTakeMessage(std::string& message);
     static std::size_t QueuedCount();
+    // What the queue holds, counted as MaxQueuedBytes counts it.
+    static std::size_t QueuedBytes();
     // Called on the receive thread after messages are queued, so a sleeping frame loop
     // can wake at once. It runs under the queue's lock: it must not call back into Client.
     static void SetOnQueued(std::function<void()> wake);

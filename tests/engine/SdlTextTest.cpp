@@ -320,6 +320,39 @@ TEST_F(SdlTextDrawing, TextColourTintsTheCachedWhiteText) {
     EXPECT_EQ(other, 0);
 }
 
+// A chat recycles its views: every new line is new text in an old label, and what it
+// replaced is never drawn again. Past a budget the cache keeps only what is shown.
+TEST_F(SdlTextCache, TextThatLeftTheScreenGoesPastTheBudgetAndWhatIsShownStays) {
+    Open();
+    DrawList list{Background()};
+    for (int i = 0; i < 20; ++i)
+        list.push_back(
+            Label("برچسب " + std::to_string(i),
+                  {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 60, 270, 60}, 36));
+    const std::size_t line = list.size();
+    list.push_back(Label("", {40, 600, 1000, 900}, 60, HAlign::Right));
+    list[line].wrap = true;
+    std::size_t most = 0;
+    std::string body;
+    for (const char* words :
+         {"با متنی بلند", "که در چند خط", "شکسته می‌شود", "تا جای یک پیام",
+          "گفتگو را بگیرد", "و باز هم ادامه دارد", "تا چند خط دیگر"})
+        body = body + " " + words;
+    for (int i = 0; i < 150; ++i) {
+        list[line].text = "پیام " + std::to_string(i) + " " + body + " " + std::to_string(i);
+        backend->Present(list);
+        most = std::max(most, backend->TextCacheBytes());
+    }
+    // Each line's block is large: without the budget the cache would hold all of them.
+    EXPECT_LE(most, engine::SdlBackend::kShownTextBytes * 3 / 2 + (1 << 20));
+    // The labels shown all along were never dropped: drawing them again shapes nothing.
+    list.pop_back();
+    const auto shaped = backend->ShapingCalls();
+    for (std::size_t i = 1; i < list.size(); ++i) list[i].color = {1, 0.5f, 0, 1};
+    backend->Present(list);
+    EXPECT_EQ(backend->ShapingCalls(), shaped);
+}
+
 TEST_F(SdlTextCache, RedrawingUnchangedLabelsDoesNoShaping) {
     Open();
     DrawList list{Background()};

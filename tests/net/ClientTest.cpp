@@ -159,6 +159,51 @@ TEST_F(ClientTest, AMessageWithoutTerminatorPastTheBoundLosesTheConnectionWithAL
     EXPECT_TRUE(peer.SeesClose());
 }
 
+// A server that sends faster than the pump hands messages over (one a frame) fills the
+// queue; it is bounded in bytes with a cost for each message, so tiny ones count too.
+TEST_F(ClientTest, MessagesWaitingPastTheQueueBoundCloseTheConnectionWithALogLine) {
+    const std::string tiny = "Zz:1<eof>";
+    const std::size_t fit = Client::MaxQueuedBytes / (4 + Client::QueuedMessageCost);
+    const std::size_t perChunk = 4096;
+    std::string chunk;
+    for (std::size_t i = 0; i < perChunk; ++i) chunk += tiny;
+    struct Case {
+        const char* what;
+        std::size_t messages;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a burst that just fits stays", fit - fit % perChunk, false},
+        {"a flood past the bound loses the connection", 2 * fit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client::Reset();
+        LogCapture log;
+        ScriptedPeer peer;
+        ConnectTo(peer);
+        const bool allSent = peer.SendRepeated(chunk, c.messages / perChunk);
+        if (c.closes) {
+            ASSERT_TRUE(
+                WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Noun; }));
+            EXPECT_TRUE(peer.SeesClose());
+            EXPECT_TRUE(log.Has("Server messages past 8388608 bytes waiting to be handled"));
+            // What the flood left is not delivered after the next connection.
+            EXPECT_EQ(Client::QueuedCount(), 0u);
+            EXPECT_EQ(Client::QueuedBytes(), 0u);
+        } else {
+            EXPECT_TRUE(allSent);
+            ASSERT_TRUE(WaitUntil([&] { return Client::QueuedCount() == c.messages; }));
+            EXPECT_EQ(Client::ConnectingStat(), ConnectingStatus::Connected);
+            EXPECT_LE(Client::QueuedBytes(), Client::MaxQueuedBytes);
+            std::string m;
+            ASSERT_TRUE(Client::TryTakeMessage(m));
+            EXPECT_EQ(m, "Zz:1");
+            EXPECT_EQ(Client::QueuedBytes(), (c.messages - 1) * (4 + Client::QueuedMessageCost));
+        }
+    }
+}
+
 TEST_F(ClientTest, SendWritesNameColonPayloadTerminator) {
     ScriptedPeer peer;
     ConnectTo(peer);

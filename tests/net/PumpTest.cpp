@@ -219,6 +219,24 @@ TEST_F(IdleTest, ClosesOnceAfterIdleTimeAndShowsTheLostPanel) {
     EXPECT_EQ(log.Count("Auto disconnected after"), 1);
 }
 
+TEST_F(IdleTest, AServerFloodingTheQueueLosesTheConnectionAndShowsTheLostPanel) {
+    LogLines log;
+    Connect();
+    Record("Zz");
+    std::string chunk;
+    for (int i = 0; i < 4096; ++i) chunk += "Zz:1<eof>";
+    // Far more than the queue holds, while no frame runs to hand any over.
+    peer.SendRepeated(chunk, 2 * Client::MaxQueuedBytes / (4096 * (4 + Client::QueuedMessageCost)));
+    ASSERT_TRUE(WaitUntil([] { return Client::ConnectingStat() == ConnectingStatus::Noun; }));
+    Frames(3);
+    EXPECT_EQ(log.Count("Server messages past"), 1);
+    EXPECT_TRUE(lostPanel->ActiveSelf());
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_FALSE(listener->Pumping());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(peer.SeesClose());
+}
+
 // A sleeping loop (as the app's: it sleeps as long as the engine says nothing is due)
 // still wakes when the idle spell is over, and closes then.
 TEST_F(IdleTest, ASleepingLoopWakesWhenTheIdleSpellEnds) {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -72,6 +73,22 @@ class ScriptedPeer {
             if (n <= 0) throw std::runtime_error("peer: send failed");
             off += static_cast<std::size_t>(n);
         }
+    }
+
+    // Sends `bytes` `times` times over; false once the client takes no more for half a
+    // second (it closed, or stopped reading).
+    bool SendRepeated(std::string_view bytes, std::size_t times) {
+        for (std::size_t i = 0; i < times; ++i)
+            for (std::size_t off = 0; off < bytes.size();) {
+                pollfd p{clientFd, POLLOUT, 0};
+                if (::poll(&p, 1, 500) <= 0) return false;
+                const ssize_t n = ::send(clientFd, bytes.data() + off, bytes.size() - off,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+                if (n <= 0) return false;
+                off += static_cast<std::size_t>(n);
+            }
+        return true;
     }
 
     // Reads until `received` holds `needle` or the time is up.

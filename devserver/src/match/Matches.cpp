@@ -6,22 +6,27 @@
 
 namespace devserver::match {
 
-Matches::Matches(Context& ctx, const std::string& dataDir, bool fast)
+std::shared_ptr<const MatchData> MatchData::Load(const std::string& dataDir, bool fast) {
+    auto rules = MatchRules::Load(dataDir + "/matches.json", fast);
+    auto words = WordBank::Load(dataDir + "/words", rules.doc);
+    return std::make_shared<const MatchData>(MatchData{std::move(rules), std::move(words)});
+}
+
+Matches::Matches(Context& ctx, std::shared_ptr<const MatchData> data)
     : ctx_(ctx),
-      rules_(MatchRules::Load(dataDir + "/matches.json", fast)),
-      words_(WordBank::Load(dataDir + "/words", rules_.doc)),
+      data_(std::move(data)),
       timers_(ctx.mono),
       records_(ctx.store, ctx.rules().maxCoins, ctx.rules().maxPens),
       rng_(ctx.seeded ? ctx.rng() : std::random_device{}()) {
     JadidRules jadid;
-    const auto j = rules_.doc.value("jadid", nlohmann::json::object());
+    const auto j = data_->rules.doc.value("jadid", nlohmann::json::object());
     jadid.rows = std::clamp(j.value("rows", jadid.rows), 1, 12);
     jadid.coins = std::max(0, j.value("coins", jadid.coins));
     jadid.seconds = std::max(1, j.value("roundSeconds", jadid.seconds));
     jadid.poolSize = std::clamp(j.value("poolSize", jadid.poolSize), 10, 32);
-    jadid.firstAnswerMs = rules_.timing.firstAnswerMs;
-    jadid.answerGapMs = rules_.timing.answerGapMs;
-    jadid_ = std::make_unique<Jadid>(ctx_, words_, jadid);
+    jadid.firstAnswerMs = data_->rules.timing.firstAnswerMs;
+    jadid.answerGapMs = data_->rules.timing.answerGapMs;
+    jadid_ = std::make_unique<Jadid>(ctx_, data_->words, jadid);
 }
 
 Matches::~Matches() {
@@ -75,15 +80,15 @@ bool Matches::ModeBOpen(Peer& p) {
     const int64_t now = ctx_.now();
     const int64_t day = now - ((now % kDayMs) + kDayMs) % kDayMs;
     const int64_t wins = records_.WinsSince(p.userId, StatsMode(Mode::A), day);
-    if (wins < rules_.bWinsToOpen) {
+    if (wins < Rules().bWinsToOpen) {
         ctx_.LogPeer(p, "join B refused: " + std::to_string(wins) + " mode-A wins today");
-        p.Send("Message", WithNumber(ctx_.settings.Text("modeBLocked"), rules_.bWinsToOpen));
+        p.Send("Message", WithNumber(ctx_.settings.Text("modeBLocked"), Rules().bWinsToOpen));
         return false;
     }
     const int64_t plays = records_.PlaysSince(p.userId, StatsMode(Mode::B), day);
-    if (plays >= rules_.bPlaysPerDay) {
+    if (plays >= Rules().bPlaysPerDay) {
         ctx_.LogPeer(p, "join B refused: " + std::to_string(plays) + " plays today");
-        p.Send("Message", WithNumber(ctx_.settings.Text("modeBUsedUp"), rules_.bPlaysPerDay));
+        p.Send("Message", WithNumber(ctx_.settings.Text("modeBUsedUp"), Rules().bPlaysPerDay));
         return false;
     }
     return true;

@@ -20,18 +20,26 @@
 
 namespace devserver::match {
 
+// The match rules and word lists of a data folder. They never change while a world runs,
+// so worlds built on the same folder may share one reading (the word lists are large).
+struct MatchData {
+    MatchRules rules;
+    WordBank words;
+    // Reads data/matches.json and the word lists from `dataDir`.
+    static std::shared_ptr<const MatchData> Load(const std::string& dataDir, bool fast);
+};
+
 class Matches {
   public:
-    // Reads data/matches.json and the word lists from `dataDir`.
-    Matches(Context& ctx, const std::string& dataDir, bool fast);
+    Matches(Context& ctx, std::shared_ptr<const MatchData> data);
     ~Matches();
     void Register(Hub& hub);
     void Disconnected(Peer& peer);
 
     MatchTimers& Timers() { return timers_; }
     Context& Ctx() { return ctx_; }
-    const MatchRules& Rules() const { return rules_; }
-    const WordBank& Words() const { return words_; }
+    const MatchRules& Rules() const { return data_->rules; }
+    const WordBank& Words() const { return data_->words; }
     MatchRecords& Records() { return records_; }
     std::mt19937_64& Rng() { return rng_; }
     // A game setting of the "HintData" record (pen costs, hint prices and limits).
@@ -57,8 +65,7 @@ class Matches {
     void InRoom(Peer& p, std::string_view name, std::string_view payload);
 
     Context& ctx_;
-    MatchRules rules_;
-    WordBank words_;
+    std::shared_ptr<const MatchData> data_;
     MatchTimers timers_;
     MatchRecords records_;
     std::mt19937_64 rng_;

@@ -242,6 +242,10 @@ std::uint64_t SdlBackend::ShapingCalls() const {
 std::uint64_t SdlBackend::TextCacheHits() const {
     return text_->CacheHits();
 }
+std::size_t SdlBackend::TextCacheBytes() const {
+    return text_->CachedBytes();
+}
+
 std::size_t SdlBackend::TextCacheSize() const {
     return text_->CachedBlocks();
 }
@@ -448,6 +452,7 @@ void SdlBackend::Present(const DrawList& list) {
     } else {
         ++composed_->skipped;
     }
+    DropUnshownText(list);
 }
 
 bool SdlBackend::Compose(const DrawList& list) {
@@ -620,6 +625,19 @@ SdlText::Key TextKey(const DrawItem& item, const SdlView& v) {
 }
 
 }  // namespace
+
+void SdlBackend::DropUnshownText(const DrawList& list) {
+    // Text that keeps changing (a chat whose views are recycled) would otherwise fill the
+    // cache to its hard bound. When the screen itself shows more than the budget, the
+    // next look waits until the cache has grown by half the budget again.
+    if (text_->CachedBytes() <= textCheckAt_) return;
+    const SdlView view = CurrentView();
+    std::vector<SdlText::Key> shown;
+    for (const DrawItem& item : list)
+        if (item.kind == DrawKind::Text && !item.text.empty()) shown.push_back(TextKey(item, view));
+    text_->DropUnshown(shown, kShownTextBytes);
+    textCheckAt_ = std::max(kShownTextBytes, text_->CachedBytes() + kShownTextBytes / 2);
+}
 
 SDL_Rect SdlBackend::FootprintOf(const DrawItem& item, const SdlView& v) {
     if (item.kind != DrawKind::Text) return SdlDamage::Footprint(item, v);

@@ -77,6 +77,9 @@ class SdlBackend : public Backend {
     std::uint64_t ShapingCalls() const;
     std::uint64_t TextCacheHits() const;
     std::size_t TextCacheSize() const;
+    std::size_t TextCacheBytes() const;
+    // Cached text beyond what the screen shows is kept up to this many bytes.
+    static constexpr std::size_t kShownTextBytes = std::size_t{8} << 20;
     // Drops cached text and pictures (benchmarks measure first draws with it).
     void ClearCaches();
     // Decoded pictures held, their bytes, how many decodes so far, and one picture's
@@ -112,6 +115,7 @@ class SdlBackend : public Backend {
     // Brings the composed frame up to the list; false when nothing on it changed.
     bool Compose(const DrawList& list);
     void Show();
+    void DropUnshownText(const DrawList& list);
     void Verify(const DrawList& list, const SdlView& view);
     // The whole list into the current target, over black.
     void Render(const DrawList& list, const SdlView& view);
@@ -124,6 +128,8 @@ class SdlBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlText> text_;
+    // Text blocks past this are looked over for ones the screen no longer shows.
+    std::size_t textCheckAt_ = kShownTextBytes;
     std::unique_ptr<SdlPictures> pictures_;
     std::unique_ptr<SdlAudio> audio_;
     DrawList last_;

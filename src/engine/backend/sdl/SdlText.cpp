@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Rtl.h"
@@ -323,6 +324,21 @@ void SdlText::Evict() {
         bytes_ -= e.bytes;
         index_.erase(e.key);
         lru_.pop_back();
+    }
+}
+
+void SdlText::DropUnshown(const std::vector<Key>& shown, std::size_t budget) {
+    if (bytes_ <= budget) return;
+    std::unordered_set<std::string> keep;
+    keep.reserve(shown.size());
+    for (const Key& k : shown) keep.insert(CacheKey(k));
+    for (auto it = lru_.end(); it != lru_.begin() && bytes_ > budget;) {
+        --it;
+        if (keep.count(it->key)) continue;
+        if (it->block.texture) SDL_DestroyTexture(it->block.texture);
+        bytes_ -= it->bytes;
+        index_.erase(it->key);
+        it = lru_.erase(it);
     }
 }
 

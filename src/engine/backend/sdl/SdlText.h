@@ -48,6 +48,11 @@ class SdlText {
 
     // Drops every texture (the renderer lost them) and the measurements.
     void Clear();
+    // Past `budget` bytes, drops the least recently used blocks that none of `shown` needs
+    // until the cache is back within it: text that left the screen (a chat line scrolled
+    // out of its recycled view) is not kept for a return it may never make.
+    void DropUnshown(const std::vector<Key>& shown, std::size_t budget);
+    std::size_t CachedBytes() const { return bytes_; }
 
     // Calls into the shaper (one per directional run); cached draws add none.
     std::uint64_t ShapingCalls() const { return shapingCalls_; }
