@@ -156,6 +156,10 @@ void Accounts::Register(Hub& hub) {
     hub.On("EditNickName", A::SignedIn, bind(&Accounts::EditNickName));
     hub.On("SendFeedback", A::SignedIn, bind(&Accounts::SendFeedback));
     hub.On("OnReviewClick", A::SignedIn, [this](Peer& p, std::string_view) {
+        if (std::string why; !ctx_.quotas->AllowReviewClick(p, ctx_.mono(), why)) {
+            ctx_.LogPeer(p, "review click not stored: " + why);
+            return;
+        }
         ctx_.store.AddReview(p.userId, ctx_.now());
         ctx_.LogPeer(p, "review click stored");
     });
@@ -243,20 +247,13 @@ std::string Accounts::NewToken(int64_t user) {
 }
 
 bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
-    int64_t now = ctx_.now();
-    constexpr int64_t kHourMs = 3600 * 1000;
-    for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
-        auto& times = it->second;
-        std::erase_if(times, [&](int64_t t) { return t <= now - kHourMs; });
-        it = times.empty() ? codeRequests_.erase(it) : std::next(it);
-    }
-    auto& times = codeRequests_[code.phone];
-    if (int(times.size()) >= ctx_.rules().codeRequestsPerHour) {
-        ctx_.LogPeer(p, std::string(purpose) + " code refused: too many requests for this number");
-        ctx_.Tell(p, "codeTooMany");
+    std::string why, text;
+    if (!ctx_.quotas->AllowCode(p, code.phone, ctx_.rules().codeRequestsPerHour, ctx_.mono(), why,
+                                text)) {
+        ctx_.LogPeer(p, std::string(purpose) + " code refused: " + why);
+        ctx_.Tell(p, text);
         return false;
     }
-    times.push_back(now);
     code.code = ctx_.RandomCode(kCodeDigits);
     code.expires = ctx_.now() + ctx_.rules().codeTtlMs;
     code.attemptsLeft = ctx_.rules().codeAttempts;
@@ -355,6 +352,7 @@ void Accounts::ConfirmSignUp(Peer& p, std::string_view payload) {
         if (taken) ctx_.Tell(p, "phoneTaken");
         return;
     }
+    ctx_.quotas->CodeConfirmed(code.phone);
     ctx_.LogPeer(p, "phone sign-up confirmed");
     p.Send("ConfirmSignUp", token);
 }
@@ -386,6 +384,7 @@ void Accounts::ConfirmSignIn(Peer& p, std::string_view payload) {
         return;
     }
     std::string token = NewToken(*user);
+    ctx_.quotas->CodeConfirmed(code.phone);
     ctx_.LogPeer(p, "phone sign-in confirmed for account " + std::to_string(*user));
     p.Send("UpdateToken", token);
     p.Send("SignIn", "ConfirmSignIn");

@@ -38,6 +38,8 @@ class DesktopStore {
     void Consume(Peer& p, std::string_view payload);
     void Pending(Peer& p);
     std::string Token(const std::string& orderId) const;
+    // Storage of a just cancelled order: within the quotas, and the newest few only.
+    void KeepCancelled(Peer& p, const std::string& order);
     Context& ctx_;
 };
 
