@@ -474,6 +474,7 @@ TEST_F(Codes, ANumberGetsOneCodeACooldownWhoeverAsks) {
     SignUp(b, Number(1));
     SignUp(b, Number(2));
     EXPECT_EQ(Sent(), 2u);
+    ASSERT_FALSE(b.Named("Message").empty());
     EXPECT_EQ(b.Named("Message").front().payload, g->game.GetContext().settings.Text("codeWait"));
     g->now += kMinute;
     SignUp(b, Number(1));
