@@ -157,7 +157,8 @@ void Accounts::Register(Hub& hub) {
     hub.On("SendFeedback", A::SignedIn, bind(&Accounts::SendFeedback));
     hub.On("OnReviewClick", A::SignedIn, [this](Peer& p, std::string_view) {
         if (std::string why; !ctx_.quotas->AllowReviewClick(p, ctx_.mono(), why)) {
-            ctx_.LogPeer(p, "review click not stored: " + why);
+            if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+                ctx_.LogPeer(p, "review click not stored: " + why + kQuietMinute);
             return;
         }
         ctx_.store.AddReview(p.userId, ctx_.now());
@@ -250,7 +251,8 @@ bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
     std::string why, text;
     if (!ctx_.quotas->AllowCode(p, code.phone, ctx_.rules().codeRequestsPerHour, ctx_.mono(), why,
                                 text)) {
-        ctx_.LogPeer(p, std::string(purpose) + " code refused: " + why);
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, std::string(purpose) + " code refused: " + why + kQuietMinute);
         ctx_.Tell(p, text);
         return false;
     }

@@ -216,7 +216,8 @@ void AdInventory::Analytics(Peer& p, std::string_view payload) {
         return;
     }
     if (std::string why; !ctx_.quotas->AllowStoredEvent(p, ctx_.mono(), why)) {
-        ctx_.LogPeer(p, "analytics event not stored: " + why);
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, "analytics event not stored: " + why + kQuietMinute);
         return;
     }
     // Only counts per day and name are kept, so what the disk holds does not grow with

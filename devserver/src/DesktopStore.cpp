@@ -195,7 +195,8 @@ void DesktopStore::KeepCancelled(Peer& p, const std::string& order) {
     Db& db = ctx_.store.Database();
     if (std::string why; !ctx_.quotas->AllowStoredEvent(p, ctx_.mono(), why)) {
         db.Prepare("DELETE FROM desk_orders WHERE order_id = ?").Bind(1, order).Run();
-        ctx_.LogPeer(p, "desktop store: cancelled order not kept: " + why);
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, "desktop store: cancelled order not kept: " + why + kQuietMinute);
         return;
     }
     if (int keep = ctx_.settings.limits.cancelledOrdersPerAccount; keep > 0)

@@ -13,6 +13,9 @@
 
 namespace devserver {
 
+// Ends the one log line a connection gets a minute for refusals by the quotas.
+inline constexpr const char* kQuietMinute = " (further refusals this minute not logged)";
+
 // Counts events per key over the last `windowMs`; a limit of 0 lets everything through.
 class RateWindow {
   public:
@@ -53,6 +56,11 @@ class Quotas {
     // the settings' text to show.
     bool AllowCode(const Peer& p, const std::string& phone, int perNumberPerHour, int64_t mono,
                    std::string& why, std::string& text);
+    // Whether a refusal by the quotas above is worth a log line: the first one of a
+    // connection in a minute, so that a flood of refused requests does not fill the log.
+    bool LogRefusal(const Peer& p, int64_t mono) {
+        return refusalsLogged_.Allow(std::to_string(p.id), 1, mono);
+    }
     // A code for `phone` was confirmed: nothing is pending for it, its cooldown ends.
     void CodeConfirmed(const std::string& phone) { codeCooldown_.Forget(phone); }
 
@@ -60,7 +68,7 @@ class Quotas {
     const Limits& limits_;
     Store& store_;
     RateWindow guests_, byAccount_, byAddress_;
-    RateWindow eventsByAccount_, eventsByAddress_;
+    RateWindow eventsByAccount_, eventsByAddress_, refusalsLogged_;
     static constexpr int64_t kHourMs = 3600 * 1000;
     RateWindow codesByConnection_{kHourMs}, codesByAccount_{kHourMs}, codesByAddress_{kHourMs},
         codesByNumberAndAddress_{kHourMs}, codeCooldown_;

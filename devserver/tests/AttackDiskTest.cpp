@@ -56,6 +56,7 @@ struct TempDb {
 // ---- stored events ----
 
 TEST(StoredEvents, AnAnalyticsFloodIsCountedWithinTheAccountAndAddressQuotas) {
+    test::LogCapture log;
     TestGame g(WithLimits([](Limits& l) {
         l.storedEventsPerAccountPerMinute = 30;
         l.storedEventsPerAddressPerMinute = 40;
@@ -81,6 +82,8 @@ TEST(StoredEvents, AnAnalyticsFloodIsCountedWithinTheAccountAndAddressQuotas) {
     g.Send(a, "DeskAnalytics", Event("ad"));
     EXPECT_EQ(Query(g, "SELECT SUM(count) FROM analytics_daily"), 71) << "a new minute";
     EXPECT_EQ(Query(g, "SELECT COUNT(*) FROM analytics_daily"), 1) << "one day, one name";
+    // 2,930 refusals, and a line for each connection, not for each of them.
+    EXPECT_EQ(log.Count("analytics event not stored"), 3u);
 }
 
 TEST(StoredEvents, StoredAnalyticsStayBoundedInRowsHoweverManyNamesAndDays) {
