@@ -4,6 +4,8 @@
 Starts each server the way the hosting guide does (its own store key in ESMFAMIL_STORE_KEY, no
 --dev, normal timers, shipped limits, a scratch database file). Then, against both servers in
 the same run:
+  writes:    one guest asks rewarded videos (each request writes a row) as fast as it can for
+             5 s, the server pinned to one core; the write-ahead log's largest size seen;
   analytics: one signed-in guest sends "DeskAnalytics" events of ~1.9 KiB as fast as one
              connection can for 5 s; then a Ping, and the database and log files are
              measured while the server runs (the log's largest size seen during the flood too);
@@ -56,13 +58,14 @@ def data_for(binary, data, workdir):
 
 
 class Server:
-    def __init__(self, binary, data, workdir, tag):
+    def __init__(self, binary, data, workdir, tag, cpu=None):
         self.db = os.path.join(workdir, tag + ".db")
         self.log = os.path.join(workdir, tag + ".log")
         env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
+        pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
         self.proc = subprocess.Popen(
             [binary, "--listen", "127.0.0.1:0", "--db", self.db, "--data", data],
-            stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env)
+            stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env, preexec_fn=pin)
         self.port = None
         for _ in range(500):
             m = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.text())
@@ -162,6 +165,26 @@ def analytics(srv):
     return sent, pong is not None, db, wal, peak
 
 
+def writes(srv):
+    """Rewarded-video requests (each writes its row) for 5 s; the log's largest size."""
+    c = Client(srv.port)
+    c.guest("write-flood")
+    ask = ('DeskAdRequest:{"q":1,"z":"0b1e0000-0000-4000-8000-000000000003","k":"rewarded"}'
+           "<eof>").encode() * 64
+    sent, peak, t0, last = 0, 0, time.time(), 0.0
+    while time.time() - t0 < 5.0:
+        c.s.sendall(ask)
+        sent += 64
+        c.drain()
+        if time.time() - last > 0.1:
+            peak, last = max(peak, srv.size("-wal")), time.time()
+    c.send("Ping")
+    c.until("Pong", timeout=120)
+    peak = max(peak, srv.size("-wal"))
+    c.s.close()
+    return sent, peak
+
+
 def codes(srv):
     c = Client(srv.port)
     c.guest("code-flood")
@@ -209,6 +232,12 @@ def main():
                                                    "data"))
     ap.add_argument("--no-owner", action="store_true")
     a = ap.parse_args()
+    # The write flood runs with the server on one core of its own (a small host): its
+    # checkpoint thread then gets only what the game's thread leaves.
+    cpus = sorted(os.sched_getaffinity(0))
+    server_cpu = cpus[-1]
+    if len(cpus) > 1:
+        os.sched_setaffinity(0, set(cpus[:-1]))
     results = {}
     with tempfile.TemporaryDirectory() as d:
         for tag, binary in (("base", a.base), ("new", a.new)):
@@ -216,6 +245,9 @@ def main():
             r = {}
             srv = Server(binary, data, d, tag + "-analytics")
             r["analytics"] = analytics(srv)
+            srv.stop()
+            srv = Server(binary, data, d, tag + "-writes", cpu=server_cpu)
+            r["writes"] = writes(srv)
             srv.stop()
             srv = Server(binary, data, d, tag + "-codes")
             r["codes"] = codes(srv)
@@ -233,6 +265,9 @@ def main():
 
     print("analytics flood 5 s, one connection: before %s / after %s" %
           (an(b["analytics"]), an(n["analytics"])))
+    print("rewarded-video requests 5 s, one connection, server on one core: before %d sent, "
+          "log at most %.1f MB / after %d sent, log at most %.1f MB" %
+          (b["writes"][0], b["writes"][1] / mb, n["writes"][0], n["writes"][1] / mb))
     print("codes for 100 numbers from one guest: before %d issued in %.2f s / after %d issued "
           "in %.2f s" % (b["codes"][0], b["codes"][1], n["codes"][0], n["codes"][1]))
     if not a.no_owner:

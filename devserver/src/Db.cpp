@@ -154,11 +154,15 @@ int Checkpointer::Runs() const {
 int Checkpointer::OnCommit(void* self, sqlite3* db, const char* name, int pages) {
     auto* c = static_cast<Checkpointer*>(self);
     if (pages >= c->maxPages_) {
-        // The thread has not kept up. RESTART waits (up to the busy timeout) for a checkpoint
-        // of the thread's already running, so the thread gets the core meanwhile.
+        // The thread has not kept up: copy the log back here, and have it start again.
         int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        if (rc == SQLITE_BUSY) {
+            // The thread holds the checkpoint and runs only when this one leaves the core
+            // idle: a moment off at each commit while the log is over its bound lets it end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (rc != SQLITE_OK) {
             Log(std::string("checkpoint on the game's thread failed: ") + sqlite3_errmsg(db));
+        }
         return SQLITE_OK;
     }
     if (pages >= c->pages_) {

@@ -1,8 +1,11 @@
 // Attacks on the disk and on paid messages: floods of stored events (analytics, review
 // clicks, cancelled store orders), a write-ahead log that outgrows its checkpoints, a disk
 // that is full, and confirmation codes asked for any number.
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -168,18 +171,48 @@ TEST(StoredEvents, ReviewClicksAndCancelledOrdersAreBoundedPerAccount) {
 
 // ---- the write-ahead log ----
 
+// Runs the current thread (and the threads it starts) on one core while it lives, as on a
+// small host.
+struct OneCore {
+    OneCore() {
+        pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    }
+    ~OneCore() { pthread_setaffinity_np(pthread_self(), sizeof before, &before); }
+    cpu_set_t before;
+};
+
 TEST(WriteAheadLog, AFloodOfWritesCannotGrowTheLogPastItsBound) {
-    TempDb db("wal");
-    Db game(db.path);
-    game.ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    game.ExecScript("CREATE TABLE junk(id INTEGER PRIMARY KEY, body BLOB NOT NULL)");
-    {
-        // The thread would wake only once a second: as if the flood left it no core.
-        Checkpointer checkpoints(game, db.path, 1'000'000'000);
-        for (int i = 0; i < 2000; ++i)
+    struct Case {
+        const char* what;
+        int pages;  // when the checkpoint thread is woken
+    } cases[] = {
+        // It would wake only once a second: as if the flood left it no core.
+        {"a thread that sleeps", 1'000'000'000},
+        // It wakes, starts a checkpoint and then gets no core from the game's thread.
+        {"a thread that shares the game's core", 1000},
+    };
+    for (const auto& c : cases) {
+        TempDb db("wal");
+        Db game(db.path);
+        game.ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        game.ExecScript("CREATE TABLE junk(id INTEGER PRIMARY KEY, body BLOB NOT NULL)");
+        OneCore core;
+        Checkpointer checkpoints(game, db.path, c.pages);
+        uintmax_t largest = 0;
+        for (int i = 0; i < 2000; ++i) {
             game.Prepare("INSERT INTO junk(body) VALUES(zeroblob(16000))").Run();
+            largest = std::max(largest, db.Bytes("-wal"));
+        }
         // 32 MB went through the log; the bound is 4,000 pages of 4 KiB.
-        EXPECT_LT(db.Bytes("-wal"), uintmax_t(4200) * 4096);
+        EXPECT_LT(largest, uintmax_t(4400) * 4096) << c.what;
     }
 }
 
