@@ -95,8 +95,9 @@ class Transaction {
 // log has grown by `pages` or once a second, whichever comes first; the game's connection
 // then no longer checkpoints itself. That thread runs only when the core is otherwise
 // idle, so a flood of writes could starve it: once the log holds `maxPages`, the game's
-// thread copies it back itself and the log starts again from its beginning, and the file
-// is cut back to that size, so the log never holds much more than `maxPages`.
+// thread copies it back itself (or, while the thread holds the checkpoint, leaves it the
+// core for a moment at each commit) and the log starts again from its beginning, cut back
+// to that size, so the log never holds much more than `maxPages`.
 class Checkpointer {
   public:
     Checkpointer(Db& game, const std::string& path, int pages = 1000, int maxPages = 4000);
