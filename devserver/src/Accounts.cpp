@@ -113,6 +113,11 @@ void Accounts::Register(Hub& hub) {
     hub.On("EditNickName", A::SignedIn, bind(&Accounts::EditNickName));
     hub.On("SendFeedback", A::SignedIn, bind(&Accounts::SendFeedback));
     hub.On("OnReviewClick", A::SignedIn, [this](Peer& p, std::string_view) {
+        if (std::string why; !ctx_.quotas->AllowReviewClick(p, ctx_.mono(), why)) {
+            if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+                ctx_.LogPeer(p, "review click not stored: " + why + kQuietMinute);
+            return;
+        }
         ctx_.store.AddReview(p.userId, ctx_.now());
         ctx_.LogPeer(p, "review click stored");
     });
@@ -200,22 +205,16 @@ std::string Accounts::NewToken(int64_t user) {
 }
 
 bool Accounts::SendCode(Peer& p, Peer::Code& code, const char* purpose) {
-    int64_t now = ctx_.mono();
-    constexpr int64_t kHourMs = 3600 * 1000;
-    for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
-        auto& times = it->second;
-        std::erase_if(times, [&](int64_t t) { return t <= now - kHourMs; });
-        it = times.empty() ? codeRequests_.erase(it) : std::next(it);
-    }
-    auto& times = codeRequests_[code.phone];
-    if (int(times.size()) >= ctx_.rules().codeRequestsPerHour) {
-        ctx_.LogPeer(p, std::string(purpose) + " code refused: too many requests for this number");
-        ctx_.Tell(p, "codeTooMany");
+    std::string why, text;
+    if (!ctx_.quotas->AllowCode(p, code.phone, ctx_.rules().codeRequestsPerHour, ctx_.mono(), why,
+                                text)) {
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, std::string(purpose) + " code refused: " + why + kQuietMinute);
+        ctx_.Tell(p, text);
         return false;
     }
-    times.push_back(now);
     code.code = ctx_.RandomCode(kCodeDigits);
-    code.expires = now + ctx_.rules().codeTtlMs;
+    code.expires = ctx_.mono() + ctx_.rules().codeTtlMs;
     code.attemptsLeft = ctx_.rules().codeAttempts;
     // No SMS gateway: this one marked line is the only place a code is ever written.
     Log("DEV-SMS (no gateway, development only) " + std::string(purpose) + " code for " +
@@ -312,6 +311,7 @@ void Accounts::ConfirmSignUp(Peer& p, std::string_view payload) {
         if (taken) ctx_.Tell(p, "phoneTaken");
         return;
     }
+    ctx_.quotas->CodeConfirmed(code.phone);
     ctx_.LogPeer(p, "phone sign-up confirmed");
     p.Send("ConfirmSignUp", token);
 }
@@ -345,6 +345,7 @@ void Accounts::ConfirmSignIn(Peer& p, std::string_view payload) {
     std::string token = NewToken(*user);
     // The account's new device: its bans follow it there.
     ctx_.store.AddDevicesOf(*user, p.userId);
+    ctx_.quotas->CodeConfirmed(code.phone);
     ctx_.LogPeer(p, "phone sign-in confirmed for account " + std::to_string(*user));
     p.Send("UpdateToken", token);
     p.Send("SignIn", "ConfirmSignIn");

@@ -37,10 +37,9 @@ class Accounts {
     // Checks a typed code against a pending one; false with the reason told to the peer.
     bool CheckCode(Peer& p, std::optional<Peer::Code>& pending, std::string_view payload);
     std::string NewToken(int64_t user);
-    // False (and the player told) when the number asked for too many codes this hour.
+    // False (and the player told) when a cap on code requests refuses it.
     bool SendCode(Peer& p, Peer::Code& code, const char* purpose);
     Context& ctx_;
-    std::unordered_map<std::string, std::vector<int64_t>> codeRequests_;  // phone -> request times
 };
 
 }  // namespace devserver

@@ -1,9 +1,11 @@
 #include "AdInventory.h"
 
+#include <cctype>
 #include <random>
 #include <sstream>
 
 #include "Log.h"
+#include "Quotas.h"
 #include "Text.h"
 
 namespace devserver {
@@ -29,9 +31,28 @@ CREATE TABLE IF NOT EXISTS ad_videos(id TEXT PRIMARY KEY, user_id INTEGER NOT NU
   zone TEXT NOT NULL, purpose TEXT NOT NULL, length_ms INTEGER NOT NULL,
   served_at INTEGER NOT NULL, shown_at INTEGER, rewarded INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS ad_videos_user ON ad_videos(user_id, purpose, rewarded);
-CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
-  body TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS analytics_daily(day INTEGER NOT NULL, event TEXT NOT NULL,
+  count INTEGER NOT NULL, PRIMARY KEY(day, event)) WITHOUT ROWID;
 )sql");
+    // Earlier servers kept every event whole, which anyone could fill the disk with: their
+    // rows become counts once.
+    bool old = false;
+    {
+        auto s = db.Prepare(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_events'");
+        old = s.Step();
+    }
+    if (old) {
+        Transaction tx(db);
+        db.ExecScript(R"sql(
+INSERT INTO analytics_daily(day, event, count)
+  SELECT at / 86400000, 'other', COUNT(*) FROM analytics_events WHERE true GROUP BY 1
+  ON CONFLICT(day, event) DO UPDATE SET count = count + excluded.count;
+DROP TABLE analytics_events;
+)sql");
+        tx.Commit();
+        Log("analytics events of earlier runs rolled up into daily counts");
+    }
 }
 
 AdInventory::AdInventory(Context& ctx) : ctx_(ctx) {
@@ -200,11 +221,41 @@ void AdInventory::Analytics(Peer& p, std::string_view payload) {
         ctx_.LogPeer(p, "analytics event that is not a small JSON object ignored");
         return;
     }
-    ctx_.store.Database()
-        .Prepare("INSERT INTO analytics_events(user_id, body, at) VALUES(?, ?, ?)")
-        .Bind(1, p.userId)
-        .Bind(2, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-        .Bind(3, ctx_.now())
+    if (std::string why; !ctx_.quotas->AllowStoredEvent(p, ctx_.mono(), why)) {
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, "analytics event not stored: " + why + kQuietMinute);
+        return;
+    }
+    // Only counts per day and name are kept, so what the disk holds does not grow with
+    // the events sent: at most analyticsDays days of analyticsNamesPerDay names and "other".
+    std::string name = TextOf(j, "event");
+    bool plain = !name.empty() && name.size() <= kMaxEventName;
+    for (char c : name) plain = plain && (std::isalnum(uint8_t(c)) || c == '_' || c == '.');
+    if (!plain) name = kOtherEvent;
+    const Limits& limits = ctx_.settings.limits;
+    Db& db = ctx_.store.Database();
+    int64_t day = ctx_.now() / (24 * 3600 * 1000);
+    if (day != prunedDay_ && limits.analyticsDays > 0) {
+        db.Prepare("DELETE FROM analytics_daily WHERE day <= ?")
+            .Bind(1, day - limits.analyticsDays)
+            .Run();
+        prunedDay_ = day;
+    }
+    if (name != kOtherEvent && limits.analyticsNamesPerDay > 0) {
+        auto known = db.Prepare("SELECT 1 FROM analytics_daily WHERE day = ? AND event = ?");
+        known.Bind(1, day).Bind(2, name);
+        if (!known.Step()) {
+            auto names =
+                db.Prepare("SELECT COUNT(*) FROM analytics_daily WHERE day = ? AND event != ?");
+            names.Bind(1, day).Bind(2, kOtherEvent);
+            if (names.Step() && names.Int(0) >= limits.analyticsNamesPerDay) name = kOtherEvent;
+        }
+    }
+    db.Prepare(
+          "INSERT INTO analytics_daily(day, event, count) VALUES(?, ?, 1) ON CONFLICT(day, "
+          "event) DO UPDATE SET count = count + 1")
+        .Bind(1, day)
+        .Bind(2, name)
         .Run();
 }
 

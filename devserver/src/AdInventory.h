@@ -4,6 +4,7 @@
 // The desktop analytics service's events and remote values come here too.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -53,8 +54,11 @@ class AdInventory {
     void Request(Peer& p, std::string_view payload);
     void Show(Peer& p, std::string_view payload);
     void Click(Peer& p, std::string_view payload);
-    // Analytics events from the desktop analytics service, kept in analytics_events.
+    // Analytics events from the desktop analytics service, counted in analytics_daily.
     void Analytics(Peer& p, std::string_view payload);
+    static constexpr size_t kMaxEventName = 40;
+    static constexpr const char* kOtherEvent = "other";
+    int64_t prunedDay_ = INT64_MIN;
     Context& ctx_;
     std::map<std::string, AdZone, std::less<>> zones_;
     std::vector<AdCreative> creatives_;

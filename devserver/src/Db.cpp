@@ -124,8 +124,13 @@ void Transaction::Commit() {
     done_ = true;
 }
 
-Checkpointer::Checkpointer(Db& game, const std::string& path, int pages)
-    : game_(game), pages_(pages) {
+Checkpointer::Checkpointer(Db& game, const std::string& path, int pages, int maxPages)
+    : game_(game), pages_(pages), maxPages_(maxPages) {
+    // A log that grew once (a burst of writes) is cut back when it starts again.
+    auto size = game_.Prepare("PRAGMA page_size");
+    int64_t pageBytes = size.Step() ? size.Int(0) : 4096;
+    game_.ExecScript(
+        ("PRAGMA journal_size_limit=" + std::to_string(pageBytes * maxPages_)).c_str());
     // Replaces the connection's own checkpoints after each commit.
     sqlite3_wal_hook(game_.Handle(), &Checkpointer::OnCommit, this);
     thread_ = std::thread([this, path] { Loop(path); });
@@ -146,8 +151,20 @@ int Checkpointer::Runs() const {
     return runs_;
 }
 
-int Checkpointer::OnCommit(void* self, sqlite3*, const char*, int pages) {
+int Checkpointer::OnCommit(void* self, sqlite3* db, const char* name, int pages) {
     auto* c = static_cast<Checkpointer*>(self);
+    if (pages >= c->maxPages_) {
+        // The thread has not kept up: copy the log back here, and have it start again.
+        int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        if (rc == SQLITE_BUSY) {
+            // The thread holds the checkpoint and runs only when this one leaves the core
+            // idle: a moment off at each commit while the log is over its bound lets it end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (rc != SQLITE_OK) {
+            Log(std::string("checkpoint on the game's thread failed: ") + sqlite3_errmsg(db));
+        }
+        return SQLITE_OK;
+    }
     if (pages >= c->pages_) {
         {
             std::lock_guard lock(c->mutex_);

@@ -93,10 +93,14 @@ class Transaction {
 // Copies a file database's write-ahead log back into the file (and syncs both) on its own
 // thread and connection, so the game's thread never waits for the disk. It runs when the
 // log has grown by `pages` or once a second, whichever comes first; the game's connection
-// then no longer checkpoints itself.
+// then no longer checkpoints itself. That thread runs only when the core is otherwise
+// idle, so a flood of writes could starve it: once the log holds `maxPages`, the game's
+// thread copies it back itself (or, while the thread holds the checkpoint, leaves it the
+// core for a moment at each commit) and the log starts again from its beginning, cut back
+// to that size, so the log never holds much more than `maxPages`.
 class Checkpointer {
   public:
-    Checkpointer(Db& game, const std::string& path, int pages = 1000);
+    Checkpointer(Db& game, const std::string& path, int pages = 1000, int maxPages = 4000);
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
     ~Checkpointer();
@@ -106,7 +110,7 @@ class Checkpointer {
     void Loop(const std::string& path);
     static int OnCommit(void* self, sqlite3*, const char*, int pages);
     Db& game_;
-    int pages_;
+    int pages_, maxPages_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false, stop_ = false;

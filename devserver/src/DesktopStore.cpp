@@ -1,6 +1,7 @@
 #include "DesktopStore.h"
 
 #include "Log.h"
+#include "Quotas.h"
 #include "Text.h"
 
 namespace devserver {
@@ -165,6 +166,7 @@ void DesktopStore::Confirm(Peer& p, std::string_view payload) {
             .Run();
         reply["e"] = "cancelled";
         ctx_.LogPeer(p, "desktop store: order cancelled");
+        KeepCancelled(p, order);
     } else if (SelfConfirms()) {
         reply = MarkPaid(order, s.Text(0));
         ctx_.LogPeer(p, "desktop store: order paid in the development dialog");
@@ -290,6 +292,26 @@ bool DesktopStore::IsPaid(int64_t user, const std::string& orderId, const std::s
         "state IN ('paid', 'consumed')");
     s.Bind(1, orderId).Bind(2, user).Bind(3, productId);
     return s.Step();
+}
+
+void DesktopStore::KeepCancelled(Peer& p, const std::string& order) {
+    // Cancelling is free and can be repeated for ever: a cancelled order stays only within
+    // the stored-event quota, and an account keeps only its newest few.
+    Db& db = ctx_.store.Database();
+    if (std::string why; !ctx_.quotas->AllowStoredEvent(p, ctx_.mono(), why)) {
+        db.Prepare("DELETE FROM desk_orders WHERE order_id = ?").Bind(1, order).Run();
+        if (ctx_.quotas->LogRefusal(p, ctx_.mono()))
+            ctx_.LogPeer(p, "desktop store: cancelled order not kept: " + why + kQuietMinute);
+        return;
+    }
+    if (int keep = ctx_.settings.limits.cancelledOrdersPerAccount; keep > 0)
+        db.Prepare(
+              "DELETE FROM desk_orders WHERE order_id IN (SELECT order_id FROM desk_orders WHERE "
+              "user_id = ? AND state = 'cancelled' ORDER BY created DESC, rowid DESC LIMIT -1 "
+              "OFFSET ?)")
+            .Bind(1, p.userId)
+            .Bind(2, keep)
+            .Run();
 }
 
 }  // namespace devserver

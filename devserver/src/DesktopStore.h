@@ -64,6 +64,8 @@ class DesktopStore {
     std::string Token(const std::string& orderId) const;
     // Marks an open order paid; the answer "DeskStoreConfirm" carries to its owner.
     Json MarkPaid(const std::string& orderId, const std::string& productId);
+    // Storage of a just cancelled order: within the quotas, and the newest few only.
+    void KeepCancelled(Peer& p, const std::string& order);
     Context& ctx_;
 };
 

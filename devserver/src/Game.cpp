@@ -180,6 +180,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
     economy_ = std::make_unique<Economy>(ctx_);
     social_ = std::make_unique<Social>(ctx_);
     admin_ = std::make_unique<Admin>(ctx_);
+    hub_.onStorageFailure = [this](Peer& p, std::string_view event) { StorageFailed(p, event); };
     accounts_->Register(hub_);
     economy_->Register(hub_);
     social_->Register(hub_);
@@ -208,8 +209,26 @@ match::MatchTimers& Game::GetMatchTimers() {
 }
 
 void Game::Disconnected(Peer& peer) {
-    matches_->Disconnected(peer);
+    // The hub must forget the connection whatever the database does, or it would be used
+    // after it is gone.
+    try {
+        matches_->Disconnected(peer);
+    } catch (const std::exception& e) {
+        Log("conn " + std::to_string(peer.id) + " leaving its match failed: " + e.what());
+    }
     hub_.Detach(peer);
+}
+
+void Game::StorageFailed(Peer& p, std::string_view event) {
+    // Where the client waits for a verdict it gets its usual refusal (a purchase stays in
+    // its retry queue); every failure also says why in the player's words.
+    if (event == "PurchaseIAP")
+        p.Send("IsPurchaseSucceed", "Refused");
+    else if (event == "Purchase" || event == "ChangeCurrency")
+        p.Send("FuckOffTheReceipt", "");
+    else if ((event == "SignIn" || event == "ReSignIn") && p.userId == 0)
+        p.Send("SignIn", "SignInError");
+    ctx_.Tell(p, "storageFull");
 }
 
 }  // namespace devserver

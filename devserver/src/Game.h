@@ -93,6 +93,8 @@ class Game {
     void Disconnected(Peer& peer);
 
   private:
+    // A handler failed on the database: the answer the client shows.
+    void StorageFailed(Peer& p, std::string_view event);
     Settings settings_;
     Catalog catalog_;
     Store store_;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "Db.h"
 #include "Framing.h"
 #include "Log.h"
 #include "Text.h"
@@ -50,6 +51,14 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
         if (auto w = watchers_.find(it->first); w != watchers_.end())
             for (const auto& watcher : w->second) watcher(peer);
         it->second.handler(peer, m.payload);
+    } catch (const DbError& e) {
+        Log(prefix + std::string(m.name) + " failed: " + ForLog(e.what(), 200));
+        try {
+            if (onStorageFailure) onStorageFailure(peer, m.name);
+        } catch (const std::exception& again) {
+            Log(prefix + "no answer to the failed " + std::string(m.name) + ": " +
+                ForLog(again.what(), 200));
+        }
     } catch (const std::exception& e) {
         Log(prefix + std::string(m.name) + " failed: " + ForLog(e.what(), 200));
     }

@@ -52,6 +52,9 @@ class Hub {
     // Splits the message at its first colon and runs the handler. Unknown events are
     // logged once per connection; a failing handler is logged and the peer goes on.
     void Dispatch(Peer& peer, std::string_view message);
+    // Runs after a handler failed on the database (disk full, I/O error), so that the
+    // peer still gets an answer it shows rather than silence.
+    std::function<void(Peer&, std::string_view event)> onStorageFailure;
 
     void Attach(Peer& peer);
     void Detach(Peer& peer);

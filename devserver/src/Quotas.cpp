@@ -15,6 +15,16 @@ bool RateWindow::Allow(const std::string& key, int limit, int64_t now) {
     return true;
 }
 
+bool RateWindow::Check(const std::string& key, int limit, int64_t now) {
+    if (limit <= 0) return true;
+    Sweep(now);
+    auto it = hits_.find(key);
+    if (it == hits_.end()) return true;
+    auto& times = it->second;
+    while (!times.empty() && times.front() <= now - windowMs_) times.pop_front();
+    return times.size() < size_t(limit);
+}
+
 void RateWindow::Sweep(int64_t now) {
     // Forgotten keys go once a window, so a flood of addresses cannot grow the map for good.
     if (lastSweep_ != INT64_MIN && now - lastSweep_ < windowMs_) return;
@@ -25,11 +35,13 @@ void RateWindow::Sweep(int64_t now) {
     }
 }
 
-Quotas::Quotas(const Limits& limits, Store& store) : limits_(limits), store_(store) {
-    // The per-account bound counts rows by sender on every submission.
+Quotas::Quotas(const Limits& limits, Store& store)
+    : limits_(limits), store_(store), codeCooldown_(std::max<int64_t>(1, limits.codeCooldownMs)) {
+    // The per-account bounds count rows by sender on every submission.
     store_.Database().ExecScript(
         "CREATE INDEX IF NOT EXISTS feedback_user ON feedback(user_id);"
-        "CREATE INDEX IF NOT EXISTS reports_reporter ON reports(reporter);");
+        "CREATE INDEX IF NOT EXISTS reports_reporter ON reports(reporter);"
+        "CREATE INDEX IF NOT EXISTS reviews_user ON reviews(user_id);");
 }
 
 bool Quotas::AllowGuest(const Peer& p, int64_t now) {
@@ -75,6 +87,67 @@ int64_t Quotas::PuzzleCoinsAllowed(int64_t user, int64_t coins, int64_t now) {
     s.Bind(1, user).Bind(2, day);
     const int64_t paid = s.Step() ? s.Int(0) : 0;
     return std::clamp<int64_t>(cap - paid, 0, coins);
+}
+
+bool Quotas::AllowStoredEvent(const Peer& p, int64_t mono, std::string& why) {
+    if (!eventsByAddress_.Check(p.address, limits_.storedEventsPerAddressPerMinute, mono)) {
+        why = "too many from this address";
+        return false;
+    }
+    std::string account = std::to_string(p.userId);
+    if (!eventsByAccount_.Check(account, limits_.storedEventsPerAccountPerMinute, mono)) {
+        why = "too many from this account";
+        return false;
+    }
+    if (limits_.storedEventsPerAddressPerMinute > 0) eventsByAddress_.Add(p.address, mono);
+    if (limits_.storedEventsPerAccountPerMinute > 0) eventsByAccount_.Add(account, mono);
+    return true;
+}
+
+bool Quotas::AllowReviewClick(const Peer& p, int64_t mono, std::string& why) {
+    if (int stored = limits_.storedReviewClicksPerAccount; stored > 0) {
+        auto s = store_.Database().Prepare("SELECT COUNT(*) FROM reviews WHERE user_id = ?");
+        s.Bind(1, p.userId);
+        if (s.Step() && s.Int(0) >= stored) {
+            why = "this account already stored " + std::to_string(s.Int(0));
+            return false;
+        }
+    }
+    return AllowStoredEvent(p, mono, why);
+}
+
+bool Quotas::AllowCode(const Peer& p, const std::string& phone, int perNumberPerHour, int64_t mono,
+                       std::string& why, std::string& text) {
+    const std::string connection = std::to_string(p.id), account = std::to_string(p.userId),
+                      numberHere = phone + " " + p.address;
+    struct Window {
+        RateWindow& window;
+        const std::string& key;
+        int limit;
+        const char* why;
+    };
+    const Window own[] = {
+        {codesByConnection_, connection, limits_.codeRequestsPerConnection, "this connection"},
+        {codesByAccount_, account, limits_.codeRequestsPerAccountPerHour, "this account"},
+        {codesByAddress_, p.address, limits_.codeRequestsPerAddressPerHour, "this address"},
+        {codesByNumberAndAddress_, numberHere, perNumberPerHour, "this number from this address"},
+    };
+    for (const auto& w : own)
+        if (!w.window.Check(w.key, w.limit, mono)) {
+            why = std::string("too many requests from ") + w.why;
+            text = &w.window == &codesByNumberAndAddress_ ? "codeTooMany" : "codeRequestsMany";
+            return false;
+        }
+    if (limits_.codeCooldownMs > 0 && !codeCooldown_.Check(phone, 1, mono)) {
+        why = "a code was sent to this number less than " +
+              std::to_string(limits_.codeCooldownMs / 1000) + " s ago";
+        text = "codeWait";
+        return false;
+    }
+    for (const auto& w : own)
+        if (w.limit > 0) w.window.Add(w.key, mono);
+    if (limits_.codeCooldownMs > 0) codeCooldown_.Add(phone, mono);
+    return true;
 }
 
 }  // namespace devserver

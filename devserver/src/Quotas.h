@@ -13,6 +13,9 @@
 
 namespace devserver {
 
+// Ends the one log line a connection gets a minute for refusals by the quotas.
+inline constexpr const char* kQuietMinute = " (further refusals this minute not logged)";
+
 // Counts events per key over the last `windowMs`; a limit of 0 lets everything through.
 // Every `now` here is the monotonic clock (Context::mono): a wall clock step refills nothing.
 class RateWindow {
@@ -20,6 +23,10 @@ class RateWindow {
     explicit RateWindow(int64_t windowMs = 60 * 1000) : windowMs_(windowMs) {}
     // True (and counted) when fewer than `limit` events of `key` fell in the window.
     bool Allow(const std::string& key, int limit, int64_t now);
+    // Allow in two steps, for a request that must pass several windows before any counts it.
+    bool Check(const std::string& key, int limit, int64_t now);
+    void Add(const std::string& key, int64_t now) { hits_[key].push_back(now); }
+    void Forget(const std::string& key) { hits_.erase(key); }
     size_t Keys() const { return hits_.size(); }
 
   private:
@@ -41,10 +48,34 @@ class Quotas {
     // (wall clock), from the ledger; call it inside the paying transaction.
     int64_t PuzzleCoinsAllowed(int64_t user, int64_t coins, int64_t now);
 
+    // One more stored analytics event, review click or kept cancelled store order, by
+    // `mono` (the monotonic clock).
+    bool AllowStoredEvent(const Peer& p, int64_t mono, std::string& why);
+    // A review click row: the stored-event windows and the account's bound of rows.
+    bool AllowReviewClick(const Peer& p, int64_t mono, std::string& why);
+    // A confirmation code for `phone`. The requester's own caps (connection, account,
+    // address, and this number from this address) are checked first and a refusal by them
+    // costs the number nothing; then the number's short cooldown, shared by everyone, so a
+    // stranger can delay its owner by a minute, never lock them out. On refusal `text` is
+    // the settings' text to show.
+    bool AllowCode(const Peer& p, const std::string& phone, int perNumberPerHour, int64_t mono,
+                   std::string& why, std::string& text);
+    // Whether a refusal by the quotas above is worth a log line: the first one of a
+    // connection in a minute, so that a flood of refused requests does not fill the log.
+    bool LogRefusal(const Peer& p, int64_t mono) {
+        return refusalsLogged_.Allow(std::to_string(p.id), 1, mono);
+    }
+    // A code for `phone` was confirmed: nothing is pending for it, its cooldown ends.
+    void CodeConfirmed(const std::string& phone) { codeCooldown_.Forget(phone); }
+
   private:
     const Limits& limits_;
     Store& store_;
     RateWindow guests_, byAccount_, byAddress_;
+    RateWindow eventsByAccount_, eventsByAddress_, refusalsLogged_;
+    static constexpr int64_t kHourMs = 3600 * 1000;
+    RateWindow codesByConnection_{kHourMs}, codesByAccount_{kHourMs}, codesByAddress_{kHourMs},
+        codesByNumberAndAddress_{kHourMs}, codeCooldown_;
 };
 
 }  // namespace devserver

@@ -176,6 +176,26 @@ bool SetLimit(Limits& l, std::string_view name, int64_t value) {
         narrow(l.storedSubmissionsPerAccount);
     else if (name == "puzzleCoinsPerAccountPerDay")
         narrow(l.puzzleCoinsPerAccountPerDay);
+    else if (name == "storedEventsPerAccountPerMinute")
+        narrow(l.storedEventsPerAccountPerMinute);
+    else if (name == "storedEventsPerAddressPerMinute")
+        narrow(l.storedEventsPerAddressPerMinute);
+    else if (name == "storedReviewClicksPerAccount")
+        narrow(l.storedReviewClicksPerAccount);
+    else if (name == "cancelledOrdersPerAccount")
+        narrow(l.cancelledOrdersPerAccount);
+    else if (name == "analyticsNamesPerDay")
+        narrow(l.analyticsNamesPerDay);
+    else if (name == "analyticsDays")
+        narrow(l.analyticsDays);
+    else if (name == "codeRequestsPerConnection")
+        narrow(l.codeRequestsPerConnection);
+    else if (name == "codeRequestsPerAccountPerHour")
+        narrow(l.codeRequestsPerAccountPerHour);
+    else if (name == "codeRequestsPerAddressPerHour")
+        narrow(l.codeRequestsPerAddressPerHour);
+    else if (name == "codeCooldownMs")
+        l.codeCooldownMs = value;
     else
         return false;
     return true;

@@ -60,6 +60,21 @@ struct Limits {
     int storedSubmissionsPerAccount = 200;
     // Coins the word puzzle pays one account in a UTC day of the server's clock.
     int puzzleCoinsPerAccountPerDay = 150;
+    // Analytics events, review clicks and kept cancelled store orders together.
+    int storedEventsPerAccountPerMinute = 30;
+    int storedEventsPerAddressPerMinute = 120;
+    int storedReviewClicksPerAccount = 10;
+    int cancelledOrdersPerAccount = 10;  // the newest kept; older ones are deleted
+    // Analytics are kept as counts per day and event name: this many names a day (the rest
+    // count as "other"), this many days.
+    int analyticsNamesPerDay = 50;
+    int analyticsDays = 90;
+    // Confirmation codes, each a paid SMS once a gateway is wired in. Hourly caps per
+    // connection, account and address; one number gets one code per cooldown whoever asks.
+    int codeRequestsPerConnection = 3;
+    int codeRequestsPerAccountPerHour = 5;
+    int codeRequestsPerAddressPerHour = 20;
+    int64_t codeCooldownMs = 60 * 1000;
 };
 
 // The desktop store key shipped in data/settings.json: anyone has it.

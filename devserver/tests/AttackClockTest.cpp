@@ -203,8 +203,10 @@ TEST_F(ClockCodes, ACodeExpiresOnTimeWhenTheClockGoesBack) {
 }
 
 TEST_F(ClockCodes, TheRequestWindowIsNotRefilledByAStepForward) {
-    for (int i = 0; i < 20 && log.Count("too many requests") == 0; ++i) SignUp();
-    ASSERT_EQ(log.Count("too many requests"), 1u);
+    // Whichever window refuses first (the number's cooldown or an hourly cap), it runs on
+    // elapsed time.
+    for (int i = 0; i < 20 && log.Count("code refused") == 0; ++i) SignUp();
+    ASSERT_EQ(log.Count("code refused"), 1u);
     size_t sent = log.Count("DEV-SMS");
     g.wallStep = 2 * kHour;
     SignUp();

@@ -299,11 +299,13 @@ TEST_F(PhoneFixture, ThreeWrongCodesOrFiveMinutesEndTheCode) {
     for (int i = 0; i < 3; ++i) Confirm("ConfirmSignUp", code + 1);
     Confirm("ConfirmSignUp", code);
     EXPECT_TRUE(p.Named("ConfirmSignUp").empty()) << "the right code after three wrong ones";
+    g.now += kMinute;  // a number gets one code a minute
     SignUp();
     code = log.LastCode("09121234567");
     g.now += 5 * kMinute + 1;
     Confirm("ConfirmSignUp", code);
     EXPECT_TRUE(p.Named("ConfirmSignUp").empty()) << "an expired code";
+    ASSERT_EQ(log.Count("confirmation code expired"), 1u);
     SignUp();
     code = log.LastCode("09121234567");
     Confirm("ConfirmSignUp", code + 1);
@@ -326,18 +328,23 @@ TEST(Phone, ASeedMakesTheCodesRepeatable) {
     EXPECT_EQ(codes[0], codes[1]);
 }
 
-TEST_F(PhoneFixture, CodeRequestsPerNumberAreLimitedPerHour) {
-    for (int i = 0; i < 5; ++i) SignUp();
+TEST_F(PhoneFixture, CodeRequestsPerNumberAreLimitedPerHourFromOneAddress) {
+    // Other connections of other accounts, all on the fixture's one address.
+    std::vector<std::unique_ptr<FakePeer>> others;
+    for (int i = 0; i < 6; ++i) {
+        others.push_back(std::make_unique<FakePeer>(10 + i));
+        g.Guest(*others.back(), "device-" + std::to_string(i));
+        g.Send(*others.back(), "SignUp", R"({"N":"نیما","P":"09121234567"})");
+        g.now += kMinute;
+    }
     EXPECT_EQ(log.Count("DEV-SMS"), 5u);
+    EXPECT_EQ(log.Count("too many requests from this number from this address"), 1u);
+    EXPECT_EQ(others.back()->Last("Message").payload,
+              g.game.GetContext().settings.Text("codeTooMany"));
     int fifth = log.LastCode("09121234567");
-    FakePeer other(2);
-    g.Guest(other, "other-device");
-    g.Send(other, "SignUp", R"({"N":"نیما","P":"09121234567"})");  // the limit is per number
-    SignUp();
-    EXPECT_EQ(log.Count("DEV-SMS"), 5u);
-    EXPECT_EQ(log.Count("too many requests"), 2u);
-    Confirm("ConfirmSignUp", fifth);
-    EXPECT_EQ(p.Named("ConfirmSignUp").size(), 1u) << "a refused request keeps the pending code";
+    g.Send(*others[4], "ConfirmSignUp", R"({"C":)" + std::to_string(fifth) + "}");
+    EXPECT_EQ(others[4]->Named("ConfirmSignUp").size(), 1u)
+        << "a refused request keeps the pending code";
     FakePeer later(3);
     g.Guest(later, "later-device");
     g.now += 60 * kMinute;

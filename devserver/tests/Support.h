@@ -42,6 +42,8 @@ inline Settings LoopbackSettings() {
     s.limits.connectionsPerAddress = 0;
     s.limits.guestsPerAddressPerMinute = 0;
     s.limits.submissionsPerAddressPerMinute = 0;
+    s.limits.storedEventsPerAddressPerMinute = 0;
+    s.limits.codeRequestsPerAddressPerHour = 0;
     return s;
 }
 inline Catalog ShippedCatalog() {
