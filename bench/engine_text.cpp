@@ -1,6 +1,7 @@
 // Text on the SDL backend (offscreen video driver): the first draw of 200 Persian labels
 // (bidi, shaping, rasterising, upload) against redrawing them unchanged from the cache,
-// with 200 plain rectangles drawn in the same run as the baseline.
+// the same for 200 paragraphs wrapped to their width (line breaking too), with 200 plain
+// rectangles drawn in the same run as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -48,6 +49,30 @@ engine::DrawList Labels() {
             std::string(words[i % 8]) + ": " + std::to_string(i * 37) + " " + words[(i + 3) % 8];
         d.rect = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38, 270, 38};
         d.fontSize = 28;
+        list.push_back(d);
+    }
+    return list;
+}
+
+// 200 different sentences of the kind a message box shows, each wrapped over a few lines.
+engine::DrawList Paragraphs() {
+    const char* sentences[] = {
+        "برای شروع بازی، یک حرف انتخاب کنید و در ۹۰ ثانیه جواب‌ها را "
+        "بنویسید.",
+        "«اسم فامیل» را با دوستانتان بازی کنید؛ هر جواب درست ۱۰ امتیاز دارد!",
+        "آیا می‌خواهید از بازی خارج شوید؟ امتیاز این دور از دست "
+        "می‌رود.",
+        "سکه‌های شما: ۱۲٬۵۰۰ — با تماشای ویدیو ۲۰ سکهٔ دیگر "
+        "بگیرید."};
+    engine::DrawList list{Background()};
+    for (int i = 0; i < kLabels; ++i) {
+        engine::DrawItem d;
+        d.kind = engine::DrawKind::Text;
+        d.rtl = true;
+        d.wrap = true;
+        d.text = std::string(sentences[i % 4]) + " " + std::to_string(i);
+        d.rect = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38, 270, 38};
+        d.fontSize = 24;
         list.push_back(d);
     }
     return list;
@@ -112,6 +137,29 @@ void BM_TextCachedDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_TextCachedDraw)->Unit(benchmark::kMicrosecond);
 
+void BM_WrappedFirstDraw(benchmark::State& state) {
+    const engine::DrawList list = Paragraphs();
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Backend().ClearCaches();
+        state.ResumeTiming();
+        Backend().Present(list);
+    }
+    PerLabel(state, before);
+}
+BENCHMARK(BM_WrappedFirstDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_WrappedCachedDraw(benchmark::State& state) {
+    const engine::DrawList list = Paragraphs();
+    Backend().ClearCaches();
+    Backend().Present(list);
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) Backend().Present(list);
+    PerLabel(state, before);
+}
+BENCHMARK(BM_WrappedCachedDraw)->Unit(benchmark::kMicrosecond);
+
 // Prints the figures as ratios against the rectangles of the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -143,6 +191,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("whole frame against 200 plain rects: first draw %.1fx, cached %.2fx\n",
                         first / base, cached / base);
         }
+        const double wFirst = times_["BM_WrappedFirstDraw"],
+                     wCached = times_["BM_WrappedCachedDraw"];
+        if (base > 0 && wFirst > 0 && wCached > 0)
+            std::printf(
+                "wrapped paragraphs, whole frame against 200 plain rects: first draw %.1fx, "
+                "cached %.2fx\n",
+                wFirst / base, wCached / base);
     }
 
   private:
