@@ -114,8 +114,9 @@ void BM_RectsBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RectsBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_TextFirstDraw(benchmark::State& state) {
-    const engine::DrawList list = Labels();
+// The first draw of `list` (shaping, breaking and rasterising every label) and its redraw
+// from the cache.
+void FirstDraw(benchmark::State& state, const engine::DrawList& list) {
     const auto before = Backend().ShapingCalls();
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,39 +125,33 @@ void BM_TextFirstDraw(benchmark::State& state) {
         Backend().Present(list);
     }
     PerLabel(state, before);
+}
+
+void CachedDraw(benchmark::State& state, const engine::DrawList& list) {
+    Backend().ClearCaches();
+    Backend().Present(list);
+    const auto before = Backend().ShapingCalls();
+    for (auto _ : state) Backend().Present(list);
+    PerLabel(state, before);
+}
+
+void BM_TextFirstDraw(benchmark::State& state) {
+    FirstDraw(state, Labels());
 }
 BENCHMARK(BM_TextFirstDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_TextCachedDraw(benchmark::State& state) {
-    const engine::DrawList list = Labels();
-    Backend().ClearCaches();
-    Backend().Present(list);
-    const auto before = Backend().ShapingCalls();
-    for (auto _ : state) Backend().Present(list);
-    PerLabel(state, before);
+    CachedDraw(state, Labels());
 }
 BENCHMARK(BM_TextCachedDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_WrappedFirstDraw(benchmark::State& state) {
-    const engine::DrawList list = Paragraphs();
-    const auto before = Backend().ShapingCalls();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Backend().ClearCaches();
-        state.ResumeTiming();
-        Backend().Present(list);
-    }
-    PerLabel(state, before);
+    FirstDraw(state, Paragraphs());
 }
 BENCHMARK(BM_WrappedFirstDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_WrappedCachedDraw(benchmark::State& state) {
-    const engine::DrawList list = Paragraphs();
-    Backend().ClearCaches();
-    Backend().Present(list);
-    const auto before = Backend().ShapingCalls();
-    for (auto _ : state) Backend().Present(list);
-    PerLabel(state, before);
+    CachedDraw(state, Paragraphs());
 }
 BENCHMARK(BM_WrappedCachedDraw)->Unit(benchmark::kMicrosecond);
 

@@ -21,12 +21,14 @@ std::vector<std::string> Wrap(const std::string& text, float width) {
     return out;
 }
 
+struct WrapCase {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+};
+
 TEST(TextWrap, BreaksAtSpacesAndCutsOnlyWordsLongerThanALine) {
-    struct Case {
-        std::string text;
-        float width;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const WrapCase cases[] = {
         {"سلام دنیا", 20, {"سلام دنیا"}},
         {"سلام دنیای خوب", 9, {"سلام", "دنیای خوب"}},
         {"abc defg hi", 4, {"abc", "defg", "hi"}},
@@ -38,18 +40,14 @@ TEST(TextWrap, BreaksAtSpacesAndCutsOnlyWordsLongerThanALine) {
         {"ابِپ", 2, {"ا", "بِ", "پ"}},
         {"می\u200Cشود", 2, {"م", "ی\u200C", "شو", "د"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
+    for (const WrapCase& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
 }
 
 // Where a Persian reader expects lines to break: never at a zero-width non-joiner or inside
 // a number, never before closing punctuation even after a space, quotes kept with what
 // they enclose; a word longer than the line is still cut inside.
 TEST(TextWrap, PersianBreaksWhereAReaderExpects) {
-    struct Case {
-        std::string text;
-        float width;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const WrapCase cases[] = {
         {"می\u200Cخواهم بروم", 8, {"می\u200Cخواهم", "بروم"}},
         {"کتاب\u200Cها را خواندم", 7, {"کتاب\u200Cها", "را", "خواندم"}},
         {"چرا نمی\u200Cآیی ؟", 11, {"چرا", "نمی\u200Cآیی ؟"}},
@@ -64,7 +62,7 @@ TEST(TextWrap, PersianBreaksWhereAReaderExpects) {
         {"ناامیدکننده\u200Cترین", 6, {"ناامید", "کننده\u200C", "ترین"}},
         {"خیلی ناامیدکننده\u200Cترین", 6, {"خیلی", "ناامید", "کننده\u200C", "ترین"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
+    for (const WrapCase& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
 }
 
 TEST(TextWrap, HeadlessMeasureGrowsByWholeLinesAndKeepsLineFeeds) {
