@@ -1,6 +1,7 @@
 // Text on the SDL backend (offscreen video driver): the first draw of 200 Persian labels
 // (bidi, shaping, rasterising, upload) against redrawing them unchanged from the cache,
-// with 200 plain rectangles drawn in the same run as the baseline.
+// the same for 200 paragraphs wrapped to their width (line breaking too), with 200 plain
+// rectangles drawn in the same run as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -53,6 +54,30 @@ engine::DrawList Labels() {
     return list;
 }
 
+// 200 different sentences of the kind a message box shows, each wrapped over a few lines.
+engine::DrawList Paragraphs() {
+    const char* sentences[] = {
+        "برای شروع بازی، یک حرف انتخاب کنید و در ۹۰ ثانیه جواب\u200Cها را "
+        "بنویسید.",
+        "«اسم فامیل» را با دوستانتان بازی کنید؛ هر جواب درست ۱۰ امتیاز دارد!",
+        "آیا می\u200Cخواهید از بازی خارج شوید؟ امتیاز این دور از دست "
+        "می\u200Cرود.",
+        "سکه\u200Cهای شما: ۱۲٬۵۰۰ — با تماشای ویدیو ۲۰ سکهٔ دیگر "
+        "بگیرید."};
+    engine::DrawList list{Background()};
+    for (int i = 0; i < kLabels; ++i) {
+        engine::DrawItem d;
+        d.kind = engine::DrawKind::Text;
+        d.rtl = true;
+        d.wrap = true;
+        d.text = std::string(sentences[i % 4]) + " " + std::to_string(i);
+        d.rect = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38, 270, 38};
+        d.fontSize = 24;
+        list.push_back(d);
+    }
+    return list;
+}
+
 engine::DrawList Rects() {
     engine::DrawList list{Background()};
     for (int i = 0; i < kLabels; ++i) {
@@ -89,8 +114,9 @@ void BM_RectsBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RectsBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_TextFirstDraw(benchmark::State& state) {
-    const engine::DrawList list = Labels();
+// The first draw of `list` (shaping, breaking and rasterising every label) and its redraw
+// from the cache.
+void FirstDraw(benchmark::State& state, const engine::DrawList& list) {
     const auto before = Backend().ShapingCalls();
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,17 +126,34 @@ void BM_TextFirstDraw(benchmark::State& state) {
     }
     PerLabel(state, before);
 }
-BENCHMARK(BM_TextFirstDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_TextCachedDraw(benchmark::State& state) {
-    const engine::DrawList list = Labels();
+void CachedDraw(benchmark::State& state, const engine::DrawList& list) {
     Backend().ClearCaches();
     Backend().Present(list);
     const auto before = Backend().ShapingCalls();
     for (auto _ : state) Backend().Present(list);
     PerLabel(state, before);
 }
+
+void BM_TextFirstDraw(benchmark::State& state) {
+    FirstDraw(state, Labels());
+}
+BENCHMARK(BM_TextFirstDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_TextCachedDraw(benchmark::State& state) {
+    CachedDraw(state, Labels());
+}
 BENCHMARK(BM_TextCachedDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_WrappedFirstDraw(benchmark::State& state) {
+    FirstDraw(state, Paragraphs());
+}
+BENCHMARK(BM_WrappedFirstDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_WrappedCachedDraw(benchmark::State& state) {
+    CachedDraw(state, Paragraphs());
+}
+BENCHMARK(BM_WrappedCachedDraw)->Unit(benchmark::kMicrosecond);
 
 // Prints the figures as ratios against the rectangles of the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -143,6 +186,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("whole frame against 200 plain rects: first draw %.1fx, cached %.2fx\n",
                         first / base, cached / base);
         }
+        const double wFirst = times_["BM_WrappedFirstDraw"],
+                     wCached = times_["BM_WrappedCachedDraw"];
+        if (base > 0 && wFirst > 0 && wCached > 0)
+            std::printf(
+                "wrapped paragraphs, whole frame against 200 plain rects: first draw %.1fx, "
+                "cached %.2fx\n",
+                wFirst / base, wCached / base);
     }
 
   private:

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/CategoryData.h"
 #include "game/CategoryDataSpeedMode.h"
+#include "input/CategoryData.h"
 #include "input/Utf16.h"
 
 namespace {

@@ -1,5 +1,5 @@
 # The client's modules, bottom to top. Dependencies point down only.
-game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI PkgConfig::NETTLE Threads::Threads
+game_module(engine ${SRC}/engine DEPS PkgConfig::FRIBIDI PkgConfig::ICU PkgConfig::NETTLE Threads::Threads
             nlohmann_json::nlohmann_json)
 game_module(engine_headless ${SRC}/engine/backend/headless DEPS engine)
 game_module(engine_sdl ${SRC}/engine/backend/sdl DEPS engine PkgConfig::SDL2)

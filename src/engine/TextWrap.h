@@ -11,14 +11,13 @@ namespace engine {
 // Width of a piece of one line as it would be drawn (shaped, in visual order).
 using LineMeasure = std::function<float(std::u32string_view)>;
 
-// Breaks one paragraph (no line feeds) into lines no wider than `width`: breaks go at
-// the spaces of the logical text; a word wider than a whole line is cut between code
-// points, never before a combining mark or a joiner, so that it does not overflow.
-// Each line is later reordered for display on its own.
+// Breaks one paragraph (no line feeds) into lines no wider than `width`, at the break
+// opportunities of the Unicode line breaking rules for Persian: after spaces, never at a
+// zero-width non-joiner, inside a number or before closing punctuation. Spaces at a line's
+// end are dropped. A word wider than a whole line is cut between characters (a letter stays
+// with its marks and joiners) so that it does not overflow. Each line is later reordered
+// for display on its own.
 std::vector<std::u32string> WrapParagraph(std::u32string_view paragraph, float width,
                                           const LineMeasure& measure);
-
-// Whether a code point belongs to the one before it (marks, joiners, variation selectors).
-bool AttachesToPrevious(char32_t c);
 
 }  // namespace engine

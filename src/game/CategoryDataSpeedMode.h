@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/CategoryData.h"
 #include "game/WordIndex.h"
+#include "input/CategoryData.h"
 
 namespace Categories {
 

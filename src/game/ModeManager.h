@@ -8,10 +8,10 @@
 
 #include "account/ProfileUI.h"
 #include "engine/Component.h"
-#include "game/IModeManager.h"
 #include "game/MatchRecords.h"
 #include "game/RoomHandlers.h"
 #include "game/Seats.h"
+#include "input/IModeManager.h"
 
 namespace Manager::Game {
 

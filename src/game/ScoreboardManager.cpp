@@ -1,10 +1,10 @@
 #include "game/ScoreboardManager.h"
 
 #include "engine/Engine.h"
-#include "game/CategoryData.h"
 #include "game/EsmFamilAnimationController.h"
 #include "game/ScoreboardItem.h"
 #include "game/SpeedModeAnimationController_DS.h"
+#include "input/CategoryData.h"
 #include "input/GameUi.h"
 
 namespace Manager::Game {

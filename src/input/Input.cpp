@@ -1,7 +1,7 @@
 #include "input/Input.h"
 
 #include "engine/Object.h"
-#include "game/IModeManager.h"
+#include "input/IModeManager.h"
 #include "input/InputsManager.h"
 #include "input/KeyInput.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/Graphic.h"
 #include "engine/Object.h"
-#include "game/CategoryData.h"
-#include "game/IModeManager.h"
+#include "input/CategoryData.h"
 #include "input/GameUi.h"
+#include "input/IModeManager.h"
 #include "input/Input.h"
 #include "input/InputsManager.h"
 #include "input/Utf16.h"

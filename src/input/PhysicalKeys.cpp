@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "game/CategoryData.h"
-#include "game/IModeManager.h"
+#include "input/CategoryData.h"
+#include "input/IModeManager.h"
 #include "input/InputKeyboard.h"
 #include "input/InputsManager.h"
 #include "input/KeyInput.h"

@@ -7,22 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace TcpClientKit {
-
-// Decodes a byte stream as UTF-8 piece by piece. A character cut by a piece
-// boundary is completed by the next piece; every maximal invalid subsequence
-// becomes one U+FFFD, so the output is always valid UTF-8.
-class Utf8StreamDecoder {
-  public:
-    void Decode(const char* data, std::size_t size, std::string& out);
-    // Bytes of an unfinished character held for the next piece.
-    std::size_t Held() const { return heldSize; }
-    void Reset() { heldSize = 0; }
-
-  private:
-    std::uint8_t held[4] = {};
-    std::size_t heldSize = 0;
-};
 
 class MessageFramer {
   public:
@@ -44,7 +31,7 @@ class MessageFramer {
     void Reset();
 
   private:
-    Utf8StreamDecoder decoder;
+    engine::Utf8::Stream decoder;
     std::string pending;
     std::string scratch;
     std::vector<std::size_t> terminators;  // positions in `pending`, in order

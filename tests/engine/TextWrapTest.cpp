@@ -21,12 +21,14 @@ std::vector<std::string> Wrap(const std::string& text, float width) {
     return out;
 }
 
+struct WrapCase {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+};
+
 TEST(TextWrap, BreaksAtSpacesAndCutsOnlyWordsLongerThanALine) {
-    struct Case {
-        std::string text;
-        float width;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const WrapCase cases[] = {
         {"سلام دنیا", 20, {"سلام دنیا"}},
         {"سلام دنیای خوب", 9, {"سلام", "دنیای خوب"}},
         {"abc defg hi", 4, {"abc", "defg", "hi"}},
@@ -38,7 +40,29 @@ TEST(TextWrap, BreaksAtSpacesAndCutsOnlyWordsLongerThanALine) {
         {"ابِپ", 2, {"ا", "بِ", "پ"}},
         {"می\u200Cشود", 2, {"م", "ی\u200C", "شو", "د"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
+    for (const WrapCase& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
+}
+
+// Where a Persian reader expects lines to break: never at a zero-width non-joiner or inside
+// a number, never before closing punctuation even after a space, quotes kept with what
+// they enclose; a word longer than the line is still cut inside.
+TEST(TextWrap, PersianBreaksWhereAReaderExpects) {
+    const WrapCase cases[] = {
+        {"می\u200Cخواهم بروم", 8, {"می\u200Cخواهم", "بروم"}},
+        {"کتاب\u200Cها را خواندم", 7, {"کتاب\u200Cها", "را", "خواندم"}},
+        {"چرا نمی\u200Cآیی ؟", 11, {"چرا", "نمی\u200Cآیی ؟"}},
+        {"سلام دوست ، خوبی", 9, {"سلام", "دوست ،", "خوبی"}},
+        {"گفتم بله ؛ رفت", 8, {"گفتم", "بله ؛", "رفت"}},
+        {"او گفت «سلام» و رفت", 10, {"او گفت", "«سلام» و", "رفت"}},
+        {"او گفت « سلام » رفت", 9, {"او گفت", "« سلام »", "رفت"}},
+        {"قیمت ۱۲٬۵۰۰ تومان", 7, {"قیمت", "۱۲٬۵۰۰", "تومان"}},
+        {"از ۱۴۰۲/۰۵/۱۰ تا 3.14", 10, {"از", "۱۴۰۲/۰۵/۱۰", "تا 3.14"}},
+        {"ساعت ۱۰:۳۰ تا 12:45", 8, {"ساعت", "۱۰:۳۰ تا", "12:45"}},
+        // Longer than a line: cut between characters, the non-joiner kept with its letter.
+        {"ناامیدکننده\u200Cترین", 6, {"ناامید", "کننده\u200C", "ترین"}},
+        {"خیلی ناامیدکننده\u200Cترین", 6, {"خیلی", "ناامید", "کننده\u200C", "ترین"}},
+    };
+    for (const WrapCase& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.lines) << c.text;
 }
 
 TEST(TextWrap, HeadlessMeasureGrowsByWholeLinesAndKeepsLineFeeds) {

@@ -111,7 +111,7 @@ TEST(BModeClock, DigitsRoundHalvesToEvenAndPad) {
     } cases[] = {{90, "090"},  {79.5, "080"}, {78.5, "078"}, {2.5, "002"},
                  {0.4, "000"}, {-3, "000"},   {120.6, "121"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Manager::Game::ClockTimerBMode::Digits(c.left), c.shown) << c.left;
+        EXPECT_EQ(Manager::Game::ClockTimerBMode::Digits(c.left, 3), c.shown) << c.left;
 }
 
 TEST_F(BMode, ClockStartsWithTheGameAndMusicFollowsSixSecondsLater) {

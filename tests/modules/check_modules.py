@@ -8,8 +8,6 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-# Header-only contracts that cross the table; see the exception in docs/ARCHITECTURE.md.
-HEADER_EXCEPTIONS = {("input", "game/IModeManager.h"), ("input", "game/CategoryData.h")}
 
 
 def table():
@@ -77,7 +75,7 @@ def main():
                 if theirs is not None and theirs != mode_folder(rel):
                     errors.append(f"src/{rel}:{n}: only game/{theirs}/ may include {inc.group(1)}")
                 continue
-            if target in (None, m) or target in allowed[m] or (m, inc.group(1)) in HEADER_EXCEPTIONS:
+            if target in (None, m) or target in allowed[m]:
                 continue
             errors.append(f"src/{rel}:{n}: {m} may not include {inc.group(1)} ({target})")
     # The reference server is written from the wire formats: nothing of the client's code.

@@ -9,7 +9,7 @@
 #include <vector>
 
 using TcpClientKit::MessageFramer;
-using TcpClientKit::Utf8StreamDecoder;
+using Utf8Stream = engine::Utf8::Stream;
 using Messages = std::vector<std::string>;
 
 namespace {
@@ -147,19 +147,19 @@ TEST(ClientFramingBound, AMessageJustUnderTheBoundArrivesAndItsMemoryIsGivenBack
     EXPECT_LT(peak, 3 * MessageFramer::MaxPending);
 }
 
-TEST(Utf8StreamDecoder, OutputIsAlwaysValidUtf8ForArbitraryBytes) {
+TEST(Utf8Stream, OutputIsAlwaysValidUtf8ForArbitraryBytes) {
     std::mt19937 rng(11);
     for (int round = 0; round < 200; ++round) {
         std::string bytes(1 + rng() % 64, '\0');
         for (auto& c : bytes) c = static_cast<char>(rng() % 256);
-        Utf8StreamDecoder d;
+        Utf8Stream d;
         std::string out;
         for (std::size_t i = 0; i < bytes.size(); i += 3)
-            d.Decode(bytes.data() + i, std::min<std::size_t>(3, bytes.size() - i), out);
+            d.Decode({bytes.data() + i, std::min<std::size_t>(3, bytes.size() - i)}, out);
         // Whole-piece decoding gives the same text as piecewise decoding.
-        Utf8StreamDecoder whole;
+        Utf8Stream whole;
         std::string once;
-        whole.Decode(bytes.data(), bytes.size(), once);
+        whole.Decode({bytes.data(), bytes.size()}, once);
         EXPECT_EQ(out, once);
         EXPECT_EQ(d.Held(), whole.Held());
     }
@@ -202,15 +202,15 @@ std::string TrickyBytes(std::mt19937& rng, std::size_t n) {
     return s;
 }
 
-TEST(Utf8StreamDecoder, MatchesAPlainReferenceDecoderOnLongAndShortPieces) {
+TEST(Utf8Stream, MatchesAPlainReferenceDecoderOnLongAndShortPieces) {
     std::mt19937 rng(5);
     for (int round = 0; round < 3000; ++round) {
         const std::string bytes = TrickyBytes(rng, 1 + rng() % 200);
         const std::size_t piece = 1 + rng() % 80;  // long pieces take the block path
-        Utf8StreamDecoder d;
+        Utf8Stream d;
         std::string out;
         for (std::size_t i = 0; i < bytes.size(); i += piece)
-            d.Decode(bytes.data() + i, std::min(piece, bytes.size() - i), out);
+            d.Decode({bytes.data() + i, std::min(piece, bytes.size() - i)}, out);
         if (d.Held() > 0) out += "\xEF\xBF\xBD";
         ASSERT_EQ(out, testing_support::ReferenceUtf8(bytes)) << "round " << round;
     }

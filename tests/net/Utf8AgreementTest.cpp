@@ -1,18 +1,17 @@
-// The engine's UTF-8 decoder and the network's stream decoder replace the same bytes, so a
-// text reads the same whether it came off the wire or out of a file.
+// The UTF-8 decoder on a whole text and fed piece by piece, as the network feeds it, replaces
+// the same bytes, so a text reads the same whether it came off the wire or out of a file.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine/Utf8.h"
-#include "net/MessageFramer.h"
 
 namespace {
 std::string ThroughTheStream(const std::string& bytes, std::size_t piece) {
-    TcpClientKit::Utf8StreamDecoder decoder;
+    engine::Utf8::Stream decoder;
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += piece)
-        decoder.Decode(bytes.data() + i, std::min(piece, bytes.size() - i), out);
+        decoder.Decode({bytes.data() + i, std::min(piece, bytes.size() - i)}, out);
     if (decoder.Held() > 0) out += "\xEF\xBF\xBD";
     return out;
 }

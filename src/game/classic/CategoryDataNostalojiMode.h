@@ -1,7 +1,7 @@
 #pragma once
 // A classic round's categories, built from the "GameData" record.
-#include "game/CategoryData.h"
 #include "game/classic/ClassicRecords.h"
+#include "input/CategoryData.h"
 #include "input/Utf16.h"
 
 namespace Categories {

@@ -4,9 +4,9 @@
 
 #include "engine/Controls.h"
 #include "engine/Object.h"
-#include "game/CategoryData.h"
-#include "game/IModeManager.h"
 #include "game/MatchRecords.h"
+#include "input/CategoryData.h"
+#include "input/IModeManager.h"
 #include "input/InputsManager.h"
 #include "input/KeyInput.h"
 #include "input/Utf16.h"

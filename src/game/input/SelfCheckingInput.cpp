@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "game/CategoryDataSpeedMode.h"
-#include "game/IModeManager.h"
+#include "input/IModeManager.h"
 #include "input/InputsManager.h"
 #include "input/KeyInput.h"
 #include "input/Utf16.h"

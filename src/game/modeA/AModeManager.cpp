@@ -143,7 +143,7 @@ void AModeManager::GameResultData(const std::string& s) {
         endLevel->SetCoin(coin);
     }
     if (inputsManager) inputsManager->GetCorrectAnswers();
-    if (auto* clock = ClockTimerAMode::Instance) clock->roundTime = 0;
+    if (auto* clock = ClockTimerAMode::Instance) clock->Stop();
     GameUi::PlaySfx("Buzz");
     if (auto* end = AModeEndLevel::instance) end->ChangeAnimation();
     GameUi::ShowPanel("Panel End Level");

@@ -9,7 +9,7 @@
 
 #include "account/Json.h"
 #include "account/SerializedData.h"
-#include "game/CategoryData.h"
+#include "input/CategoryData.h"
 #include "net/TimeSpan.h"
 
 namespace SerializedData {

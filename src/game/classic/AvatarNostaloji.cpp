@@ -1,4 +1,4 @@
-#include "ui/AvatarNostaloji.h"
+#include "game/classic/AvatarNostaloji.h"
 
 #include "engine/Object.h"
 
