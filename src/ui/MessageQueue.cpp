@@ -1,5 +1,7 @@
 #include "ui/MessageQueue.h"
 
+#include "engine/Log.h"
+
 namespace Tools {
 
 void MessageQueue::ShowMessage(const std::string& text, MessageType type, bool visibleButton) {
@@ -16,6 +18,36 @@ void MessageQueue::ShowMessage(float second, const std::string& text, MessageTyp
                                bool forced, bool visibleButton) {
     messagesList.push_back(
         {second, text, buttonText, type, visibleButton, forced, std::move(action)});
+}
+
+void MessageQueue::MessageReceived(const std::string& data) {
+    engine::Log::Info(std::string("new ") + kind_ + " received from server.");
+    ShowMessage(data, MessageType::Normal, true);
+}
+
+void MessageQueue::Awake() {
+    RegisterAction("CloseMessage", std::function<void()>([this] { CloseMessage(); }));
+    RegisterAction("ShowMessage",
+                   std::function<void(const std::string&)>(
+                       [this](const std::string& t) { ShowMessage(t, MessageType::Normal); }));
+}
+
+void MessageQueue::Start() {
+    StartRoutine(DisplayLoop());
+}
+
+engine::Routine MessageQueue::DisplayLoop() {
+    while (true) {
+        if (messagesList.empty() || !shown) {
+            // Both change only in frames that run (a message posted, a box released).
+            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
+            continue;
+        }
+        shown = false;
+        MessageBody m = std::move(messagesList.front());
+        messagesList.pop_front();
+        co_await Present(std::move(m));
+    }
 }
 
 }  // namespace Tools

@@ -1,11 +1,13 @@
 #pragma once
 // What the modal box and the self-closing notice share: the message record, the
-// queue, and the three forms callers post a message with.
+// queue, the three forms callers post a message with, the server's message handler,
+// the driver's operations and the loop that shows one message at a time.
 #include <deque>
 #include <functional>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 
 namespace Tools {
 
@@ -31,6 +33,24 @@ class MessageQueue : public engine::Component {
     void ShowMessage(float second, const std::string& text, MessageType type,
                      const std::string& buttonText, std::function<void()> action, bool forced,
                      bool visibleButton);
+
+    // Handler of the server's message event: the payload is the text.
+    void MessageReceived(const std::string& data);
+    virtual void CloseMessage() = 0;
+
+  protected:
+    // `kind` names the box in the log.
+    explicit MessageQueue(const char* kind) : kind_(kind) {}
+    void Awake() override;
+    void Start() override;
+    bool WantsUpdate() const override { return false; }
+    // Puts one message up; the box takes the next once this has ended and `shown` is
+    // set again.
+    virtual engine::Routine Present(MessageBody m) = 0;
+
+  private:
+    engine::Routine DisplayLoop();
+    const char* kind_;
 };
 
 }  // namespace Tools
