@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "../support/MenuFixture.h"
 #include "account/LoadSceneManager.h"
 #include "economy/PurchasableAndSelectableItem.h"
 #include "economy/PurchasableItem.h"
