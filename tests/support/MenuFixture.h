@@ -64,6 +64,17 @@ inline std::string SmallCatalog() {
            "]}";
 }
 
+// A player with nothing owned, facing an empty catalog.
+inline Profile EmptyProfile() {
+    Profile p;
+    p.coin = 1250;
+    p.owned.clear();
+    p.catalog = "{\"list\":[]}";
+    p.hints = "{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}";
+    p.scores = "{\"S\":{\"WC\":1},\"N\":{}}";
+    return p;
+}
+
 // The sign-in and the three replies after it, as one write of the server.
 inline std::string SignInWire(const Profile& p) {
     return "SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":" + std::to_string(p.coin) +
@@ -194,19 +205,13 @@ struct MenuFixture : UiFixture {
     }
 };
 
-// The menu signed in before each test, with nothing owned and an empty catalog; what the
-// client wrote until then is dropped.
+// The menu signed in before each test as EmptyProfile; what the client wrote until then
+// is dropped.
 struct SignedInMenu : MenuFixture {
     void SetUp() override {
         MenuFixture::SetUp();
-        Profile p;
-        p.coin = 1250;
-        p.owned.clear();
-        p.catalog = "{\"list\":[]}";
-        p.hints = "{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}";
-        p.scores = "{\"S\":{\"WC\":1},\"N\":{}}";
         Connect();
-        Push(SignInWire(p), 4);
+        Push(SignInWire(EmptyProfile()), 4);
         RunFor(2.5);
         ASSERT_EQ(engine.ActiveSceneName(), "Menu");
         peer.received.clear();
