@@ -119,10 +119,8 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
         bEnd->questions.push_back(cap);
         bEnd->answers.push_back(mine);
     }
-    auto* toScore = UI::MakeButton(words, "Back To Score", "برگشت", ButtonStyle::Primary, {0.5f, 1},
-                                   {420, 130}, {0, -90});
-    toScore->Bind(bEnd, "ChangeToScore");
-    UI::CloseOnBack(words, toScore);
+    FootButton(words, "Back To Score", "برگشت", ButtonStyle::Primary, {420, 130}, {0, -90}, bEnd,
+               "ChangeToScore", words);
     words->SetActive(false);
 }
 

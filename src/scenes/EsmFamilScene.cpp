@@ -218,18 +218,8 @@ UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32
     layout->startCorner = Corner::UpperRight;
     field->textsGrid = layout;
     field->gridWidth = 1000;
-    for (int c = 0; c < kCells; ++c) {
-        auto* cell = grid->AddChild("Cell " + std::to_string(c));
-        auto* img = cell->AddComponent<Image>();
-        img->SetSprite(1000);
-        auto* letter = cell->AddComponent<UI::Text::Letter>();
-        letter->image = img;
-        auto* t = UI::Label(cell, "Text", "", 56, Palette::Ink);
-        t->SetBold(true);
-        letter->text = t;
-        cell->AddComponent<Button>();
-        field->letters.push_back(letter);
-    }
+    for (int c = 0; c < kCells; ++c)
+        field->letters.push_back(LetterCell(grid->AddChild("Cell " + std::to_string(c)), 56));
     return field;
 }
 
@@ -410,10 +400,8 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
                                {380, 140}, {200, -110});
     yes->Bind(mode, "RequestStop");
     yes->onClick.Add([] { Manager::Game::GameUi::HidePanel("PopUp Menu 0"); });
-    auto* no = UI::MakeButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {0.5f, 1},
-                              {380, 140}, {-200, -110});
-    no->Bind(actions, "Close", std::string("PopUp Menu 0"));
-    UI::CloseOnBack(stop->Parent(), no);
+    FootButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {380, 140}, {-200, -110}, actions,
+               "Close", stop->Parent(), std::string("PopUp Menu 0"));
 
     // How to play.
     auto* help = Popup(canvas, "PopUp Menu 1",
@@ -422,10 +410,8 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
                        "راهنما "
                        "یه حرف از جواب رو می‌بینی.",
                        620);
-    auto* ok = UI::MakeButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {0.5f, 1}, {420, 140},
-                              {0, -110});
-    ok->Bind(actions, "Close", std::string("PopUp Menu 1"));
-    UI::CloseOnBack(help->Parent(), ok);
+    FootButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {420, 140}, {0, -110}, actions, "Close",
+               help->Parent(), std::string("PopUp Menu 1"));
 }
 
 void AddAnimations(Object* managers, Object* canvas) {

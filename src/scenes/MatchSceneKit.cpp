@@ -216,12 +216,18 @@ Text* EndRank(Object* page, Manager::Game::EndLevel* end, float fontSize, Color 
     return rank;
 }
 
+Button* FootButton(Object* parent, const std::string& name, const std::string& label,
+                   ButtonStyle style, Vec2 size, Vec2 pos, Component* target,
+                   const std::string& action, Object* overlay, const ActionArg& arg) {
+    auto* b = UI::MakeButton(parent, name, label, style, {0.5f, 1}, size, pos);
+    b->Bind(target, action, arg);
+    UI::CloseOnBack(overlay, b);
+    return b;
+}
+
 Button* BackButton(Object* parent, Component* target, const std::string& action, ButtonStyle style,
                    Vec2 size, Vec2 pos, Object* overlay) {
-    auto* back = UI::MakeButton(parent, "Back", "برگشت به منو", style, {0.5f, 1}, size, pos);
-    back->Bind(target, action);
-    UI::CloseOnBack(overlay, back);
-    return back;
+    return FootButton(parent, "Back", "برگشت به منو", style, size, pos, target, action, overlay);
 }
 
 Text* NumberText(Object* o, float fontSize, Color color) {
@@ -397,6 +403,18 @@ Button* IconButton(Object* parent, const std::string& name, const std::string& i
     return b;
 }
 
+UI::Text::Letter* LetterCell(Object* cell, float fontSize) {
+    auto* img = cell->AddComponent<Image>();
+    img->SetSprite(1000);
+    auto* letter = cell->AddComponent<UI::Text::Letter>();
+    letter->image = img;
+    auto* t = UI::Label(cell, "Text", "", fontSize, Palette::Ink);
+    t->SetBold(true);
+    letter->text = t;
+    cell->AddComponent<Button>();
+    return letter;
+}
+
 void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
                  Manager::Game::ModeManager* mode,
                  const std::function<UI::Input::SelfCheckingInput*(Object*)>& make) {
@@ -431,15 +449,7 @@ void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
             auto* cell = cells->AddChild("Cell " + std::to_string(c));
             // Right to left: cell 0 is the rightmost.
             cell->Place({1, 0.5f}, {kCell, kCell}, {-kCell / 2 - kStep * c, 0});
-            auto* img = cell->AddComponent<Image>();
-            img->SetSprite(1000);
-            auto* letter = cell->AddComponent<UI::Text::Letter>();
-            letter->image = img;
-            auto* t = UI::Label(cell, "Text", "", 62, Palette::Ink);
-            t->SetBold(true);
-            letter->text = t;
-            cell->AddComponent<Button>();
-            field->letters.push_back(letter);
+            field->letters.push_back(LetterCell(cell, 62));
             cell->SetActive(false);
         }
         im->inputs.push_back(field);
@@ -534,52 +544,43 @@ void ResultBoxes(Object* card, Manager::Game::EndLevel* end, float y, const Resu
 }
 
 namespace {
-void Run(TweenSpec t) {
-    if (auto* e = Engine::Current()) {
-        e->GetTweens().Kill(t.target);
-        e->GetTweens().Start(std::move(t));
-    }
+// Runs a tween of `target` owned by `owner`, from `from` to 1; an earlier one of the same
+// target stops.
+void Run(const void* target, Object* owner, float from, double duration, Ease ease,
+         std::function<void(float)> set) {
+    auto* e = Engine::Current();
+    if (!e) return;
+    TweenSpec t;
+    t.target = target;
+    t.owner = owner;
+    t.from = from;
+    t.to = 1;
+    t.duration = duration;
+    t.ease = ease;
+    t.set = std::move(set);
+    e->GetTweens().Kill(t.target);
+    e->GetTweens().Start(std::move(t));
 }
 }  // namespace
 
 void FadeIn(Object* target, float from, double duration) {
     auto* cg = target ? target->GetComponent<CanvasGroup>() : nullptr;
     if (!cg) return;
-    TweenSpec t;
-    t.target = cg;
-    t.owner = target;
-    t.from = from;
-    t.to = 1;
-    t.duration = duration;
-    t.ease = Ease::OutQuad;
-    t.set = [cg](float v) { cg->SetAlpha(v); };
-    Run(std::move(t));
+    Run(cg, target, from, duration, Ease::OutQuad, [cg](float v) { cg->SetAlpha(v); });
 }
 
 void Pop(Object* target, float from, double duration) {
     if (!target) return;
-    TweenSpec t;
-    t.target = target;
-    t.owner = target;
-    t.from = from;
-    t.to = 1;
-    t.duration = duration;
-    t.ease = Ease::OutBack;
-    t.set = [target](float v) { target->SetLocalScale({v, v}); };
-    Run(std::move(t));
+    Run(target, target, from, duration, Ease::OutBack, [target](float v) {
+        target->SetLocalScale({v, v});
+    });
 }
 
 void Slide(Object* target, Vec2 from, Vec2 to, double duration) {
     if (!target) return;
-    TweenSpec t;
-    t.target = target;
-    t.owner = target;
-    t.duration = duration;
-    t.ease = Ease::OutQuad;
-    t.set = [target, from, to](float v) {
+    Run(target, target, 0, duration, Ease::OutQuad, [target, from, to](float v) {
         target->SetAnchoredPosition({from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v});
-    };
-    Run(std::move(t));
+    });
 }
 
 }  // namespace scenes::kit

@@ -159,8 +159,13 @@ void EndThumb(engine::Object* page, Manager::Game::EndLevel* end, const std::str
               float size, float y);
 engine::Text* EndRank(engine::Object* page, Manager::Game::EndLevel* end, float fontSize,
                       engine::Color color, engine::Vec2 box, float y);
-// "Back": back to the menu through `target`'s `action`; the back key presses it while
-// `overlay` is open.
+// A button at the foot of a card: it calls `target`'s `action`, and the back key presses
+// it while `overlay` is open.
+engine::Button* FootButton(engine::Object* parent, const std::string& name,
+                           const std::string& label, ButtonStyle style, engine::Vec2 size,
+                           engine::Vec2 pos, engine::Component* target, const std::string& action,
+                           engine::Object* overlay, const engine::ActionArg& arg = {});
+// "Back": back to the menu through `target`'s `action`, as FootButton.
 engine::Button* BackButton(engine::Object* parent, engine::Component* target,
                            const std::string& action, ButtonStyle style, engine::Vec2 size,
                            engine::Vec2 pos, engine::Object* overlay);
@@ -231,6 +236,8 @@ UI::User::UserDetail* Badge(engine::Object* parent, const std::string& name, eng
 engine::Button* IconButton(engine::Object* parent, const std::string& name, const std::string& icon,
                            UI::ButtonStyle style, engine::Vec2 anchor, engine::Vec2 size,
                            engine::Vec2 pos);
+// A letter cell of an answer: its box, its letter and the button that picks it.
+UI::Text::Letter* LetterCell(engine::Object* cell, float fontSize);
 // Five rows of seven cells, right to left; cells stay hidden until the round sizes them.
 void BuildFields(engine::Object* parent, Manager::Game::Input::InputsManager* im,
                  Manager::Game::ModeManager* mode,

@@ -238,10 +238,8 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                                                   {260, 100}, {-190, 0}));
         setter->answersNumbers.push_back(num("Answer Number", -370));
     }
-    auto* toScore = UI::MakeButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {0.5f, 1},
-                                   {380, 140}, {0, -130});
-    toScore->Bind(endAnim, "ChangeToScore");
-    UI::CloseOnBack(qa, toScore);
+    FootButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {380, 140}, {0, -130}, endAnim,
+               "ChangeToScore", qa);
     qa->SetActive(false);
 }
 

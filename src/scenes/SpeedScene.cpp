@@ -87,10 +87,8 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
         row->Place({0.5f, 0}, {980, 138}, {0, 150.0f * r + 69});
         ScoreRow(row, sb, r == 5, 2, look, colX);
     }
-    auto* show = UI::MakeButton(c, "Show Result", "نتیجه‌ی بازی", ButtonStyle::Primary,
-                                {0.5f, 1}, {560, 140}, {0, -110});
-    show->Bind(sb, "CLearBlurOrShowEndGameResult");
-    UI::CloseOnBack(c->Parent(), show);
+    FootButton(c, "Show Result", "نتیجه‌ی بازی", ButtonStyle::Primary, {560, 140},
+               {0, -110}, sb, "CLearBlurOrShowEndGameResult", c->Parent());
 }
 
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
