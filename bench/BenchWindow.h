@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "account/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -46,6 +47,22 @@ inline Stats Summarise(std::vector<double> v) {
         return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
     };
     return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
+}
+
+// "LABEL: median …, p99 …, max …", then `tail`, one line.
+inline void PrintStats(const char* label, const Stats& s, const std::string& tail = "") {
+    std::printf("%s: median %.3f ms, p99 %.3f ms, max %.3f ms%s\n", label, s.median, s.p99, s.max,
+                tail.c_str());
+}
+
+// With BENCH_WORST set, the eight slowest frames of a run.
+inline void PrintWorst(const std::vector<double>& frames) {
+    if (!std::getenv("BENCH_WORST")) return;
+    std::vector<std::pair<double, int>> worst;
+    for (int i = 0; i < static_cast<int>(frames.size()); ++i) worst.push_back({frames[i], i});
+    std::sort(worst.rbegin(), worst.rend());
+    for (int i = 0; i < 8 && i < static_cast<int>(worst.size()); ++i)
+        std::printf("frame %d: %.3f ms\n", worst[i].second, worst[i].first * 1e3);
 }
 
 struct Window {
@@ -87,6 +104,16 @@ inline void RegisterScenes(engine::Engine& eng, const std::string& dataDir = {})
     if (!dataDir.empty())
         config.dataDir = (std::filesystem::temp_directory_path() / dataDir).string();
     scenes::RegisterAll(eng, config);
+}
+
+// A fresh player; with `matchmakingWait`, a room that waits that long for each opponent.
+inline void NewPlayer(int matchmakingWait = 0) {
+    if (matchmakingWait > 0) {
+        SerializedData::GameSettingData settings;
+        settings.WaitForEachUserInMatchMaking = matchmakingWait;
+        Data::DataManager::SetGameSetting(settings);
+    }
+    Data::DataManager::User = std::make_shared<Types::User>();
 }
 
 // A server message, as the pump hands it over.

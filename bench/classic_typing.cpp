@@ -31,10 +31,7 @@ int main() {
     engine::Engine eng(backend.get());
     bench::RegisterScenes(eng);
 
-    SerializedData::GameSettingData settings;
-    settings.WaitForEachUserInMatchMaking = 1000;
-    Data::DataManager::SetGameSetting(settings);
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::NewPlayer(1000);
 
     // "UpdateAnswer" timing: which frame sent it, and how long after the frame began.
     long long frameNo = 0, sentFrame = -1;
@@ -136,26 +133,17 @@ int main() {
     }
     const bench::Stats a = bench::Summarise(idle), r = bench::Summarise(redraw),
                        b = bench::Summarise(typing), t = bench::Summarise(tapFrames);
-    if (std::getenv("BENCH_WORST")) {
-        std::vector<std::pair<double, int>> worst;
-        for (int i = 0; i < static_cast<int>(typing.size()); ++i) worst.push_back({typing[i], i});
-        std::sort(worst.rbegin(), worst.rend());
-        for (int i = 0; i < 8; ++i)
-            std::printf("frame %d: %.3f ms\n", worst[i].second, worst[i].first * 1e3);
-    }
+    bench::PrintWorst(typing);
     std::printf("classic answer screen (%s), %d frames typing, %d key taps, %d UpdateAnswer\n",
                 where.c_str(), frames, taps, updates);
-    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
-                a.max);
-    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
-                r.max);
-    std::printf(
-        "typing frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms (median %.2fx redraw)\n",
-        b.median, b.p99, b.max, b.median / r.median);
+    bench::PrintStats("idle   frame cpu", a);
+    bench::PrintStats("redraw frame cpu", r);
+    char ratio[40];
+    std::snprintf(ratio, sizeof ratio, " (median %.2fx redraw)", b.median / r.median);
+    bench::PrintStats("typing frame cpu", b, ratio);
     std::printf("typing frame: process cpu median %.3f ms, wall median %.3f ms\n", b.median,
                 bench::Summarise(typingWall).median);
-    std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
-                t.max);
+    bench::PrintStats("frames with a tap", t);
     if (!shownFrames.empty()) {
         const bench::Stats s = bench::Summarise(shownFrames);
         std::printf(

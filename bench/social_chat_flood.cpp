@@ -65,7 +65,7 @@ int main() {
     const std::string& where = w.where;
     engine::Engine eng(backend.get());
     bench::RegisterScenes(eng, "bench-social-chat");
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::NewPlayer();
 
     const double dt = 1.0 / 60;
     auto tick = [&] {
@@ -167,10 +167,8 @@ int main() {
                        bw = bench::Summarise(burstWall);
     std::printf("chat tab (%s), %d message views, ring counter %d\n", where.c_str(),
                 room->maxChatLoaded, room->counter);
-    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
-                a.max);
-    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
-                r.max);
+    bench::PrintStats("idle   frame cpu", a);
+    bench::PrintStats("redraw frame cpu", r);
     std::printf(
         "1000 arrivals in 1 s, one handed over a frame: %d frames, median %.3f ms (%.2fx "
         "redraw), p99 %.3f ms, max %.3f ms, %ld frames >= 16 ms; %d shown in order, %d not\n",

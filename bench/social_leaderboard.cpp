@@ -48,7 +48,7 @@ int main() {
     const std::string& where = w.where;
     engine::Engine eng(backend.get());
     bench::RegisterScenes(eng, "bench-social-board");
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::NewPlayer();
     const double dt = 1.0 / 60;
     auto tick = [&] { eng.Tick(dt, backend->Poll(0)); };
     eng.LoadScene("Menu");
