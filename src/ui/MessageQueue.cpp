@@ -36,18 +36,4 @@ void MessageQueue::Start() {
     StartRoutine(DisplayLoop());
 }
 
-engine::Routine MessageQueue::DisplayLoop() {
-    while (true) {
-        if (messagesList.empty() || !shown) {
-            // Both change only in frames that run (a message posted, a box released).
-            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
-            continue;
-        }
-        shown = false;
-        MessageBody m = std::move(messagesList.front());
-        messagesList.pop_front();
-        co_await Present(std::move(m));
-    }
-}
-
 }  // namespace Tools
