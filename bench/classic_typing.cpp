@@ -6,8 +6,6 @@
 // bench/classic_typing.sh, a bare SDL2 program's frame (bench/bare_sdl.cpp).
 // TYPING_FRAMES shortens the typing part (default 3600 frames).
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_classic_typing
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,77 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "account/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "input/GameUi.h"
 #include "input/Wire.h"
 #include "net/Client.h"
-#include "scenes/Scenes.h"
-
-namespace {
-
-double ProcessCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-struct Stats {
-    double median, p99, max;
-};
-
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
-    };
-    return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
-}
-
-void Server(const std::string& name, const std::string& payload) {
-    TcpClientKit::Client::Dispatch(name + ":" + payload);
-}
-
-}  // namespace
 
 int main() {
-    std::unique_ptr<engine::Backend> backend;
-    engine::SdlBackend* window = nullptr;
-    std::string where = "headless";
-    if (std::getenv("DISPLAY")) {
-        try {
-            engine::SdlOptions o;
-            o.assetsDir = SOURCE_ROOT "/assets";
-            o.title = "classic typing";
-            o.audio = false;
-            o.vsync = false;
-            // RENDERER=gpu|software forces one; else what the client picks here.
-            if (const char* r = std::getenv("RENDERER")) {
-                if (std::string(r) == "gpu") o.renderer = engine::SdlRenderer::Gpu;
-                if (std::string(r) == "software") o.renderer = engine::SdlRenderer::Software;
-            }
-            auto sdl = std::make_unique<engine::SdlBackend>(o);
-            where = "window, " + sdl->RendererName();
-            window = sdl.get();
-            backend = std::move(sdl);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "no window (%s); headless\n", e.what());
-        }
-    }
-    if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
+    bench::Window w = bench::OpenWindow("classic typing");
+    engine::SdlBackend* window = w.sdl;
+    auto& backend = w.backend;
+    const std::string& where = w.where;
     engine::Engine eng(backend.get());
-    scenes::Config config;
-    config.assetsDir = SOURCE_ROOT "/assets";
-    scenes::RegisterAll(eng, config);
+    bench::RegisterScenes(eng);
 
-    SerializedData::GameSettingData settings;
-    settings.WaitForEachUserInMatchMaking = 1000;
-    Data::DataManager::SetGameSetting(settings);
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::NewPlayer(1000);
 
     // "UpdateAnswer" timing: which frame sent it, and how long after the frame began.
     long long frameNo = 0, sentFrame = -1;
@@ -111,22 +56,23 @@ int main() {
     auto tick = [&](std::vector<engine::InputEvent> events) {
         for (auto& e : backend->Poll(0)) events.push_back(e);
         frameStart = now();
-        const double c0 = ProcessCpu();
+        const double c0 = bench::ProcessCpu();
         eng.Tick(dt, events);
         ++frameNo;
         lastWall = now() - frameStart;
-        return ProcessCpu() - c0;
+        return bench::ProcessCpu() - c0;
     };
 
     eng.LoadScene("EsmFamilMode");
     for (int i = 0; i < 5; ++i) tick({});
-    Server("NewUserJoin", R"([{"I":1,"N":"سارا","A":3,"S":10},{"I":2,"N":"علی","A":4,"S":20},)"
-                          R"({"I":3,"N":"نگار","A":5,"S":30}])");
-    Server("StartGame", "");
-    Server("GameData", R"({"C":["اسم","فامیل","شهر","کشور","حیوان","میوه","غذا"],)"
-                       R"("W":["سارا","سعیدی","ساری","سوریه","سگ","سیب","سوپ"],)"
-                       R"("K":"ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی","R":"00:01:30"})");
-    Server("StartTimer", "");
+    bench::Server("NewUserJoin",
+                  R"([{"I":1,"N":"سارا","A":3,"S":10},{"I":2,"N":"علی","A":4,"S":20},)"
+                  R"({"I":3,"N":"نگار","A":5,"S":30}])");
+    bench::Server("StartGame", "");
+    bench::Server("GameData", R"({"C":["اسم","فامیل","شهر","کشور","حیوان","میوه","غذا"],)"
+                              R"("W":["سارا","سعیدی","ساری","سوریه","سگ","سیب","سوپ"],)"
+                              R"("K":"ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی","R":"00:01:30"})");
+    bench::Server("StartTimer", "");
     for (int i = 0; i < 60; ++i) tick({});  // warm-up: first draws, text cache
 
     // Baselines: the same screen idle (drawn only when the clock changes), and
@@ -185,34 +131,25 @@ int main() {
             pendingTap = -1;
         }
     }
-    const Stats a = Summarise(idle), r = Summarise(redraw), b = Summarise(typing),
-                t = Summarise(tapFrames);
-    if (std::getenv("BENCH_WORST")) {
-        std::vector<std::pair<double, int>> worst;
-        for (int i = 0; i < static_cast<int>(typing.size()); ++i) worst.push_back({typing[i], i});
-        std::sort(worst.rbegin(), worst.rend());
-        for (int i = 0; i < 8; ++i)
-            std::printf("frame %d: %.3f ms\n", worst[i].second, worst[i].first * 1e3);
-    }
+    const bench::Stats a = bench::Summarise(idle), r = bench::Summarise(redraw),
+                       b = bench::Summarise(typing), t = bench::Summarise(tapFrames);
+    bench::PrintWorst(typing);
     std::printf("classic answer screen (%s), %d frames typing, %d key taps, %d UpdateAnswer\n",
                 where.c_str(), frames, taps, updates);
-    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
-                a.max);
-    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
-                r.max);
-    std::printf(
-        "typing frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms (median %.2fx redraw)\n",
-        b.median, b.p99, b.max, b.median / r.median);
+    bench::PrintStats("idle   frame cpu", a);
+    bench::PrintStats("redraw frame cpu", r);
+    char ratio[40];
+    std::snprintf(ratio, sizeof ratio, " (median %.2fx redraw)", b.median / r.median);
+    bench::PrintStats("typing frame cpu", b, ratio);
     std::printf("typing frame: process cpu median %.3f ms, wall median %.3f ms\n", b.median,
-                Summarise(typingWall).median);
-    std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
-                t.max);
+                bench::Summarise(typingWall).median);
+    bench::PrintStats("frames with a tap", t);
     if (!shownFrames.empty()) {
-        const Stats s = Summarise(shownFrames);
+        const bench::Stats s = bench::Summarise(shownFrames);
         std::printf(
             "shown frames: %zu of %d, process cpu median %.3f ms, p99 %.3f ms, wall median %.3f "
             "ms\n",
-            shownFrames.size(), frames, s.median, s.p99, Summarise(shownWall).median);
+            shownFrames.size(), frames, s.median, s.p99, bench::Summarise(shownWall).median);
     }
     std::printf(
         "key tap to UpdateAnswer: %d taps sent it within their own frame, %d in a later "

@@ -4,8 +4,6 @@
 // message per frame); a second run hands every arrival over in the frame it arrives.
 // Baselines in the same run: the open chat tab idle, and redrawn every frame.
 //   xvfb-run -a -s '-screen 0 1080x1920x24' build/bench/bench_social_chat_flood
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,49 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "account/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Object.h"
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "net/Client.h"
-#include "scenes/Scenes.h"
 #include "social/ChatRoom.h"
 #include "ui/VelExtensions.h"
 #include "ui/VelTabMenu.h"
 
 namespace {
 
-double ThreadCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double Wall() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 long RssKiB() {
     std::ifstream f("/proc/self/statm");
     long pages = 0, rss = 0;
     f >> pages >> rss;
     return rss * 4;
-}
-
-struct Stats {
-    double median, p99, max;
-};
-
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
-    };
-    return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
 }
 
 // Messages of the lengths people write: short lines, mixed lines, long paragraphs.
@@ -87,37 +59,19 @@ std::string ChatPayload(int i) {
 }  // namespace
 
 int main() {
-    std::unique_ptr<engine::Backend> backend;
-    engine::SdlBackend* sdl = nullptr;
-    std::string where = "headless";
-    if (std::getenv("DISPLAY")) {
-        try {
-            engine::SdlOptions o;
-            o.assetsDir = SOURCE_ROOT "/assets";
-            o.title = "chat flood";
-            o.audio = false;
-            o.vsync = false;
-            auto b = std::make_unique<engine::SdlBackend>(o);
-            sdl = b.get();
-            where = "window, " + b->RendererName();
-            backend = std::move(b);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "no window (%s); headless\n", e.what());
-        }
-    }
-    if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
+    bench::Window w = bench::OpenWindow("chat flood");
+    engine::SdlBackend* sdl = w.sdl;
+    auto& backend = w.backend;
+    const std::string& where = w.where;
     engine::Engine eng(backend.get());
-    scenes::Config config;
-    config.assetsDir = SOURCE_ROOT "/assets";
-    config.dataDir = (std::filesystem::temp_directory_path() / "bench-social-chat").string();
-    scenes::RegisterAll(eng, config);
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::RegisterScenes(eng, "bench-social-chat");
+    bench::NewPlayer();
 
     const double dt = 1.0 / 60;
     auto tick = [&] {
-        const double c0 = ThreadCpu();
+        const double c0 = bench::ThreadCpu();
         eng.Tick(dt, backend->Poll(0));
-        return ThreadCpu() - c0;
+        return bench::ThreadCpu() - c0;
     };
     eng.LoadScene("Menu");
     for (int i = 0; i < 10; ++i) tick();
@@ -145,7 +99,7 @@ int main() {
             // Uniform arrivals over 60 frames (one second at 60 frames a second).
             const int due = std::min(total, (frames + 1) * total / 60);
             while (arrived < due) queue.push_back(arrived++);
-            const double c0 = ThreadCpu(), w0 = Wall();
+            const double c0 = bench::ThreadCpu(), w0 = bench::Wall();
             for (int n = 0; !queue.empty() && (perFrame == 0 || n < perFrame); ++n) {
                 const int i = queue.front();
                 queue.pop_front();
@@ -156,8 +110,8 @@ int main() {
                     ++outOfOrder;
             }
             eng.Tick(dt, backend->Poll(0));
-            times.push_back(ThreadCpu() - c0);
-            walls.push_back(Wall() - w0);
+            times.push_back(bench::ThreadCpu() - c0);
+            walls.push_back(bench::Wall() - w0);
             ++frames;
         }
     };
@@ -170,9 +124,9 @@ int main() {
     for (int i = 0; i < 600; ++i) idle.push_back(tick());
     eng.SetAlwaysRedraw(true);
     for (int i = 0; i < 600; ++i) {
-        const double w0 = Wall();
+        const double w0 = bench::Wall();
         redraw.push_back(tick());
-        redrawWall.push_back(Wall() - w0);
+        redrawWall.push_back(bench::Wall() - w0);
     }
     eng.SetAlwaysRedraw(false);
 
@@ -207,15 +161,14 @@ int main() {
     auto over16 = [](const std::vector<double>& v) {
         return std::count_if(v.begin(), v.end(), [](double t) { return t >= 0.016; });
     };
-    const Stats a = Summarise(idle), r = Summarise(redraw), p = Summarise(pumped),
-                b = Summarise(burst), rw = Summarise(redrawWall), pw = Summarise(pumpedWall),
-                bw = Summarise(burstWall);
+    const bench::Stats a = bench::Summarise(idle), r = bench::Summarise(redraw),
+                       p = bench::Summarise(pumped), b = bench::Summarise(burst),
+                       rw = bench::Summarise(redrawWall), pw = bench::Summarise(pumpedWall),
+                       bw = bench::Summarise(burstWall);
     std::printf("chat tab (%s), %d message views, ring counter %d\n", where.c_str(),
                 room->maxChatLoaded, room->counter);
-    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
-                a.max);
-    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
-                r.max);
+    bench::PrintStats("idle   frame cpu", a);
+    bench::PrintStats("redraw frame cpu", r);
     std::printf(
         "1000 arrivals in 1 s, one handed over a frame: %d frames, median %.3f ms (%.2fx "
         "redraw), p99 %.3f ms, max %.3f ms, %ld frames >= 16 ms; %d shown in order, %d not\n",

@@ -3,8 +3,6 @@
 // refresher's redraw when no board changed (no shaping, no frame) and when every row
 // changed, against the same window idle and redrawn every frame, in the same run.
 //   xvfb-run -a -s '-screen 0 1080x1920x24' build/bench/bench_social_leaderboard
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,34 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "account/DataManager.h"
 #include "engine/Engine.h"
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
-#include "scenes/Scenes.h"
 #include "social/LeaderBoardDataParent.h"
 #include "social/LeaderBoardWindowController.h"
 #include "social/LeaderboardManager.h"
 
 namespace {
-
-double Wall() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-struct Stats {
-    double median, p99, max;
-};
-
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
-    };
-    return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
-}
 
 std::string Board(const std::string& name, int round) {
     auto row = [](const std::string& nick, int wins, int score, int pos, int avatar) {
@@ -64,31 +42,13 @@ void Fill(int round) {
 }  // namespace
 
 int main() {
-    std::unique_ptr<engine::Backend> backend;
-    engine::SdlBackend* sdl = nullptr;
-    std::string where = "headless";
-    if (std::getenv("DISPLAY")) {
-        try {
-            engine::SdlOptions o;
-            o.assetsDir = SOURCE_ROOT "/assets";
-            o.title = "leaderboard";
-            o.audio = false;
-            o.vsync = false;
-            auto b = std::make_unique<engine::SdlBackend>(o);
-            sdl = b.get();
-            where = "window, " + b->RendererName();
-            backend = std::move(b);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "no window (%s); headless\n", e.what());
-        }
-    }
-    if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
+    bench::Window w = bench::OpenWindow("leaderboard");
+    engine::SdlBackend* sdl = w.sdl;
+    auto& backend = w.backend;
+    const std::string& where = w.where;
     engine::Engine eng(backend.get());
-    scenes::Config config;
-    config.assetsDir = SOURCE_ROOT "/assets";
-    config.dataDir = (std::filesystem::temp_directory_path() / "bench-social-board").string();
-    scenes::RegisterAll(eng, config);
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::RegisterScenes(eng, "bench-social-board");
+    bench::NewPlayer();
     const double dt = 1.0 / 60;
     auto tick = [&] { eng.Tick(dt, backend->Poll(0)); };
     eng.LoadScene("Menu");
@@ -101,23 +61,23 @@ int main() {
 
     // One redraw: the refresher's pass over the held boards, then the frame it causes.
     auto redraw = [&](std::vector<double>& times) {
-        const double w0 = Wall();
+        const double w0 = bench::Wall();
         refresher->Check();
         tick();
-        times.push_back(Wall() - w0);
+        times.push_back(bench::Wall() - w0);
     };
     constexpr int kRuns = 300;
     std::vector<double> idle, forced, same, changed;
     for (int i = 0; i < kRuns; ++i) {
-        const double w0 = Wall();
+        const double w0 = bench::Wall();
         tick();
-        idle.push_back(Wall() - w0);
+        idle.push_back(bench::Wall() - w0);
     }
     eng.SetAlwaysRedraw(true);
     for (int i = 0; i < kRuns; ++i) {
-        const double w0 = Wall();
+        const double w0 = bench::Wall();
         tick();
-        forced.push_back(Wall() - w0);
+        forced.push_back(bench::Wall() - w0);
     }
     eng.SetAlwaysRedraw(false);
     tick();
@@ -137,8 +97,8 @@ int main() {
     const auto changedShaping = shaping() - shape1;
     const auto changedFrames = eng.PresentedFrames() - frames1;
 
-    const Stats a = Summarise(idle), f = Summarise(forced), s = Summarise(same),
-                c = Summarise(changed);
+    const bench::Stats a = bench::Summarise(idle), f = bench::Summarise(forced),
+                       s = bench::Summarise(same), c = bench::Summarise(changed);
     std::printf("leaderboard window (%s), two lists of 20 rows and two own rows, %d redraws each\n",
                 where.c_str(), kRuns);
     std::printf("idle frame:            median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median,

@@ -5,8 +5,6 @@
 // included. In a window (SDL under Xvfb) when a display is there, else headless.
 // The baselines are the same screen idle and redrawn every frame without input.
 //   xvfb-run -s '-screen 0 1080x1920x24' build/bench/bench_speed_typing
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,70 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "account/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "input/GameUi.h"
 #include "input/Wire.h"
 #include "net/Client.h"
-#include "scenes/Scenes.h"
-
-namespace {
-
-double ThreadCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-struct Stats {
-    double median, p99, max;
-};
-
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
-    };
-    return {at(0.5) * 1e3, at(0.99) * 1e3, v.back() * 1e3};
-}
-
-void Server(const std::string& name, const std::string& payload) {
-    TcpClientKit::Client::Dispatch(name + ":" + payload);
-}
-
-}  // namespace
 
 int main() {
-    std::unique_ptr<engine::Backend> backend;
-    std::string where = "headless";
-    if (std::getenv("DISPLAY")) {
-        try {
-            engine::SdlOptions o;
-            o.assetsDir = SOURCE_ROOT "/assets";
-            o.title = "speed typing";
-            o.audio = false;
-            o.vsync = false;
-            auto sdl = std::make_unique<engine::SdlBackend>(o);
-            where = "window, " + sdl->RendererName();
-            backend = std::move(sdl);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "no window (%s); headless\n", e.what());
-        }
-    }
-    if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
+    bench::Window w = bench::OpenWindow("speed typing");
+    auto& backend = w.backend;
+    const std::string& where = w.where;
     engine::Engine eng(backend.get());
-    scenes::Config config;
-    config.assetsDir = SOURCE_ROOT "/assets";
-    scenes::RegisterAll(eng, config);
+    bench::RegisterScenes(eng);
 
-    SerializedData::GameSettingData settings;
-    settings.WaitForEachUserInMatchMaking = 1000;
-    Data::DataManager::SetGameSetting(settings);
-    Data::DataManager::User = std::make_shared<Types::User>();
+    bench::NewPlayer(1000);
 
     // Fields solved: each right answer sends one "UpdateAnswer".
     int updates = 0;
@@ -88,9 +39,9 @@ int main() {
     const double dt = 1.0 / 60;
     auto tick = [&](std::vector<engine::InputEvent> events) {
         for (auto& e : backend->Poll(0)) events.push_back(e);
-        const double c0 = ThreadCpu();
+        const double c0 = bench::ThreadCpu();
         eng.Tick(dt, events);
-        return ThreadCpu() - c0;
+        return bench::ThreadCpu() - c0;
     };
 
     const std::string round =
@@ -104,10 +55,10 @@ int main() {
     auto start = [&] {
         eng.LoadScene("SpeedMode");
         for (int i = 0; i < 5; ++i) tick({});
-        Server("NewUserJoin", R"([{"I":1,"N":"سارا","A":3,"S":10}])");
-        Server("StartGame", "");
-        Server("GameData", round);
-        Server("StartTimer", "");
+        bench::Server("NewUserJoin", R"([{"I":1,"N":"سارا","A":3,"S":10}])");
+        bench::Server("StartGame", "");
+        bench::Server("GameData", round);
+        bench::Server("StartTimer", "");
         for (int i = 0; i < 60; ++i) tick({});  // warm-up: first draws, text cache
     };
     start();
@@ -158,26 +109,17 @@ int main() {
         if (!ev.empty()) tapFrames.push_back(typing.back());
     }
     solved = updates;
-    const Stats a = Summarise(idle), r = Summarise(redraw), b = Summarise(typing),
-                t = Summarise(tapFrames);
-    if (std::getenv("BENCH_WORST")) {
-        std::vector<std::pair<double, int>> worst;
-        for (int i = 0; i < static_cast<int>(typing.size()); ++i) worst.push_back({typing[i], i});
-        std::sort(worst.rbegin(), worst.rend());
-        for (int i = 0; i < 8; ++i)
-            std::printf("frame %d: %.3f ms\n", worst[i].second, worst[i].first * 1e3);
-    }
+    const bench::Stats a = bench::Summarise(idle), r = bench::Summarise(redraw),
+                       b = bench::Summarise(typing), t = bench::Summarise(tapFrames);
+    bench::PrintWorst(typing);
     std::printf("speed answer screen (%s), %d frames typing, %d taps, %d fields solved\n",
                 where.c_str(), frames, taps, solved);
-    std::printf("idle   frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", a.median, a.p99,
-                a.max);
-    std::printf("redraw frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms\n", r.median, r.p99,
-                r.max);
-    std::printf(
-        "typing frame cpu: median %.3f ms, p99 %.3f ms, max %.3f ms (median %.2fx redraw)\n",
-        b.median, b.p99, b.max, b.median / r.median);
-    std::printf("frames with a tap: median %.3f ms, p99 %.3f ms, max %.3f ms\n", t.median, t.p99,
-                t.max);
+    bench::PrintStats("idle   frame cpu", a);
+    bench::PrintStats("redraw frame cpu", r);
+    char ratio[40];
+    std::snprintf(ratio, sizeof ratio, " (median %.2fx redraw)", b.median / r.median);
+    bench::PrintStats("typing frame cpu", b, ratio);
+    bench::PrintStats("frames with a tap", t);
     std::printf("frames over 16 ms while typing: %d\n",
                 static_cast<int>(std::count_if(typing.begin(), typing.end(),
                                                [](double s) { return s > 0.016; })));

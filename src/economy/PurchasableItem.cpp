@@ -1,7 +1,6 @@
 #include "economy/PurchasableItem.h"
 
 #include "account/CurrenciesManager.h"
-#include "account/DataManager.h"
 #include "economy/ShopManager.h"
 #include "economy/VideoAds.h"
 #include "engine/Object.h"
@@ -14,11 +13,6 @@ void PurchasableItem::Awake() {
     RegisterAction("ShowVideo", [this] { ShowVideo(); });
 }
 
-void PurchasableItem::SetId(std::int32_t value) {
-    id = value;
-    if (image) image->SetSprite(value);
-}
-
 void PurchasableItem::SetPrice(std::int32_t value) {
     const bool video = PurchaseType == CurrencyType::Video;
     if (buttonVideo) buttonVideo->gameObject().SetActive(video);
@@ -28,39 +22,26 @@ void PurchasableItem::SetPrice(std::int32_t value) {
     if (video)
         price->SetText(kFreeCoins);
     else
-        price->SetText(value <= 0 ? std::string(kFree) : std::to_string(value));
+        price->SetText(PriceText(value));
 }
 
 void PurchasableItem::SetCaption(const std::string& text) {
     if (caption) caption->SetText(text);
 }
 
-void PurchasableItem::Purchase() {
-    auto* shop = ShopManager::Instance;
-    if (!shop || shop->Pending()) return;
-    if (PurchaseType == CurrencyType::Rial) {
-        auto pack = std::dynamic_pointer_cast<Currencies::CoinPack>(
-            Currencies::CurrenciesManager::Find(id));
-        if (!pack) return;
-        VideoAds::CoinPriceTemp = pack->Value;
-        shop->waitingToBuyOrChange = id;
-        // A store that cannot start is a billing failure, which clears the latch.
-        if (!VideoAds::Purchase(pack->PurchaseId.value_or(""))) shop->ClearPending();
-        return;
-    }
-    if (PurchaseType == CurrencyType::Coin) {
-        const auto item = Currencies::CurrenciesManager::Find(id);
-        const auto& user = Data::DataManager::User;
-        if (!item || !user) return;
-        if (user->Coin < item->Price) {
-            ShopManager::NotEnoughCoins();
-            return;
-        }
-        shop->Request("Purchase", id);
-        return;
-    }
-    // Other purchase types are the server's business: the pending id is recorded, nothing sent.
-    shop->waitingToBuyOrChange = id;
+void PurchasableItem::BuyWithMoney(ShopManager& shop) {
+    auto pack =
+        std::dynamic_pointer_cast<Currencies::CoinPack>(Currencies::CurrenciesManager::Find(id));
+    if (!pack) return;
+    VideoAds::CoinPriceTemp = pack->Value;
+    shop.waitingToBuyOrChange = id;
+    // A store that cannot start is a billing failure, which clears the latch.
+    if (!VideoAds::Purchase(pack->PurchaseId.value_or(""))) shop.ClearPending();
+}
+
+// Other purchase types are the server's business: the pending id is recorded, nothing sent.
+void PurchasableItem::BuyOther(ShopManager& shop) {
+    shop.waitingToBuyOrChange = id;
 }
 
 void PurchasableItem::ShowVideo() {

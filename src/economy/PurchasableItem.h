@@ -4,42 +4,31 @@
 #include <cstdint>
 #include <string>
 
-#include "account/Currency.h"
-#include "engine/Component.h"
+#include "economy/ShopSlot.h"
 #include "engine/Controls.h"
-#include "engine/Graphic.h"
 
 namespace Shop {
 
-class PurchasableItem : public engine::Component {
+class PurchasableItem : public ShopSlot {
   public:
     static constexpr const char* kFreeCoins = "سکه رایگان";
-    static constexpr const char* kFree = "رایگان";
 
-    engine::Image* image = nullptr;
-    engine::Text* price = nullptr;
     engine::Text* caption = nullptr;
     engine::Button* buttonVideo = nullptr;
     engine::Button* buttonBuy = nullptr;
     engine::Object* priceIcon = nullptr;  // the coin beside a price in coins; may be absent
-    Currencies::CurrencyType PurchaseType = Currencies::CurrencyType::Coin;
 
-    std::int32_t Id() const { return id; }
-    // Shows the item's picture.
-    void SetId(std::int32_t value);
     // Set after PurchaseType: it decides which button shows.
     void SetPrice(std::int32_t value);
     void SetCaption(const std::string& text);
 
-    void Purchase();
     void ShowVideo();
 
   protected:
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
-
-  private:
-    std::int32_t id = 0;
+    // A coin pack for money goes to the store; other payments only mark the slot pending.
+    void BuyWithMoney(ShopManager& shop) override;
+    void BuyOther(ShopManager& shop) override;
 };
 
 }  // namespace Shop

@@ -23,9 +23,6 @@
 #include "ui/PanelManager.h"
 
 namespace scenes {
-using namespace engine;
-using UI::ButtonStyle;
-namespace Palette = UI::Palette;
 using namespace kit;
 
 namespace {
@@ -37,12 +34,9 @@ void BuildGame(Object* canvas, Manager::Game::BModeManager* mode, Object* manage
     auto* panel = FullPanel(canvas, "Panel Game");
     panel->AddComponent<CanvasGroup>();
 
-    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
-    Object* h = &header->gameObject();
+    Object* h = Header(panel, 200, kHeader);
     mode->userDetails.push_back(Badge(h, "Seat 1", {1, 0.5f}, {-160, 0}, false));
-    auto* clockObj = h->AddChild("Clock");
-    clockObj->Place({0.5f, 0.5f}, {176, 176}, {0, 0});
-    clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
+    auto* clockObj = ClockRing(h, {0.5f, 0.5f}, 176, {0, 0});
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerBMode>();
     const auto digits = ClockDigits(clockObj, {-38, 0, 38}, {42, 72}, 54, "0");
     clock->time0 = digits[0];
@@ -52,25 +46,16 @@ void BuildGame(Object* canvas, Manager::Game::BModeManager* mode, Object* manage
     auto* im =
         BuildAnswers<Manager::Game::Input::BModeInputsManager, UI::Input::InputBMode>(panel, mode);
 
-    auto* bar = panel->AddChild("Actions");
-    bar->Place({0.5f, 0}, {1080, 110}, {0, 1255 + 55});
+    auto* bar = ActionBar(panel, 110, 1255);
     auto* backspace = IconButton(bar, "Backspace", "icon_backspace", ButtonStyle::Primary,
                                  {1, 0.5f}, {170, 96}, {-120, 0});
     backspace->Bind(im, "BackSpace");
-    auto* down = IconButton(bar, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f},
-                            {130, 96}, {230, 0});
-    auto* up = IconButton(bar, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, {130, 96},
-                          {90, 0});
+    const Arrows arrows = ArrowButtons(bar, {130, 96}, 230, 90);
 
-    auto* kbArea = panel->AddChild("Keyboard");
-    kbArea->Place({0.5f, 1}, {1080, 530}, {0, -265});
-    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
-    BuildKeyboards(kbArea, km, im, up, down, [](Object* o) -> UI::Input::InputKeyboard* {
+    KeyboardPanel(panel, managers, im, arrows, [](Object* o) -> UI::Input::InputKeyboard* {
         return o->AddComponent<UI::Input::InputKeyboardBMode>();
     });
-    auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
-    physical->backspace = backspace;
-    physical->next = down;
+    PhysicalKeys(panel, arrows.down, backspace);
 }
 
 // One row of a page: the caption on the right, one or two texts beside it.
@@ -89,14 +74,9 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
 
     // Score page.
-    auto* score = c->AddChild("Score Page");
-    score->Stretch();
-    auto* thumb = UI::Picture(score, "Thumb", "icon_star", {0.5f, 0}, {170, 170}, {0, 140});
-    thumb->SetColor(Palette::Gold);
-    end->thumb = thumb;
-    auto* rank = UI::PlacedLabel(score, "Rank", "", 58, kTeal, {0.5f, 0}, {860, 110}, {0, 300});
-    rank->SetBold(true);
-    end->rank = rank;
+    auto* score = FullPanel(c, "Score Page");
+    EndThumb(score, end, "icon_star", 170, 140);
+    EndRank(score, end, 58, kTeal, {860, 110}, 300);
     ResultBoxes(score, end, 480, {.captionY = 42, .coinIconX = -100});
     UI::PlacedLabel(score, "Yours", "جواب‌های تو", 40, Palette::SoftInk, {0.5f, 0},
                     {840, 70}, {0, 640});
@@ -114,14 +94,10 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
                                    ButtonStyle::Secondary, {0.5f, 1}, {420, 130}, {220, -90});
     toWords->Bind(bEnd, "SetAnswers");
     toWords->Bind(bEnd, "ChangeToAnswers");
-    auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
-                                {420, 130}, {-220, -90});
-    back->Bind(actions, "BackToMenu");
-    UI::CloseOnBack(score, back);
+    BackButton(score, actions, "BackToMenu", ButtonStyle::Primary, {420, 130}, {-220, -90}, score);
 
     // Right-words page, filled the first time it shows.
-    auto* words = c->AddChild("Answers Page");
-    words->Stretch();
+    auto* words = FullPanel(c, "Answers Page");
     UI::PlacedLabel(words, "Title", "جواب‌های درست", 60, Palette::Ink, {0.5f, 0},
                     {860, 110}, {0, 130})
         ->SetBold(true);
@@ -143,17 +119,13 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::
         bEnd->questions.push_back(cap);
         bEnd->answers.push_back(mine);
     }
-    auto* toScore = UI::MakeButton(words, "Back To Score", "برگشت", ButtonStyle::Primary, {0.5f, 1},
-                                   {420, 130}, {0, -90});
-    toScore->Bind(bEnd, "ChangeToScore");
-    UI::CloseOnBack(words, toScore);
+    FootButton(words, "Back To Score", "برگشت", ButtonStyle::Primary, {420, 130}, {0, -90}, bEnd,
+               "ChangeToScore", words);
     words->SetActive(false);
 }
 
 void AddAnimations(Object* managers, Object* canvas, Manager::Game::BModeEndLevel* bEnd) {
-    auto* animator = managers->AddComponent<Animator>();
-    auto* ctl = managers->AddComponent<Manager::Game::BModeAnimations>();
-    ctl->animator = animator;
+    auto* animator = Animations<Manager::Game::BModeAnimations>(managers);
     Object* game = canvas->Find("Panel Game");
     Object* keyboard = canvas->Find("Panel Game/Keyboard");
     animator->AddState("Enter Lvl 2nd Canvas", [=](Object&) { FadeIn(game, 0, 0.5); });
@@ -200,33 +172,21 @@ void AddAnimations(Object* managers, Object* canvas, Manager::Game::BModeEndLeve
 }  // namespace
 
 void BuildBMode(Scene& s) {
-    auto* canvas = MatchCanvas(s);
-    auto* veil = FullPanel(canvas, "Theme");
-    auto* veilImg = veil->AddComponent<Image>();
-    veilImg->SetColor({0.15f, 0.65f, 0.70f, 0.18f});
-    veilImg->SetRaycastTarget(false);
-
-    auto* managers = Managers(canvas);
-    auto* actions = managers->GetComponent<SceneActions>();
-    auto* mode = managers->AddComponent<Manager::Game::BModeManager>();
-    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
-    mode->findOpponent = find;
-    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
-    mode->endLevel = end;
-    auto* bEnd = managers->AddComponent<Manager::Game::BModeEndLevel>();
+    constexpr Color kVeil{0.15f, 0.65f, 0.70f, 0.18f};
+    const MatchRoots m = StartMatch(s, &kVeil);
+    auto* mode = m.Add<Manager::Game::BModeManager>();
+    auto* find = m.AddFind(mode);
+    auto* end = m.AddEnd(mode);
+    auto* bEnd = m.Add<Manager::Game::BModeEndLevel>();
     mode->bModeEndLevel = bEnd;
 
-    BuildGame(canvas, mode, managers);
-    BuildFind(canvas, find, 1, "آماده شو…", "پنج کلمه، مسابقه با زمان، بدون راهنما");
-    BuildEndLevel(canvas, end, bEnd, actions);
-    AddAnimations(managers, canvas, bEnd);
+    BuildGame(m.canvas, mode, m.managers);
+    BuildFind(m.canvas, find, 1, "آماده شو…", "پنج کلمه، مسابقه با زمان، بدون راهنما");
+    BuildEndLevel(m.canvas, end, bEnd, m.actions);
+    AddAnimations(m.managers, m.canvas, bEnd);
 
-    auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    const char* names[] = {"Panel Find", "Panel Game", "Panel End Level"};
-    for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
-    canvas->Find("Panel End Level")->SetActive(false);
-    for (const char* n : {"Panel Find", "Panel End Level"}) canvas->Find(n)->SetAsLastSibling();
-
+    Panels(m.canvas, {"Panel Find", "Panel Game", "Panel End Level"}, {"Panel End Level"},
+           {"Panel Find", "Panel End Level"});
     BuildMessageBoxes(s);
 }
 

@@ -46,9 +46,6 @@
 #include "ui/SpriteManager.h"
 
 namespace scenes {
-using namespace engine;
-using UI::ButtonStyle;
-namespace Palette = UI::Palette;
 using namespace kit;
 
 namespace {
@@ -73,22 +70,26 @@ class RouletteSeat : public Component, public Manager::Game::IRouletteSeat {
 // --- Waiting screen ---------------------------------------------------------------------
 
 // Two by two, right to left: seat 1 (the player) top right.
-const SlotLook kSlot{
-    {340, 420}, 320, 56,  290,
-    44,         70,  -30, {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا", "رضا", "یلدا"}};
+const FindLook kFind{.titleY = 250,
+                     .subtitleY = 360,
+                     .seatX = 210,
+                     .seatY = 720,
+                     .rowStep = 500,
+                     .speed = 3.0f,
+                     .speedStep = 0.4f,
+                     .slot = {{340, 420},
+                              320,
+                              56,
+                              290,
+                              44,
+                              70,
+                              -30,
+                              {"سارا", "علی", "نگار", "امیر", "پارسا", "مهسا", "رضا", "یلدا"}}};
 
 void BuildFind(Object* canvas, Manager::Game::FindOpponent* find) {
-    auto* panel = FullPanel(canvas, "Panel Find");
-    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
-                    {0.5f, 0}, {1000, 130}, {0, 250})
-        ->SetBold(true);
-    UI::PlacedLabel(panel, "Subtitle", "چهار نفر که بشیم بازی شروع میشه", 44, {1, 1, 1, 0.85f},
-                    {0.5f, 0}, {1000, 90}, {0, 360});
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 at{(i % 2 == 0) ? 210.0f : -210.0f, 720.0f + 500.0f * static_cast<float>(i / 2)};
-        find->userAnimatedAvatar.push_back(
-            WaitingSlot(panel, i, at, 3.0f + 0.4f * static_cast<float>(i), kSlot));
-    }
+    // The waiting screen has the dim game background of its own.
+    auto* panel = kit::BuildFind(canvas, find, 4, "دنبال حریف می‌گردیم…",
+                                 "چهار نفر که بشیم بازی شروع میشه", kFind);
     UI::PlacedLabel(
         panel, "Tip",
         "هر حرفی که انتخاب بشه، جواب‌ها باید با همون شروع "
@@ -165,6 +166,31 @@ void BuildSelectLetter(Object* canvas, Manager::Game::SelectLetterManager* slm,
 
 // --- Answer screen ---------------------------------------------------------------------
 
+// A vertical list `name` that scrolls its `contentName`, with a scrollbar of `barSize`
+// at `barX`; the content is returned.
+struct ScrollList {
+    Object* content;
+    Scrollbar* bar;
+};
+ScrollList Scrolling(Object* view, const std::string& contentName, float contentHeight,
+                     float spacing, float paddingTop, Vec2 barSize, float barX) {
+    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* content = view->AddChild(contentName);
+    content->SetAnchors({0, 0}, {1, 0});
+    content->SetPivot({0.5f, 0});
+    if (contentHeight > 0) content->SetSize({0, contentHeight});
+    auto* vl = content->AddComponent<VerticalLayout>();
+    vl->spacing = spacing;
+    vl->paddingTop = paddingTop;
+    scroll->content = content;
+    auto* barObj = view->AddChild("Scrollbar");
+    barObj->Place({0, 0.5f}, barSize, {barX, 0});
+    auto* bar = barObj->AddComponent<Scrollbar>();
+    scroll->verticalScrollbar = bar;
+    bar->onValueChanged.Add([scroll](float v) { scroll->SetVerticalNormalizedPosition(v); });
+    return {content, bar};
+}
+
 UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32,
                                           Manager::Game::ClassicModeManager* mode) {
     auto* row = content->AddChild("Input " + std::to_string(f));
@@ -192,18 +218,8 @@ UI::Input::InputNostalojiMode* BuildField(Object* content, int f, bool classic32
     layout->startCorner = Corner::UpperRight;
     field->textsGrid = layout;
     field->gridWidth = 1000;
-    for (int c = 0; c < kCells; ++c) {
-        auto* cell = grid->AddChild("Cell " + std::to_string(c));
-        auto* img = cell->AddComponent<Image>();
-        img->SetSprite(1000);
-        auto* letter = cell->AddComponent<UI::Text::Letter>();
-        letter->image = img;
-        auto* t = UI::Label(cell, "Text", "", 56, Palette::Ink);
-        t->SetBold(true);
-        letter->text = t;
-        cell->AddComponent<Button>();
-        field->letters.push_back(letter);
-    }
+    for (int c = 0; c < kCells; ++c)
+        field->letters.push_back(LetterCell(grid->AddChild("Cell " + std::to_string(c)), 56));
     return field;
 }
 
@@ -213,17 +229,13 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     auto* actions = managers->GetComponent<SceneActions>();
 
     // Header: seat badges on the right, the clock in the middle, the menu on the left.
-    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 190}, {0, 95}, kHeader, 0);
-    Object* h = &header->gameObject();
+    Object* h = Header(panel, 190, kHeader);
     const BadgeLook seat{{150, 180}, 104, 60, 0, 28, 40, 132, 24, 30, 164, false};
     for (int i = 0; i < 4; ++i)
         mode->userDetails.push_back(Badge(h, "Seat " + std::to_string(i + 1), {1, 0.5f},
                                           {-85.0f - 150.0f * i, 0}, false, seat,
                                           i == 0 ? "" : "…"));
-    auto* clockObj = h->AddChild("Clock");
-    clockObj->Place({0, 0.5f}, {170, 170}, {290, 0});
-    auto* ring = clockObj->AddComponent<Image>();
-    ring->SetPicture(UI::Sprite("timer_ring"));
+    auto* clockObj = ClockRing(h, {0, 0.5f}, 170, {290, 0});
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerNosalojiMode>();
     const auto digits = ClockDigits(clockObj, {-36, 0, 36}, {40, 70}, 52, "", true);
     clock->time0 = digits[0];
@@ -236,20 +248,8 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     // The answer list.
     auto* view = panel->AddChild("Answers");
     view->Place({0.5f, 0}, {1080, 1100}, {0, 190 + 550});
-    auto* scroll = view->AddComponent<ScrollRect>();
-    auto* content = view->AddChild("Inputs");
-    content->SetAnchors({0, 0}, {1, 0});
-    content->SetPivot({0.5f, 0});
-    content->SetSize({0, kFields * kRowHeight + 40});
-    auto* vl = content->AddComponent<VerticalLayout>();
-    vl->spacing = 0;
-    vl->paddingTop = 10;
-    scroll->content = content;
-    auto* barObj = view->AddChild("Scrollbar");
-    barObj->Place({0, 0.5f}, {14, 1060}, {10, 0});
-    auto* bar = barObj->AddComponent<Scrollbar>();
-    scroll->verticalScrollbar = bar;
-    bar->onValueChanged.Add([scroll](float v) { scroll->SetVerticalNormalizedPosition(v); });
+    auto [content, bar] =
+        Scrolling(view, "Inputs", kFields * kRowHeight + 40, 0, 10, {14, 1060}, 10);
 
     im = content->AddComponent<Manager::Game::Input::NostalojiModeInputsManager>();
     im->modeManager = mode;
@@ -266,41 +266,26 @@ void BuildGame(Object* canvas, bool classic32, Manager::Game::ClassicModeManager
     follower->inputsManager = im;
 
     // The action bar above the keyboard.
-    auto* bar2 = panel->AddChild("Actions");
-    bar2->Place({0.5f, 0}, {1080, 100}, {0, 1290 + 50});
-    auto* hint =
-        UI::MakeButton(bar2, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, {300, 88}, {-170, 0});
-    hint->Bind(mode, "UseHint");
-    auto* hintText = hint->gameObject().AddComponent<UI::Hint::UpdateHintText>();
-    hintText->gameMode = SerializedData::GameMode::Nostaloji;
-    hintText->classic32 = classic32;
-    hintText->text = UI::Caption(hint);
+    auto* bar2 = ActionBar(panel, 100, 1290);
+    HintButton(bar2, mode, SerializedData::GameMode::Nostaloji, {300, 88}, -170, classic32);
     auto* stop = UI::MakeButton(bar2, "Stop", "تموم کن!", ButtonStyle::Danger, {1, 0.5f}, {250, 88},
                                 {-460, 0});
     stop->Bind(actions, "Open", std::string("PopUp Menu 0"));
-    auto* down = IconButton(bar2, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f},
-                            {120, 88}, {330, 0});
-    auto* up = IconButton(bar2, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, {120, 88},
-                          {200, 0});
+    const Arrows arrows = ArrowButtons(bar2, {120, 88}, 330, 200);
     auto* backspace = IconButton(bar2, "Backspace", "icon_backspace", ButtonStyle::Primary,
                                  {0, 0.5f}, {140, 88}, {80, 0});
     backspace->Bind(im, "BackSpace");
 
     // The keyboard skins; the selected item's one is shown.
-    auto* kbArea = panel->AddChild("Keyboard");
-    kbArea->Place({0.5f, 1}, {1080, 530}, {0, -265});
-    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
     // Answers repeat letters ("مهرداد"): classic keys write on every press.
-    BuildKeyboards(
-        kbArea, km, im, up, down,
+    auto* kbArea = KeyboardPanel(
+        panel, managers, im, arrows,
         [classic32](Object* o) -> UI::Input::InputKeyboard* {
             if (classic32) return o->AddComponent<UI::Input::InputKeyboardNostaloji32Mode>();
             return o->AddComponent<UI::Input::InputKeyboardNostalojiMode>();
         },
         false);
-    auto* physical = panel->AddComponent<UI::Input::PhysicalKeys>();
-    physical->backspace = backspace;
-    physical->next = down;
+    PhysicalKeys(panel, arrows.down, backspace);
     for (Object* o : {view, bar2, kbArea})
         mode->roundBoard.push_back(o->AddComponent<CanvasGroup>());
 }
@@ -326,44 +311,22 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb, Object* m
     }
     auto* view = c->AddChild("Table");
     view->Place({0.5f, 0}, {1010, 1180}, {0, 320 + 590});
-    auto* scroll = view->AddComponent<ScrollRect>();
-    auto* content = view->AddChild("Rows");
-    content->SetAnchors({0, 0}, {1, 0});
-    content->SetPivot({0.5f, 0});
-    auto* vl = content->AddComponent<VerticalLayout>();
-    vl->spacing = 8;
-    scroll->content = content;
-    auto* barObj = view->AddChild("Scrollbar");
-    barObj->Place({0, 0.5f}, {12, 1160}, {6, 0});
-    auto* bar = barObj->AddComponent<Scrollbar>();
-    scroll->verticalScrollbar = bar;
-    bar->onValueChanged.Add([scroll](float v) { scroll->SetVerticalNormalizedPosition(v); });
-    UI::Scoreboard::ScoreboardItem* prev = nullptr;
+    auto [content, bar] = Scrolling(view, "Rows", 0, 8, 0, {12, 1160}, 6);
+    // The caption is kept clear of the card's rounded right edge, which clips ("اعضای بدن").
+    const ScoreRowLook look{.total = {0.93f, 0.88f, 1, 1},
+                            .radius = 20,
+                            .captionSize = 32,
+                            .captionColor = {0.36f, 0.28f, 0.62f, 1},
+                            .captionBox = {200, 120},
+                            .captionX = captionX - 14,
+                            .cellSize = 32,
+                            .totalSize = 40,
+                            .cellBox = {colW - 8, 130},
+                            .wrapCells = true};
     for (int r = 0; r < 8; ++r) {
         auto* row = content->AddChild("Row " + std::to_string(r));
         row->SetSize({1010, r == 7 ? 170.0f : 140.0f});
-        auto* bg = row->AddComponent<Image>();
-        bg->SetColor(r == 7 ? Color{0.93f, 0.88f, 1, 1} : Color{1, 1, 1, 1});
-        bg->SetCornerRadius(20);
-        auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
-        item->highlightImage = Highlight(row);
-        // Kept clear of the card's rounded right edge, which clips ("اعضای بدن").
-        auto* cap = UI::PlacedLabel(row, "Caption", "", 32, {0.36f, 0.28f, 0.62f, 1}, {1, 0.5f},
-                                    {200, 120}, {captionX - 14, 0});
-        cap->SetBold(true);
-        cap->SetWrap(true);
-        item->caption = cap;
-        for (int j = 0; j < 4; ++j) {
-            auto* cell =
-                UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "", r == 7 ? 40 : 32,
-                                Palette::Ink, {1, 0.5f}, {colW - 8, 130}, {colX(j) + 20, 0});
-            cell->SetWrap(true);
-            if (r == 7) cell->SetBold(true);
-            item->answers.push_back(cell);
-        }
-        if (prev) prev->nextItem = item;
-        prev = item;
-        sb->scoreboardItems.push_back(item);
+        ScoreRow(row, sb, r == 7, 4, look, [&](int j) { return colX(j) + 20; });
     }
     auto* lerp = managers->AddComponent<UI::Scoreboard::LerpScroll>();
     lerp->scrollbar = bar;
@@ -396,32 +359,21 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end, Object* manager
     Object* c = EndCard(canvas, 1180);
     c->AddComponent<UI::PopIn>();
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
-    auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
-    thumb->SetColor(Palette::Gold);
-    end->thumb = thumb;
+    EndThumb(c, end, "icon_star", 220, 170);
     auto* title = UI::PlacedLabel(c, "Title", "بازی تموم شد!", 64, Palette::Ink, {0.5f, 0},
                                   {860, 110}, {0, 350});
     title->SetBold(true);
     end->title = title;
     UI::PlacedLabel(c, "Rank Caption", "رتبه‌ی تو", 40, Palette::SoftInk, {0.5f, 0},
                     {400, 70}, {0, 450});
-    auto* rank =
-        UI::PlacedLabel(c, "Rank", "", 86, Palette::Secondary, {0.5f, 0}, {700, 120}, {0, 540});
-    rank->SetBold(true);
-    end->rank = rank;
+    EndRank(c, end, 86, Palette::Secondary, {700, 120}, 540);
     ResultBoxes(c, end, 740, {.persianDigits = true});
-    auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
-                                {600, 150}, {0, -120});
-    back->Bind(managers->GetComponent<SceneActions>(), "BackToMenu");
-    UI::CloseOnBack(c->Parent(), back);
+    BackButton(c, managers->GetComponent<SceneActions>(), "BackToMenu", ButtonStyle::Primary,
+               {600, 150}, {0, -120}, c->Parent());
 }
 
 Object* Popup(Object* canvas, const std::string& name, const std::string& text, float height) {
-    auto* panel = FullPanel(canvas, name);
-    Dim(panel);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {900, height}, {0, 0}, Palette::Card, 56);
-    Object* c = &card->gameObject();
-    c->AddComponent<UI::PopIn>();
+    Object* c = PopupCard(canvas, name, height);
     auto* t =
         UI::PlacedLabel(c, "Message", text, 48, Palette::Ink, {0.5f, 0}, {820, 200}, {0, 150});
     t->SetWrap(true);
@@ -432,13 +384,7 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
     auto* actions = managers->GetComponent<SceneActions>();
     // The in-game menu.
     auto* menu = Popup(canvas, "PopUp Menu", "منوی بازی", 820);
-    auto* resume = UI::MakeButton(menu, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
-                                  {0.5f, 0}, {600, 140}, {0, 320});
-    resume->Bind(actions, "Close", std::string("PopUp Menu"));
-    UI::CloseOnBack(menu->Parent(), resume);
-    auto* leave = UI::MakeButton(menu, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
-                                 {600, 140}, {0, 490});
-    leave->Bind(mode, "ShowExitMessageBox");
+    ResumeAndLeave(menu, actions, mode, 320, 490);
     auto* howTo = UI::MakeButton(menu, "How To Play", "راهنمای بازی", ButtonStyle::Secondary,
                                  {0.5f, 0}, {600, 140}, {0, 660});
     howTo->Bind(actions, "Open", std::string("PopUp Menu 1"));
@@ -454,10 +400,8 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
                                {380, 140}, {200, -110});
     yes->Bind(mode, "RequestStop");
     yes->onClick.Add([] { Manager::Game::GameUi::HidePanel("PopUp Menu 0"); });
-    auto* no = UI::MakeButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {0.5f, 1},
-                              {380, 140}, {-200, -110});
-    no->Bind(actions, "Close", std::string("PopUp Menu 0"));
-    UI::CloseOnBack(stop->Parent(), no);
+    FootButton(stop, "No", "نه، هنوز نه", ButtonStyle::Secondary, {380, 140}, {-200, -110}, actions,
+               "Close", stop->Parent(), std::string("PopUp Menu 0"));
 
     // How to play.
     auto* help = Popup(canvas, "PopUp Menu 1",
@@ -466,16 +410,12 @@ void BuildPopups(Object* canvas, Manager::Game::ClassicModeManager* mode, Object
                        "راهنما "
                        "یه حرف از جواب رو می‌بینی.",
                        620);
-    auto* ok = UI::MakeButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {0.5f, 1}, {420, 140},
-                              {0, -110});
-    ok->Bind(actions, "Close", std::string("PopUp Menu 1"));
-    UI::CloseOnBack(help->Parent(), ok);
+    FootButton(help, "Ok", "فهمیدم", ButtonStyle::Primary, {420, 140}, {0, -110}, actions, "Close",
+               help->Parent(), std::string("PopUp Menu 1"));
 }
 
 void AddAnimations(Object* managers, Object* canvas) {
-    auto* animator = managers->AddComponent<Animator>();
-    auto* ctl = managers->AddComponent<Manager::Game::EsmFamilAnimationController>();
-    ctl->animator = animator;
+    auto* animator = Animations<Manager::Game::EsmFamilAnimationController>(managers);
     Object* select = canvas->Find("Panel Select Letter");
     Object* scores = canvas->Find("Panel Scores/Card");
     Object* end = canvas->Find("Panel End Level/Card");
@@ -549,21 +489,18 @@ void WireGameUi() {
 }
 
 void BuildEsmFamilScene(Scene& s, bool classic32) {
-    auto* canvas = MatchCanvas(s);
-
-    auto* managers = Managers(canvas);
+    const MatchRoots m = StartMatch(s);
+    auto* canvas = m.canvas;
+    auto* managers = m.managers;
     Manager::Game::ClassicModeManager* mode =
         classic32 ? static_cast<Manager::Game::ClassicModeManager*>(
-                        managers->AddComponent<Manager::Game::Nostaloji32ModeManager>())
-                  : managers->AddComponent<Manager::Game::NostalojiModeManager>();
-    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
-    mode->findOpponent = find;
-    auto* slm = managers->AddComponent<Manager::Game::SelectLetterManager>();
+                        m.Add<Manager::Game::Nostaloji32ModeManager>())
+                  : m.Add<Manager::Game::NostalojiModeManager>();
+    auto* find = m.AddFind(mode);
+    auto* slm = m.Add<Manager::Game::SelectLetterManager>();
     mode->selectLetterManager = slm;
-    auto* sb = managers->AddComponent<Manager::Game::ScoreboardManager>();
-    mode->scoreboardManager = sb;
-    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
-    mode->endLevel = end;
+    auto* sb = m.AddScoreboard(mode);
+    auto* end = m.AddEnd(mode);
 
     Manager::Game::Input::NostalojiModeInputsManager* im = nullptr;
     BuildGame(canvas, classic32, mode, im, managers);
@@ -576,10 +513,14 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
     BuildPopups(canvas, mode, managers);
     AddAnimations(managers, canvas);
 
-    auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    const char* names[] = {"Panel Find",      "Panel Game", "Panel Select Letter", "Panel Scores",
-                           "Panel End Level", "PopUp Menu", "PopUp Menu 0",        "PopUp Menu 1"};
-    for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
+    // The waiting screen covers the answer screen until the match starts.
+    auto* panels = Panels(canvas,
+                          {"Panel Find", "Panel Game", "Panel Select Letter", "Panel Scores",
+                           "Panel End Level", "PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"},
+                          {"Panel Select Letter", "Panel Scores", "Panel End Level", "PopUp Menu",
+                           "PopUp Menu 0", "PopUp Menu 1"},
+                          {"Panel Find", "Panel Select Letter", "Panel Scores", "Panel End Level",
+                           "PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"});
     Object* footer = canvas->Find("Panel Scores/Card/Footer");
     panels->panels.push_back(
         {"BtnCover", footer->Find("BtnCover"), false, {}, {footer->Find("BtnCoverOff")}});
@@ -587,20 +528,6 @@ void BuildEsmFamilScene(Scene& s, bool classic32) {
         {"BtnCoverOff", footer->Find("BtnCoverOff"), false, {}, {footer->Find("BtnCover")}});
     panels->panels.push_back(
         {"Panel Letters", canvas->Find("Panel Select Letter/Card/Panel Letters"), false, {}, {}});
-    for (const char* n : names)
-        if (std::string(n) != "Panel Find") canvas->Find(n)->SetActive(false);
-    canvas->Find("Panel Game")->SetActive(true);
-    // The waiting screen covers the answer screen until the match starts.
-    canvas->Find("Panel Find")->SetAsLastSibling();
-    canvas->Find("Panel Select Letter")->SetAsLastSibling();
-    canvas->Find("Panel Scores")->SetAsLastSibling();
-    canvas->Find("Panel End Level")->SetAsLastSibling();
-    for (const char* n : {"PopUp Menu", "PopUp Menu 0", "PopUp Menu 1"})
-        canvas->Find(n)->SetAsLastSibling();
-    // The waiting screen has the dim game background of its own.
-    auto* findBg = canvas->Find("Panel Find")->AddComponent<Image>();
-    findBg->SetPicture(UI::Sprite("background_menu"));
-
     BuildMessageBoxes(s);
 }
 

@@ -17,9 +17,6 @@
 #include "ui/PanelManager.h"
 
 namespace scenes {
-using namespace engine;
-using UI::ButtonStyle;
-namespace Palette = UI::Palette;
 using namespace kit;
 
 namespace {
@@ -79,38 +76,29 @@ void BuildEnd(Object* canvas, Manager::Game::EndLevel* end, Manager::Game::Jadid
               SceneActions* actions) {
     Object* c = EndCard(canvas, 1100);
     c->AddComponent<UI::PopIn>();
-    auto* thumb = UI::Picture(c, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
-    thumb->SetColor(Palette::Gold);
-    end->thumb = thumb;
-    auto* rank =
-        UI::PlacedLabel(c, "Rank", "", 56, Palette::Secondary, {0.5f, 0}, {860, 120}, {0, 370});
-    rank->SetBold(true);
-    end->rank = rank;
+    EndThumb(c, end, "icon_star", 220, 170);
+    EndRank(c, end, 56, Palette::Secondary, {860, 120}, 370);
     ResultBoxes(c, end, 590, {.scoreBox = "Rows Box", .scoreCaption = "ردیف‌ها"});
     auto* next = UI::MakeButton(c, "Next", "جدول بعدی", ButtonStyle::Primary, {0.5f, 1}, {380, 140},
                                 {210, -120});
     next->Bind(mode, "NextTable");
-    auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Secondary, {0.5f, 1},
-                                {380, 140}, {-210, -120});
-    back->Bind(actions, "BackToMenu");
-    UI::CloseOnBack(c->Parent(), back);
+    BackButton(c, actions, "BackToMenu", ButtonStyle::Secondary, {380, 140}, {-210, -120},
+               c->Parent());
 }
 
 }  // namespace
 
 void BuildJadid(Scene& s) {
-    auto* canvas = MatchCanvas(s);
-    auto* managers = Managers(canvas);
-    auto* actions = managers->GetComponent<SceneActions>();
-    auto* mode = managers->AddComponent<Manager::Game::JadidModeManager>();
-    auto* clock = managers->AddComponent<Manager::Game::ClockTimer_jadid>();
+    const MatchRoots m = StartMatch(s);
+    auto* canvas = m.canvas;
+    auto* actions = m.actions;
+    auto* mode = m.Add<Manager::Game::JadidModeManager>();
+    auto* clock = m.Add<Manager::Game::ClockTimer_jadid>();
     mode->clock = clock;
-    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
-    mode->endLevel = end;
+    auto* end = m.AddEnd(mode);
 
     auto* game = FullPanel(canvas, "Panel Game");
-    auto* header = UI::Card(game, "Header", {0.5f, 0}, {1080, 190}, {0, 95}, kHeader, 0);
-    Object* h = &header->gameObject();
+    Object* h = Header(game, 190, kHeader);
     UI::PlacedLabel(h, "Title", "جدول جدید", 60, Palette::White, {1, 0.5f}, {420, 90}, {-240, -28},
                     HAlign::Right)
         ->SetBold(true);
@@ -119,11 +107,7 @@ void BuildJadid(Scene& s) {
     auto* clockObj = UI::Card(h, "Clock", {0.5f, 0.5f}, {200, 90}, {-60, 0}, {0, 0, 0, 0.25f}, 45);
     auto* clockText = clockObj->gameObject().AddChild("Text");
     clockText->Stretch();
-    clock->text = clockText->AddComponent<Text>();
-    clock->text->SetFontSize(50);
-    clock->text->SetBold(true);
-    clock->text->SetColor(Palette::White);
-    clock->text->SetPersianDigits(true);
+    clock->text = NumberText(clockText, 50, Palette::White);
     clock->text->SetText("0:00");
     clock->seconds = &clockObj->gameObject();
     auto* leave =
@@ -177,20 +161,15 @@ void BuildJadid(Scene& s) {
     mode->keyboard = kb;
     kb->SetActive(false);
 
-    auto* find = FullPanel(canvas, "Panel Find");
-    find->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
+    auto* find = FindPanel(canvas);
     UI::PlacedLabel(find, "Title", "جدول رو آماده می‌کنیم…", 64,
                     Palette::White, {0.5f, 0.5f}, {1000, 130}, {0, 0})
         ->SetBold(true);
     mode->panelFind = find;
     BuildEnd(canvas, end, mode, actions);
 
-    auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    for (const char* n : {"Panel Find", "Panel Game", "Panel End Level"})
-        panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
-    canvas->Find("Panel End Level")->SetActive(false);
-    canvas->Find("Panel End Level")->SetAsLastSibling();
-
+    Panels(canvas, {"Panel Find", "Panel Game", "Panel End Level"}, {"Panel End Level"},
+           {"Panel End Level"});
     BuildMessageBoxes(s);
 }
 

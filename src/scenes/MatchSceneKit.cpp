@@ -9,21 +9,23 @@
 #include "game/EndLevel.h"
 #include "game/FindOpponent.h"
 #include "game/ModeManager.h"
+#include "game/ScoreboardItem.h"
+#include "game/UpdateHintText.h"
 #include "input/GameUi.h"
 #include "input/KeyInput.h"
 #include "input/KeyboardManager.h"
 #include "input/KeyboardPushed.h"
+#include "input/PhysicalKeys.h"
 #include "scenes/Scenes.h"
+#include "ui/BackKey.h"
 #include "ui/ExitMessageBox.h"
 #include "ui/MessageBox.h"
+#include "ui/PanelManager.h"
 #include "ui/PopupMessageBox.h"
 #include "ui/SoundManager.h"
 #include "ui/SpriteManager.h"
 
 namespace scenes::kit {
-
-using namespace engine;
-namespace Palette = UI::Palette;
 
 namespace {
 
@@ -101,6 +103,168 @@ Object* Managers(Object* canvas) {
     return managers;
 }
 
+MatchRoots StartMatch(Scene& s, const Color* veil) {
+    MatchRoots r;
+    r.canvas = MatchCanvas(s);
+    if (veil) {
+        r.veil = FullPanel(r.canvas, "Theme");
+        auto* img = r.veil->AddComponent<Image>();
+        img->SetColor(*veil);
+        img->SetRaycastTarget(false);
+    }
+    r.managers = Managers(r.canvas);
+    r.actions = r.managers->GetComponent<SceneActions>();
+    return r;
+}
+
+Tools::PanelManager* Panels(Object* canvas, std::initializer_list<const char*> names,
+                            std::initializer_list<const char*> hidden,
+                            std::initializer_list<const char*> onTop) {
+    auto* panels = canvas->AddComponent<Tools::PanelManager>();
+    for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
+    for (const char* n : hidden) canvas->Find(n)->SetActive(false);
+    for (const char* n : onTop) canvas->Find(n)->SetAsLastSibling();
+    return panels;
+}
+
+Object* Header(Object* panel, float height, Color color) {
+    return &UI::Card(panel, "Header", {0.5f, 0}, {1080, height}, {0, height / 2}, color, 0)
+                ->gameObject();
+}
+
+Object* ClockRing(Object* header, Vec2 anchor, float size, Vec2 pos) {
+    auto* clock = header->AddChild("Clock");
+    clock->Place(anchor, {size, size}, pos);
+    clock->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
+    return clock;
+}
+
+Object* ActionBar(Object* panel, float height, float top) {
+    auto* bar = panel->AddChild("Actions");
+    bar->Place({0.5f, 0}, {1080, height}, {0, top + height / 2});
+    return bar;
+}
+
+Button* HintButton(Object* bar, Component* mode, SerializedData::GameMode gameMode, Vec2 size,
+                   float x, bool classic32) {
+    auto* hint = UI::MakeButton(bar, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, size, {x, 0});
+    hint->Bind(mode, "UseHint");
+    auto* hintText = hint->gameObject().AddComponent<UI::Hint::UpdateHintText>();
+    hintText->gameMode = gameMode;
+    hintText->classic32 = classic32;
+    hintText->text = UI::Caption(hint);
+    return hint;
+}
+
+Arrows ArrowButtons(Object* bar, Vec2 size, float downX, float upX) {
+    Arrows a;
+    a.down = IconButton(bar, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f}, size,
+                        {downX, 0});
+    a.up =
+        IconButton(bar, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, size, {upX, 0});
+    return a;
+}
+
+Object* KeyboardPanel(Object* panel, Object* managers, Manager::Game::Input::InputsManager* im,
+                      Arrows arrows, const std::function<UI::Input::InputKeyboard*(Object*)>& make,
+                      bool oneTimeKey) {
+    auto* area = panel->AddChild("Keyboard");
+    area->Place({0.5f, 1}, {1080, 530}, {0, -265});
+    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
+    BuildKeyboards(area, km, im, arrows.up, arrows.down, make, oneTimeKey);
+    return area;
+}
+
+void PhysicalKeys(Object* panel, Button* next, Button* backspace) {
+    auto* keys = panel->AddComponent<UI::Input::PhysicalKeys>();
+    keys->backspace = backspace;
+    keys->next = next;
+}
+
+Object* PopupCard(Object* canvas, const std::string& name, float height) {
+    auto* panel = FullPanel(canvas, name);
+    Dim(panel);
+    Object* c = &UI::Card(panel, "Card", {0.5f, 0.5f}, {900, height}, {0, 0}, Palette::Card, 56)
+                     ->gameObject();
+    c->AddComponent<UI::PopIn>();
+    return c;
+}
+
+void ResumeAndLeave(Object* card, SceneActions* actions, Component* mode, float resumeY,
+                    float leaveY) {
+    auto* resume = UI::MakeButton(card, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
+                                  {0.5f, 0}, {600, 140}, {0, resumeY});
+    resume->Bind(actions, "Close", std::string("PopUp Menu"));
+    UI::CloseOnBack(card->Parent(), resume);
+    auto* leave = UI::MakeButton(card, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
+                                 {600, 140}, {0, leaveY});
+    leave->Bind(mode, "ShowExitMessageBox");
+}
+
+void EndThumb(Object* page, Manager::Game::EndLevel* end, const std::string& icon, float size,
+              float y) {
+    auto* thumb = UI::Picture(page, "Thumb", icon, {0.5f, 0}, {size, size}, {0, y});
+    thumb->SetColor(Palette::Gold);
+    end->thumb = thumb;
+}
+
+Text* EndRank(Object* page, Manager::Game::EndLevel* end, float fontSize, Color color, Vec2 box,
+              float y) {
+    auto* rank = UI::PlacedLabel(page, "Rank", "", fontSize, color, {0.5f, 0}, box, {0, y});
+    rank->SetBold(true);
+    end->rank = rank;
+    return rank;
+}
+
+Button* FootButton(Object* parent, const std::string& name, const std::string& label,
+                   ButtonStyle style, Vec2 size, Vec2 pos, Component* target,
+                   const std::string& action, Object* overlay, const ActionArg& arg) {
+    auto* b = UI::MakeButton(parent, name, label, style, {0.5f, 1}, size, pos);
+    b->Bind(target, action, arg);
+    UI::CloseOnBack(overlay, b);
+    return b;
+}
+
+Button* BackButton(Object* parent, Component* target, const std::string& action, ButtonStyle style,
+                   Vec2 size, Vec2 pos, Object* overlay) {
+    return FootButton(parent, "Back", "برگشت به منو", style, size, pos, target, action, overlay);
+}
+
+Text* NumberText(Object* o, float fontSize, Color color) {
+    auto* t = o->AddComponent<Text>();
+    t->SetFontSize(fontSize);
+    t->SetBold(true);
+    t->SetColor(color);
+    t->SetPersianDigits(true);
+    return t;
+}
+
+UI::Scoreboard::ScoreboardItem* ScoreRow(Object* row, Manager::Game::ScoreboardManager* sb,
+                                         bool total, int seats, const ScoreRowLook& look,
+                                         const std::function<float(int)>& cellX) {
+    auto* bg = row->AddComponent<Image>();
+    bg->SetColor(total ? look.total : Color{1, 1, 1, 1});
+    bg->SetCornerRadius(look.radius);
+    auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
+    item->highlightImage = Highlight(row);
+    auto* cap = UI::PlacedLabel(row, "Caption", "", look.captionSize, look.captionColor, {1, 0.5f},
+                                look.captionBox, {look.captionX, 0});
+    cap->SetBold(true);
+    cap->SetWrap(true);
+    item->caption = cap;
+    for (int j = 0; j < seats; ++j) {
+        auto* cell = UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "",
+                                     total ? look.totalSize : look.cellSize, Palette::Ink,
+                                     {1, 0.5f}, look.cellBox, {cellX(j), 0});
+        if (look.wrapCells) cell->SetWrap(true);
+        if (total) cell->SetBold(true);
+        item->answers.push_back(cell);
+    }
+    if (!sb->scoreboardItems.empty()) sb->scoreboardItems.back()->nextItem = item;
+    sb->scoreboardItems.push_back(item);
+    return item;
+}
+
 Object* EndCard(Object* canvas, float height) {
     auto* panel = FullPanel(canvas, "Panel End Level");
     Dim(panel, 0.75f);
@@ -173,23 +337,31 @@ WaitingSeat* WaitingSlot(Object* panel, int i, Vec2 pos, float speed, const Slot
     return seat;
 }
 
-void BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
-               const std::string& title, const std::string& subtitle) {
+Object* FindPanel(Object* canvas) {
     auto* panel = FullPanel(canvas, "Panel Find");
     panel->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
-    UI::PlacedLabel(panel, "Title", title, 72, Palette::White, {0.5f, 0}, {1000, 130}, {0, 300})
+    return panel;
+}
+
+Object* BuildFind(Object* canvas, Manager::Game::FindOpponent* find, int seats,
+                  const std::string& title, const std::string& subtitle, const FindLook& look) {
+    auto* panel = FindPanel(canvas);
+    UI::PlacedLabel(panel, "Title", title, 72, Palette::White, {0.5f, 0}, {1000, 130},
+                    {0, look.titleY})
         ->SetBold(true);
     UI::PlacedLabel(panel, "Subtitle", subtitle, 44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90},
-                    {0, 410});
+                    {0, look.subtitleY});
     for (int i = 0; i < seats; ++i) {
-        const float x = seats == 1 ? 0.0f : (i == 0 ? 230.0f : -230.0f);
-        find->userAnimatedAvatar.push_back(
-            WaitingSlot(panel, i, {x, 880}, 3.2f + 0.5f * static_cast<float>(i)));
+        const float x = seats == 1 ? 0.0f : (i % 2 == 0 ? look.seatX : -look.seatX);
+        const float y = look.seatY + look.rowStep * static_cast<float>(i / 2);
+        find->userAnimatedAvatar.push_back(WaitingSlot(
+            panel, i, {x, y}, look.speed + look.speedStep * static_cast<float>(i), look.slot));
     }
     if (seats == 2)
-        UI::PlacedLabel(panel, "Versus", "در برابر", 56, Palette::Gold, {0.5f, 0}, {300, 90},
-                        {0, 1060})
+        UI::PlacedLabel(panel, "Versus", "در برابر", look.versusSize, Palette::Gold, {0.5f, 0},
+                        {300, 90}, {0, look.versusY})
             ->SetBold(true);
+    return panel;
 }
 
 UI::User::UserDetail* Badge(Object* parent, const std::string& name, Vec2 anchor, Vec2 pos,
@@ -231,6 +403,18 @@ Button* IconButton(Object* parent, const std::string& name, const std::string& i
     return b;
 }
 
+UI::Text::Letter* LetterCell(Object* cell, float fontSize) {
+    auto* img = cell->AddComponent<Image>();
+    img->SetSprite(1000);
+    auto* letter = cell->AddComponent<UI::Text::Letter>();
+    letter->image = img;
+    auto* t = UI::Label(cell, "Text", "", fontSize, Palette::Ink);
+    t->SetBold(true);
+    letter->text = t;
+    cell->AddComponent<Button>();
+    return letter;
+}
+
 void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
                  Manager::Game::ModeManager* mode,
                  const std::function<UI::Input::SelfCheckingInput*(Object*)>& make) {
@@ -265,15 +449,7 @@ void BuildFields(Object* parent, Manager::Game::Input::InputsManager* im,
             auto* cell = cells->AddChild("Cell " + std::to_string(c));
             // Right to left: cell 0 is the rightmost.
             cell->Place({1, 0.5f}, {kCell, kCell}, {-kCell / 2 - kStep * c, 0});
-            auto* img = cell->AddComponent<Image>();
-            img->SetSprite(1000);
-            auto* letter = cell->AddComponent<UI::Text::Letter>();
-            letter->image = img;
-            auto* t = UI::Label(cell, "Text", "", 62, Palette::Ink);
-            t->SetBold(true);
-            letter->text = t;
-            cell->AddComponent<Button>();
-            field->letters.push_back(letter);
+            field->letters.push_back(LetterCell(cell, 62));
             cell->SetActive(false);
         }
         im->inputs.push_back(field);
@@ -368,52 +544,43 @@ void ResultBoxes(Object* card, Manager::Game::EndLevel* end, float y, const Resu
 }
 
 namespace {
-void Run(TweenSpec t) {
-    if (auto* e = Engine::Current()) {
-        e->GetTweens().Kill(t.target);
-        e->GetTweens().Start(std::move(t));
-    }
+// Runs a tween of `target` owned by `owner`, from `from` to 1; an earlier one of the same
+// target stops.
+void Run(const void* target, Object* owner, float from, double duration, Ease ease,
+         std::function<void(float)> set) {
+    auto* e = Engine::Current();
+    if (!e) return;
+    TweenSpec t;
+    t.target = target;
+    t.owner = owner;
+    t.from = from;
+    t.to = 1;
+    t.duration = duration;
+    t.ease = ease;
+    t.set = std::move(set);
+    e->GetTweens().Kill(t.target);
+    e->GetTweens().Start(std::move(t));
 }
 }  // namespace
 
 void FadeIn(Object* target, float from, double duration) {
     auto* cg = target ? target->GetComponent<CanvasGroup>() : nullptr;
     if (!cg) return;
-    TweenSpec t;
-    t.target = cg;
-    t.owner = target;
-    t.from = from;
-    t.to = 1;
-    t.duration = duration;
-    t.ease = Ease::OutQuad;
-    t.set = [cg](float v) { cg->SetAlpha(v); };
-    Run(std::move(t));
+    Run(cg, target, from, duration, Ease::OutQuad, [cg](float v) { cg->SetAlpha(v); });
 }
 
 void Pop(Object* target, float from, double duration) {
     if (!target) return;
-    TweenSpec t;
-    t.target = target;
-    t.owner = target;
-    t.from = from;
-    t.to = 1;
-    t.duration = duration;
-    t.ease = Ease::OutBack;
-    t.set = [target](float v) { target->SetLocalScale({v, v}); };
-    Run(std::move(t));
+    Run(target, target, from, duration, Ease::OutBack, [target](float v) {
+        target->SetLocalScale({v, v});
+    });
 }
 
 void Slide(Object* target, Vec2 from, Vec2 to, double duration) {
     if (!target) return;
-    TweenSpec t;
-    t.target = target;
-    t.owner = target;
-    t.duration = duration;
-    t.ease = Ease::OutQuad;
-    t.set = [target, from, to](float v) {
+    Run(target, target, 0, duration, Ease::OutQuad, [target, from, to](float v) {
         target->SetAnchoredPosition({from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v});
-    };
-    Run(std::move(t));
+    });
 }
 
 }  // namespace scenes::kit

@@ -32,9 +32,6 @@
 #include "ui/PreMatchLoadingAvatar.h"
 
 namespace scenes {
-using namespace engine;
-using UI::ButtonStyle;
-namespace Palette = UI::Palette;
 using namespace kit;
 
 namespace {
@@ -58,42 +55,29 @@ Image* Overlay(Object* card, const std::string& name, Color c) {
 
 void BuildFind(Object* canvas, Manager::Game::FindOpponent* find,
                Manager::Game::AModeManager* mode) {
-    auto* panel = FullPanel(canvas, "Panel Find");
-    panel->AddComponent<Image>()->SetPicture(UI::Sprite("background_menu"));
-    UI::PlacedLabel(panel, "Title", "دنبال حریف می‌گردیم…", 72, Palette::White,
-                    {0.5f, 0}, {1000, 130}, {0, 300})
-        ->SetBold(true);
-    UI::PlacedLabel(
-        panel, "Subtitle",
+    FindLook look{.seatX = 220, .seatY = 900, .speedStep = 0, .versusSize = 48, .versusY = 1080};
+    look.slot.frame = 340;
+    look.slot.window = 310;
+    look.slot.nameHeight = 80;
+    look.slot.nameY = -40;
+    auto* panel = kit::BuildFind(
+        canvas, find, 2, "دنبال حریف می‌گردیم…",
         "مسابقه تا به تا: دو نفره، جفت‌ها رو زودتر پیدا کن",
-        44, {1, 1, 1, 0.85f}, {0.5f, 0}, {1000, 90}, {0, 410});
-    SlotLook look;
-    look.frame = 340;
-    look.window = 310;
-    look.nameHeight = 80;
-    look.nameY = -40;
-    for (int i = 0; i < 2; ++i)
-        find->userAnimatedAvatar.push_back(
-            WaitingSlot(panel, i, {i == 0 ? 220.0f : -220.0f, 900}, 3.2f, look));
-    UI::PlacedLabel(panel, "Versus", "در برابر", 48, Palette::Gold, {0.5f, 0}, {300, 90}, {0, 1080})
-        ->SetBold(true);
+        look);
     auto* cancel = UI::MakeButton(panel, "Cancel", "انصراف", ButtonStyle::Danger, {0.5f, 1},
                                   {420, 140}, {0, -220});
     cancel->Bind(mode, "ShowExitMessageBox");
 }
 
 void BuildHeader(Object* panel, Manager::Game::AModeManager* mode, Object* managers) {
-    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
-    Object* h = &header->gameObject();
+    Object* h = Header(panel, 200, kHeader);
     // The player on the right, the opponent on the left, the clock between them.
     const BadgeLook seat{{200, 190}, 110, 62, 55, 30, 44, 140, 24, 30, 174, false};
     for (int i = 0; i < 2; ++i)
         mode->userDetails.push_back(
             Badge(h, "Seat " + std::to_string(i + 1), {i == 0 ? 1.0f : 0.0f, 0.5f},
                   {i == 0 ? -130.0f : 330.0f, 0}, false, seat, i == 0 ? "" : "…"));
-    auto* clockObj = h->AddChild("Clock");
-    clockObj->Place({0.5f, 0.5f}, {170, 170}, {-40, 0});
-    clockObj->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
+    auto* clockObj = ClockRing(h, {0.5f, 0.5f}, 170, {-40, 0});
     auto* clock = managers->AddComponent<Manager::Game::ClockTimerAMode>();
     // Digits read left to right: the tens on the left.
     const auto digits = ClockDigits(clockObj, {-17, 17}, {40, 76}, 58, "0");
@@ -130,12 +114,7 @@ void BuildTable(Object* panel, Manager::Game::Input::AModeInputsManager* im) {
         badge->SetRaycastTarget(false);
         auto* number = badge->gameObject().AddChild("Text");
         number->Stretch();
-        auto* nt = number->AddComponent<Text>();
-        nt->SetFontSize(44);
-        nt->SetBold(true);
-        nt->SetColor(Palette::White);
-        nt->SetPersianDigits(true);
-        in->numberText = nt;
+        in->numberText = NumberText(number, 44, Palette::White);
         in->captionText = UI::PlacedLabel(card, "Word", "", 46, Palette::Ink, {0.5f, 0.5f},
                                           {380, 100}, {-40, 0}, HAlign::Center);
         in->captionText->SetBold(true);
@@ -160,12 +139,7 @@ void BuildLabels(Object* panel, Manager::Game::CorrectAnswerSetterAMode* setter)
         auto number = [&](const char* name, float x) {
             auto* t = o->AddChild(name);
             t->Place({0.5f, 0.5f}, {56, 70}, {x, 0});
-            auto* text = t->AddComponent<Text>();
-            text->SetFontSize(42);
-            text->SetBold(true);
-            text->SetColor(Palette::White);
-            text->SetPersianDigits(true);
-            return text;
+            return NumberText(t, 42, Palette::White);
         };
         // The first card's number on the right, as the line reads.
         label->firstNumber = number("First", 38);
@@ -224,29 +198,19 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                    Manager::Game::AModeEndLevel* endAnim, SceneActions* actions) {
     Object* c = EndCard(canvas, 1240);
 
-    auto* score = c->AddChild("Score Page");
-    score->Stretch();
-    auto* thumb = UI::Picture(score, "Thumb", "icon_star", {0.5f, 0}, {220, 220}, {0, 170});
-    thumb->SetColor(Palette::Gold);
-    end->thumb = thumb;
+    auto* score = FullPanel(c, "Score Page");
+    EndThumb(score, end, "icon_star", 220, 170);
     UI::PlacedLabel(score, "Title", "مسابقه تموم شد!", 64, Palette::Ink, {0.5f, 0}, {860, 110},
                     {0, 350})
         ->SetBold(true);
-    auto* rank =
-        UI::PlacedLabel(score, "Rank", "", 58, Palette::Secondary, {0.5f, 0}, {860, 120}, {0, 480});
-    rank->SetBold(true);
-    end->rank = rank;
+    EndRank(score, end, 58, Palette::Secondary, {860, 120}, 480);
     ResultBoxes(score, end, 700);
     auto* toPairs = UI::MakeButton(score, "Pairs", "جفت‌ها", ButtonStyle::Secondary,
                                    {0.5f, 1}, {380, 140}, {210, -130});
     toPairs->Bind(endAnim, "ChangeToAnswers");
-    auto* back = UI::MakeButton(score, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
-                                {380, 140}, {-210, -130});
-    back->Bind(actions, "BackToMenu");
-    UI::CloseOnBack(score, back);
+    BackButton(score, actions, "BackToMenu", ButtonStyle::Primary, {380, 140}, {-210, -130}, score);
 
-    auto* qa = c->AddChild("QA Page");
-    qa->Stretch();
+    auto* qa = FullPanel(c, "QA Page");
     UI::PlacedLabel(qa, "Title", "چند تا از جفت‌های جدول", 56, Palette::Ink,
                     {0.5f, 0}, {860, 110}, {0, 140})
         ->SetBold(true);
@@ -274,10 +238,8 @@ void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                                                   {260, 100}, {-190, 0}));
         setter->answersNumbers.push_back(num("Answer Number", -370));
     }
-    auto* toScore = UI::MakeButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {0.5f, 1},
-                                   {380, 140}, {0, -130});
-    toScore->Bind(endAnim, "ChangeToScore");
-    UI::CloseOnBack(qa, toScore);
+    FootButton(qa, "Score", "امتیاز", ButtonStyle::Secondary, {380, 140}, {0, -130}, endAnim,
+               "ChangeToScore", qa);
     qa->SetActive(false);
 }
 
@@ -309,16 +271,14 @@ void AddAnimations(Object* managers, Object* canvas, Manager::Game::AModeEndLeve
 }  // namespace
 
 void BuildAMode(Scene& s) {
-    auto* canvas = MatchCanvas(s);
-    auto* managers = Managers(canvas);
-    auto* actions = managers->GetComponent<SceneActions>();
-    auto* mode = managers->AddComponent<Manager::Game::AModeManager>();
-    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
-    mode->findOpponent = find;
-    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
-    mode->endLevel = end;
-    auto* endAnim = managers->AddComponent<Manager::Game::AModeEndLevel>();
-    auto* setter = managers->AddComponent<Manager::Game::CorrectAnswerSetterAMode>();
+    const MatchRoots m = StartMatch(s);
+    auto* canvas = m.canvas;
+    auto* managers = m.managers;
+    auto* mode = m.Add<Manager::Game::AModeManager>();
+    auto* find = m.AddFind(mode);
+    auto* end = m.AddEnd(mode);
+    auto* endAnim = m.Add<Manager::Game::AModeEndLevel>();
+    auto* setter = m.Add<Manager::Game::CorrectAnswerSetterAMode>();
 
     auto* game = FullPanel(canvas, "Panel Game");
     auto* im = game->AddComponent<Manager::Game::Input::AModeInputsManager>();
@@ -338,17 +298,12 @@ void BuildAMode(Scene& s) {
         kb->gameObject().SetActive(id == 30);
     }
     BuildFind(canvas, find, mode);
-    BuildEndLevel(canvas, end, setter, endAnim, actions);
+    BuildEndLevel(canvas, end, setter, endAnim, m.actions);
     AddAnimations(managers, canvas, endAnim);
 
-    auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    for (const char* n : {"Panel Find", "Panel Game", "Panel End Level"})
-        panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
-    canvas->Find("Panel End Level")->SetActive(false);
     // The waiting screen covers the table until the match starts.
-    canvas->Find("Panel Find")->SetAsLastSibling();
-    canvas->Find("Panel End Level")->SetAsLastSibling();
-
+    Panels(canvas, {"Panel Find", "Panel Game", "Panel End Level"}, {"Panel End Level"},
+           {"Panel Find", "Panel End Level"});
     BuildMessageBoxes(s);
 }
 

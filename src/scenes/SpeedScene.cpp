@@ -25,9 +25,6 @@
 #include "ui/PanelManager.h"
 
 namespace scenes {
-using namespace engine;
-using UI::ButtonStyle;
-namespace Palette = UI::Palette;
 using namespace kit;
 
 namespace {
@@ -40,13 +37,10 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
     auto* actions = managers->GetComponent<SceneActions>();
 
     // Header: the player on the right, the opponent on the left, the dial between.
-    auto* header = UI::Card(panel, "Header", {0.5f, 0}, {1080, 200}, {0, 100}, kHeader, 0);
-    Object* h = &header->gameObject();
+    Object* h = Header(panel, 200, kHeader);
     mode->userDetails.push_back(Badge(h, "Seat 1", {1, 0.5f}, {-160, 0}, false));
     mode->userDetails.push_back(Badge(h, "Seat 2", {1, 0.5f}, {-920, 0}, false));
-    auto* dial = h->AddChild("Clock");
-    dial->Place({0.5f, 0.5f}, {176, 176}, {0, 0});
-    dial->AddComponent<Image>()->SetPicture(UI::Sprite("timer_ring"));
+    auto* dial = ClockRing(h, {0.5f, 0.5f}, 176, {0, 0});
     auto* hand = dial->AddChild("Arrow");
     hand->Place({0.5f, 0.5f}, {104, 104}, {0, 0});
     auto* handImg = hand->AddComponent<Image>();
@@ -61,29 +55,17 @@ void BuildGame(Object* canvas, Manager::Game::SpeedModeManager* mode, Object* ma
                                                                                               mode);
 
     // The action bar above the keyboard.
-    auto* bar = panel->AddChild("Actions");
-    bar->Place({0.5f, 0}, {1080, 110}, {0, 1255 + 55});
-    auto* hint =
-        UI::MakeButton(bar, "Hint", "راهنما", ButtonStyle::Gold, {1, 0.5f}, {320, 96}, {-190, 0});
-    hint->Bind(mode, "UseHint");
-    auto* hintText = hint->gameObject().AddComponent<UI::Hint::UpdateHintText>();
-    hintText->gameMode = SerializedData::GameMode::Speed;
-    hintText->text = UI::Caption(hint);
-    auto* down = IconButton(bar, "Down", "icon_arrow_down", ButtonStyle::Secondary, {0, 0.5f},
-                            {130, 96}, {360, 0});
-    auto* up = IconButton(bar, "Up", "icon_arrow_up", ButtonStyle::Secondary, {0, 0.5f}, {130, 96},
-                          {220, 0});
+    auto* bar = ActionBar(panel, 110, 1255);
+    HintButton(bar, mode, SerializedData::GameMode::Speed, {320, 96}, -190);
+    const Arrows arrows = ArrowButtons(bar, {130, 96}, 360, 220);
     auto* menu = IconButton(bar, "Menu Button", "icon_settings", ButtonStyle::Secondary, {0, 0.5f},
                             {110, 96}, {80, 0});
     menu->Bind(actions, "Open", std::string("PopUp Menu"));
 
-    auto* kbArea = panel->AddChild("Keyboard");
-    kbArea->Place({0.5f, 1}, {1080, 530}, {0, -265});
-    auto* km = managers->AddComponent<Manager::Game::KeyboardManager>();
-    BuildKeyboards(kbArea, km, im, up, down, [](Object* o) -> UI::Input::InputKeyboard* {
+    KeyboardPanel(panel, managers, im, arrows, [](Object* o) -> UI::Input::InputKeyboard* {
         return o->AddComponent<UI::Input::InputKeyboardSpeedMode>();
     });
-    panel->AddComponent<UI::Input::PhysicalKeys>()->next = down;
+    PhysicalKeys(panel, arrows.down);
 }
 
 void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
@@ -96,78 +78,40 @@ void BuildScores(Object* canvas, Manager::Game::ScoreboardManager* sb) {
     }
     auto* rows = c->AddChild("Rows");
     rows->Place({0.5f, 0}, {980, 6 * 150.0f}, {0, 360 + 450});
-    UI::Scoreboard::ScoreboardItem* prev = nullptr;
+    const ScoreRowLook look{.total = {1, 0.9f, 0.8f, 1},
+                            .captionColor = {0.55f, 0.20f, 0.12f, 1},
+                            .captionX = captionX,
+                            .cellBox = {colW - 10, 120}};
     for (int r = 0; r < 6; ++r) {
         auto* row = rows->AddChild("Row " + std::to_string(r));
         row->Place({0.5f, 0}, {980, 138}, {0, 150.0f * r + 69});
-        auto* bg = row->AddComponent<Image>();
-        bg->SetColor(r == 5 ? Color{1, 0.9f, 0.8f, 1} : Color{1, 1, 1, 1});
-        bg->SetCornerRadius(22);
-        auto* item = row->AddComponent<UI::Scoreboard::ScoreboardItem>();
-        item->highlightImage = Highlight(row);
-        auto* cap = UI::PlacedLabel(row, "Caption", "", 36, {0.55f, 0.20f, 0.12f, 1}, {1, 0.5f},
-                                    {260, 120}, {captionX, 0});
-        cap->SetBold(true);
-        cap->SetWrap(true);
-        item->caption = cap;
-        for (int j = 0; j < 2; ++j) {
-            auto* cell = UI::PlacedLabel(row, "Cell " + std::to_string(j + 1), "", r == 5 ? 46 : 38,
-                                         Palette::Ink, {1, 0.5f}, {colW - 10, 120}, {colX(j), 0});
-            if (r == 5) cell->SetBold(true);
-            item->answers.push_back(cell);
-        }
-        if (prev) prev->nextItem = item;
-        prev = item;
-        sb->scoreboardItems.push_back(item);
+        ScoreRow(row, sb, r == 5, 2, look, colX);
     }
-    auto* show = UI::MakeButton(c, "Show Result", "نتیجه‌ی بازی", ButtonStyle::Primary,
-                                {0.5f, 1}, {560, 140}, {0, -110});
-    show->Bind(sb, "CLearBlurOrShowEndGameResult");
-    UI::CloseOnBack(c->Parent(), show);
+    FootButton(c, "Show Result", "نتیجه‌ی بازی", ButtonStyle::Primary, {560, 140},
+               {0, -110}, sb, "CLearBlurOrShowEndGameResult", c->Parent());
 }
 
 void BuildEndLevel(Object* canvas, Manager::Game::EndLevel* end,
                    Manager::Game::ExitFromSorAti* exit) {
     Object* c = EndCard(canvas, 1120);
     c->AddChild("Exit Room")->AddComponent<Manager::Game::ExitRoom>();
-    auto* thumb = UI::Picture(c, "Thumb", "icon_trophy", {0.5f, 0}, {220, 220}, {0, 170});
-    thumb->SetColor(Palette::Gold);
-    end->thumb = thumb;
-    auto* rank =
-        UI::PlacedLabel(c, "Rank", "", 64, Palette::Secondary, {0.5f, 0}, {860, 130}, {0, 400});
-    rank->SetBold(true);
-    rank->SetWrap(true);
-    end->rank = rank;
+    EndThumb(c, end, "icon_trophy", 220, 170);
+    EndRank(c, end, 64, Palette::Secondary, {860, 130}, 400)->SetWrap(true);
     ResultBoxes(
         c, end, 640,
         {.height = 220, .captionSize = 40, .coinIconX = -100, .valueSize = 76, .valueY = 140});
-    auto* back = UI::MakeButton(c, "Back", "برگشت به منو", ButtonStyle::Primary, {0.5f, 1},
-                                {600, 150}, {0, -120});
-    back->Bind(exit, "ExitRequest");
-    UI::CloseOnBack(c->Parent(), back);
+    BackButton(c, exit, "ExitRequest", ButtonStyle::Primary, {600, 150}, {0, -120}, c->Parent());
 }
 
 void BuildPopups(Object* canvas, Manager::Game::SpeedModeManager* mode, SceneActions* actions) {
-    auto* panel = FullPanel(canvas, "PopUp Menu");
-    Dim(panel);
-    auto* card = UI::Card(panel, "Card", {0.5f, 0.5f}, {900, 660}, {0, 0}, Palette::Card, 56);
-    Object* c = &card->gameObject();
-    c->AddComponent<UI::PopIn>();
+    Object* c = PopupCard(canvas, "PopUp Menu", 660);
     UI::PlacedLabel(c, "Message", "منوی بازی", 56, Palette::Ink, {0.5f, 0}, {820, 120}, {0, 110})
         ->SetBold(true);
-    auto* resume = UI::MakeButton(c, "Resume", "ادامه‌ی بازی", ButtonStyle::Primary,
-                                  {0.5f, 0}, {600, 140}, {0, 300});
-    resume->Bind(actions, "Close", std::string("PopUp Menu"));
-    UI::CloseOnBack(panel, resume);
-    auto* leave = UI::MakeButton(c, "Leave", "خروج از بازی", ButtonStyle::Danger, {0.5f, 0},
-                                 {600, 140}, {0, 470});
-    leave->Bind(mode, "ShowExitMessageBox");
+    ResumeAndLeave(c, actions, mode, 300, 470);
 }
 
 void AddAnimations(Object* managers, Object* canvas) {
-    auto* animator = managers->AddComponent<Animator>();
-    auto* ctl = managers->AddComponent<Manager::Game::SpeedModeAnimationController_DS>();
-    ctl->animator = animator;
+    auto* animator = Animations<Manager::Game::SpeedModeAnimationController_DS>(managers);
     Object* game = canvas->Find("Panel Game");
     Object* scores = canvas->Find("Panel Scores/Card");
     Object* end = canvas->Find("Panel End Level/Card");
@@ -192,42 +136,26 @@ void AddAnimations(Object* managers, Object* canvas) {
 }  // namespace
 
 void BuildSpeed(Scene& s) {
-    auto* canvas = MatchCanvas(s);
-    auto* veil = FullPanel(canvas, "Theme");
-    auto* veilImg = veil->AddComponent<Image>();
-    veilImg->SetColor({0.95f, 0.55f, 0.25f, 0.22f});
-    veilImg->SetRaycastTarget(false);
-    veil->AddComponent<CanvasGroup>()->SetAlpha(0);
+    constexpr Color kVeil{0.95f, 0.55f, 0.25f, 0.22f};
+    const MatchRoots m = StartMatch(s, &kVeil);
+    m.veil->AddComponent<CanvasGroup>()->SetAlpha(0);
+    auto* mode = m.Add<Manager::Game::SpeedModeManager>();
+    auto* find = m.AddFind(mode);
+    auto* sb = m.AddScoreboard(mode);
+    auto* end = m.AddEnd(mode);
+    auto* exit = m.Add<Manager::Game::ExitFromSorAti>();
 
-    auto* managers = Managers(canvas);
-    auto* actions = managers->GetComponent<SceneActions>();
-    auto* mode = managers->AddComponent<Manager::Game::SpeedModeManager>();
-    auto* find = managers->AddComponent<Manager::Game::FindOpponent>();
-    mode->findOpponent = find;
-    auto* sb = managers->AddComponent<Manager::Game::ScoreboardManager>();
-    mode->scoreboardManager = sb;
-    auto* end = managers->AddComponent<Manager::Game::EndLevel>();
-    mode->endLevel = end;
-    auto* exit = managers->AddComponent<Manager::Game::ExitFromSorAti>();
-
-    BuildGame(canvas, mode, managers);
-    BuildFind(canvas, find, 2, "دنبال حریف می‌گردیم…",
+    BuildGame(m.canvas, mode, m.managers);
+    BuildFind(m.canvas, find, 2, "دنبال حریف می‌گردیم…",
               "هر کی زودتر همه رو درست بنویسه می‌بره");
-    BuildScores(canvas, sb);
-    BuildEndLevel(canvas, end, exit);
-    BuildPopups(canvas, mode, actions);
-    AddAnimations(managers, canvas);
+    BuildScores(m.canvas, sb);
+    BuildEndLevel(m.canvas, end, exit);
+    BuildPopups(m.canvas, mode, m.actions);
+    AddAnimations(m.managers, m.canvas);
 
-    auto* panels = canvas->AddComponent<Tools::PanelManager>();
-    const char* names[] = {"Panel Find", "Panel Game", "Panel Scores", "Panel End Level",
-                           "PopUp Menu"};
-    for (const char* n : names) panels->panels.push_back({n, canvas->Find(n), false, {}, {}});
-    for (const char* n : names)
-        if (std::string(n) != "Panel Find") canvas->Find(n)->SetActive(false);
-    canvas->Find("Panel Game")->SetActive(true);
-    for (const char* n : {"Panel Find", "Panel Scores", "Panel End Level", "PopUp Menu"})
-        canvas->Find(n)->SetAsLastSibling();
-
+    Panels(m.canvas, {"Panel Find", "Panel Game", "Panel Scores", "Panel End Level", "PopUp Menu"},
+           {"Panel Scores", "Panel End Level", "PopUp Menu"},
+           {"Panel Find", "Panel Scores", "Panel End Level", "PopUp Menu"});
     BuildMessageBoxes(s);
 }
 

@@ -26,19 +26,10 @@ void ExitMessageBox::LeaveBtn() {
         e->LoadScene("Menu");
 }
 
-engine::Routine ExitMessageBox::DisplayLoop() {
-    while (true) {
-        if (messagesList.empty() || !shown) {
-            // Both change only in frames that run (a message posted, a box released).
-            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
-            continue;
-        }
-        shown = false;
-        MessageBody m = std::move(messagesList.front());
-        messagesList.pop_front();
-        if (messageText) messageText->SetText(m.Text);
-        if (box) box->SetActive(true);
-    }
+engine::Routine ExitMessageBox::Present(MessageBody m) {
+    if (messageText) messageText->SetText(m.Text);
+    if (box) box->SetActive(true);
+    co_return;
 }
 
 void ExitMessageBox::Awake() {

@@ -7,14 +7,17 @@
 #include "engine/Component.h"
 #include "engine/Controls.h"
 #include "engine/Graphic.h"
+#include "ui/MessageQueue.h"
 
 namespace Tools {
 
-class ExitMessageBox : public engine::Component {
+struct ExitQuestion {
+    std::string Text;
+};
+
+class ExitMessageBox : public OneAtATime<ExitQuestion> {
   public:
-    struct MessageBody {
-        std::string Text;
-    };
+    using MessageBody = ExitQuestion;
 
     static inline ExitMessageBox* Instance = nullptr;
 
@@ -24,8 +27,6 @@ class ExitMessageBox : public engine::Component {
     engine::Object* box = nullptr;
     bool isMenu = false;
     bool isHiding = true;  // the box is not open; the back-key handlers clear it
-    std::deque<MessageBody> messagesList;
-    bool shown = true;
 
     // Queues the question; `inMenu` applies at once, to questions already queued too.
     void ShowMessage(const std::string& text, bool inMenu);
@@ -36,10 +37,7 @@ class ExitMessageBox : public engine::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
-
-  private:
-    engine::Routine DisplayLoop();
+    engine::Routine Present(MessageBody m) override;
 };
 
 }  // namespace Tools

@@ -5,11 +5,6 @@
 
 namespace Tools {
 
-void MessageBox::MessageReceived(const std::string& data) {
-    engine::Log::Info("new message received from server.");
-    ShowMessage(data, MessageType::Normal, true);
-}
-
 void MessageBox::CloseMessage() {
     // A second tap while the box is already closing must not free it twice.
     if (shown || closing_) return;
@@ -25,45 +20,34 @@ engine::Routine MessageBox::Release() {
     shown = true;
 }
 
-engine::Routine MessageBox::DisplayLoop() {
-    while (true) {
-        if (messagesList.empty() || !shown) {
-            // Both change only in frames that run (a message posted, a box released).
-            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
-            continue;
-        }
-        shown = false;
-        MessageBody m = std::move(messagesList.front());
-        messagesList.pop_front();
-        showing_ = m;
+engine::Routine MessageBox::Present(MessageBody m) {
+    showing_ = m;
 
-        if (buttonClose) {
-            if (actionListener_) buttonClose->onClick.Remove(actionListener_);
-            actionListener_ = 0;
-            if (m.Action)
-                actionListener_ = buttonClose->onClick.Add([action = m.Action] {
-                    // The action belongs to whoever posted the message; its failure must
-                    // not take the tap (and the frame) down with it.
-                    try {
-                        action();
-                    } catch (const std::exception& e) {
-                        engine::Log::Exception(std::string("message box action failed: ") +
-                                               e.what());
-                    }
-                });
-            buttonClose->gameObject().SetActive(m.VisibleButton);
-        }
-        if (buttonCaption) buttonCaption->SetText(m.ButtonText);
-        if (notifType) notifType->SetPicture(m.Type == MessageType::Alert ? alert : normal);
-        if (messageText) messageText->SetText(m.Text);
-        if (animator) animator->SetTrigger("Show");
-        if (m.Forced) {
-            if (buttonClose) buttonClose->SetInteractable(false);
-            co_await engine::Seconds{m.Second};
-            if (buttonClose) buttonClose->SetInteractable(true);
-        } else if (buttonClose) {
-            buttonClose->SetInteractable(true);
-        }
+    if (buttonClose) {
+        if (actionListener_) buttonClose->onClick.Remove(actionListener_);
+        actionListener_ = 0;
+        if (m.Action)
+            actionListener_ = buttonClose->onClick.Add([action = m.Action] {
+                // The action belongs to whoever posted the message; its failure must
+                // not take the tap (and the frame) down with it.
+                try {
+                    action();
+                } catch (const std::exception& e) {
+                    engine::Log::Exception(std::string("message box action failed: ") + e.what());
+                }
+            });
+        buttonClose->gameObject().SetActive(m.VisibleButton);
+    }
+    if (buttonCaption) buttonCaption->SetText(m.ButtonText);
+    if (notifType) notifType->SetPicture(m.Type == MessageType::Alert ? alert : normal);
+    if (messageText) messageText->SetText(m.Text);
+    if (animator) animator->SetTrigger("Show");
+    if (m.Forced) {
+        if (buttonClose) buttonClose->SetInteractable(false);
+        co_await engine::Seconds{m.Second};
+        if (buttonClose) buttonClose->SetInteractable(true);
+    } else if (buttonClose) {
+        buttonClose->SetInteractable(true);
     }
 }
 
@@ -72,16 +56,13 @@ void MessageBox::Awake() {
     for (auto it = carried.rbegin(); it != carried.rend(); ++it)
         messagesList.push_front(std::move(*it));
     carried.clear();
-    RegisterAction("CloseMessage", std::function<void()>([this] { CloseMessage(); }));
-    RegisterAction("ShowMessage",
-                   std::function<void(const std::string&)>(
-                       [this](const std::string& t) { ShowMessage(t, MessageType::Normal); }));
+    MessageQueue::Awake();
 }
 
 void MessageBox::Start() {
     // Wired here, not on waking: a builder sets the fields after adding the component.
     if (buttonClose) buttonClose->onClick.Add([this] { CloseMessage(); });
-    StartRoutine(DisplayLoop());
+    MessageQueue::Start();
 }
 
 void MessageBox::OnDestroy() {

@@ -23,6 +23,8 @@ class MessageBox : public MessageQueue {
     static inline std::deque<MessageBody> carried;
     static constexpr double kReleaseSeconds = 1.2;
 
+    MessageBox() : MessageQueue("message") {}
+
     engine::Animator* animator = nullptr;  // triggers "Show" and "Hide"
     engine::Button* buttonClose = nullptr;
     engine::Text* buttonCaption = nullptr;  // shows the message's ButtonText; may be null
@@ -30,18 +32,16 @@ class MessageBox : public MessageQueue {
     std::string normal, alert;  // the two icon pictures
     engine::Image* notifType = nullptr;
 
-    // Handler of the server's "Message": the payload is the text.
-    void MessageReceived(const std::string& data);
-    void CloseMessage();
+    // The server's "Message" goes to MessageReceived.
+    void CloseMessage() override;
 
   protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
+    engine::Routine Present(MessageBody m) override;
 
   private:
-    engine::Routine DisplayLoop();
     engine::Routine Release();
     engine::Event<>::Token actionListener_ = 0;
     bool closing_ = false;

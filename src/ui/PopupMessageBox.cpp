@@ -5,11 +5,6 @@
 
 namespace Tools {
 
-void PopupMessageBox::MessageReceived(const std::string& data) {
-    engine::Log::Info("new popup message received from server.");
-    ShowMessage(data, MessageType::Normal, true);
-}
-
 void PopupMessageBox::CloseMessage() {
     // Closing early frees the box for the next notice; the timer of the closed one
     // must then not close its successor.
@@ -19,39 +14,21 @@ void PopupMessageBox::CloseMessage() {
     shown = true;
 }
 
-engine::Routine PopupMessageBox::DisplayLoop() {
-    while (true) {
-        if (messagesList.empty() || !shown) {
-            // Both change only in frames that run (a message posted, a box released).
-            co_await engine::UntilWoken{[this] { return !messagesList.empty() && shown; }};
-            continue;
-        }
-        shown = false;
-        MessageBody m = std::move(messagesList.front());
-        messagesList.pop_front();
-        const std::uint64_t mine = ++count_;
-        showing_ = mine;
-        if (messageText) messageText->SetText(m.Text);
-        if (animator) animator->SetTrigger("Show");
-        // Four seconds of game time, or less when someone closes it first.
-        const double until = engine::Time::time() + kShowSeconds;
-        co_await engine::UntilWoken{
-            [this, mine, until] { return showing_ != mine || engine::Time::time() >= until; },
-            until};
-        if (showing_ == mine) CloseMessage();
-    }
+engine::Routine PopupMessageBox::Present(MessageBody m) {
+    const std::uint64_t mine = ++count_;
+    showing_ = mine;
+    if (messageText) messageText->SetText(m.Text);
+    if (animator) animator->SetTrigger("Show");
+    // Four seconds of game time, or less when someone closes it first.
+    const double until = engine::Time::time() + kShowSeconds;
+    co_await engine::UntilWoken{
+        [this, mine, until] { return showing_ != mine || engine::Time::time() >= until; }, until};
+    if (showing_ == mine) CloseMessage();
 }
 
 void PopupMessageBox::Awake() {
     Instance = this;
-    RegisterAction("CloseMessage", std::function<void()>([this] { CloseMessage(); }));
-    RegisterAction("ShowMessage",
-                   std::function<void(const std::string&)>(
-                       [this](const std::string& t) { ShowMessage(t, MessageType::Normal); }));
-}
-
-void PopupMessageBox::Start() {
-    StartRoutine(DisplayLoop());
+    MessageQueue::Awake();
 }
 
 void PopupMessageBox::OnDestroy() {

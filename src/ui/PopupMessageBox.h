@@ -17,21 +17,20 @@ class PopupMessageBox : public MessageQueue {
     static inline PopupMessageBox* Instance = nullptr;
     static constexpr double kShowSeconds = 4;
 
+    PopupMessageBox() : MessageQueue("popup message") {}
+
     engine::Text* messageText = nullptr;
     engine::Animator* animator = nullptr;  // triggers "Show" and "Hide"
 
-    // Handler of the server's "PopupMessage": the payload is the text.
-    void MessageReceived(const std::string& data);
-    void CloseMessage();
+    // The server's "PopupMessage" goes to MessageReceived.
+    void CloseMessage() override;
 
   protected:
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
+    engine::Routine Present(MessageBody m) override;
 
   private:
-    engine::Routine DisplayLoop();
     std::uint64_t showing_ = 0;  // which message is up; 0 when none
     std::uint64_t count_ = 0;
 };

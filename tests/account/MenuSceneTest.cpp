@@ -8,8 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "../net/ScriptedPeer.h"
-#include "../ui/UiFixture.h"
+#include "../support/MenuFixture.h"
 #include "account/CheckAndroidPermissions.h"
 #include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
@@ -33,51 +32,13 @@ using TcpClientKit::Client;
 
 namespace {
 
-struct MenuSceneTest : UiFixture {
-    testing_support::ScriptedPeer peer;
-    std::filesystem::path dir;
-
+struct MenuSceneTest : MenuFixture {
     void SetUp() override {
-        UiFixture::SetUp();
-        Manager::SpriteManager::Uninstall();
-        Client::Reset();
-        Data::DataManager::Reset();
-        Currencies::CurrenciesManager::ClearCurrencies();
-        Data::UserScoreDataManager::lastScores.reset();
-        CheckAndroidPermissions::AllRequiredPermissionsGranted = false;
-        platform::Device::ForceReachable(1);
-        dir = std::filesystem::temp_directory_path() / ("menu-scene-" + std::to_string(::getpid()));
-        scenes::Config config;
-        config.serverHost = "127.0.0.1";
-        config.serverPort = peer.Port();
-        config.assetsDir = SOURCE_ROOT "/assets";
-        config.dataDir = dir.string();
-        scenes::RegisterAll(engine, config);
-        engine.LoadScene(scenes::DefaultScene());
-        Frames(4);
-        ASSERT_TRUE(peer.Accept());
-        for (int i = 0; i < 100 && !peer.ReadUntil("<eof>", 2); ++i) Frames(1);
-        peer.Send(
-            "SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":1250,\"pen\":4,\"score\":9,"
-            "\"wheelTime\":\"01:00:00\",\"guest\":true,\"nextPenTime\":\"00:05:00\","
-            "\"chargePenTime\":\"00:30:00\",\"currencies\":{\"list\":[]}}<eof>"
-            "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}<eof>"
-            "GetCurrencies:{\"list\":[]}<eof>"
-            "GetUserScores:{\"S\":{\"WC\":1},\"N\":{}}<eof>");
+        MenuFixture::SetUp();
+        Connect();
+        peer.Send(SignInWire(EmptyProfile()));
         testing_support::WaitUntil([] { return Client::QueuedCount() >= 4; });
         RunFor(2.5);
-    }
-    void TearDown() override {
-        Client::Reset();
-        platform::Device::ForceReachable(-1);
-        Data::DataManager::Reset();
-        std::filesystem::remove_all(dir);
-        UiFixture::TearDown();
-    }
-    std::string TextAt(const std::string& path) {
-        auto* o = engine.Find(path);
-        auto* t = o ? o->GetComponent<Text>() : nullptr;
-        return t ? t->GetText() : "<none>";
     }
     bool Shown(const std::string& path) {
         auto* o = engine.Find(path);

@@ -3,7 +3,11 @@
 // reply, refusals, the pen shortcut, and replies that make no sense.
 #include <gtest/gtest.h>
 
-#include "MenuFixture.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../support/MenuFixture.h"
 #include "account/LoadSceneManager.h"
 #include "economy/PurchasableAndSelectableItem.h"
 #include "economy/PurchasableItem.h"
@@ -340,3 +344,32 @@ TEST_F(ShopTest, NoPensOpensTheShopTabAtThePenSection) {
 }
 
 }  // namespace
+
+// Both kinds of slot share one purchase flow; they differ in a payment that is neither
+// coins nor money: a pack only marks itself pending, an avatar asks the server.
+TEST_F(ShopTest, BothKindsOfSlotShareThePurchaseFlowAndDifferInOtherPayments) {
+    Open();
+    struct Case {
+        const char* name;
+        std::function<Shop::ShopSlot*()> slot;
+        bool sends;
+    };
+    const std::vector<Case> cases = {
+        {"pen pack", [this] { return Shop()->purchasableItemsPens[1]; }, false},
+        {"avatar", [this] { return Avatar(1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop::ShopSlot* slot = c.slot();
+        const std::string request = "Purchase:" + std::to_string(slot->Id()) + "<eof>";
+        const auto paid = slot->PurchaseType;
+        slot->PurchaseType = CurrencyType::Pen;
+        Mark();
+        slot->Purchase();
+        slot->Purchase();  // a second tap while the first is pending
+        EXPECT_EQ(Count(request), c.sends ? 1 : 0);
+        EXPECT_EQ(Shop()->waitingToBuyOrChange, slot->Id());
+        Shop()->ClearPending();
+        slot->PurchaseType = paid;
+    }
+}

@@ -4,7 +4,7 @@
 // server's wheel time drives.
 #include <gtest/gtest.h>
 
-#include "MenuFixture.h"
+#include "../support/MenuFixture.h"
 #include "account/LoadSceneManager.h"
 #include "economy/FortuneWheelManager.h"
 #include "economy/VideoAds.h"

@@ -4,7 +4,7 @@
 // sending rules, the pinned line and the chat-off notice, and bad messages.
 #include <gtest/gtest.h>
 
-#include "MenuFixture.h"
+#include "../support/MenuFixture.h"
 #include "net/ServerTime.h"
 #include "social/ChatRoom.h"
 #include "social/NotificationCounter.h"
@@ -17,7 +17,7 @@ namespace {
 
 const std::string kList = "Canvas/Tabs/Panel Chat/Chat Content/Viewport/Messages";
 
-struct ChatRoomTest : MenuFixture {
+struct ChatRoomTest : SignedInMenu {
     // The shown messages' texts, oldest first (the order of the views in the list).
     std::vector<std::string> Shown() {
         std::vector<std::string> out;

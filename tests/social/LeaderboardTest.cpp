@@ -2,7 +2,7 @@
 // menu's window drawing them every 5 seconds from what is held.
 #include <gtest/gtest.h>
 
-#include "MenuFixture.h"
+#include "../support/MenuFixture.h"
 #include "social/LeaderBoard.h"
 #include "social/LeaderBoardDataParent.h"
 #include "social/LeaderboardManager.h"
@@ -120,7 +120,7 @@ TEST(LeaderboardOwnRow, MissingValuesShowQuestionMarksAndUnrankedShows999) {
 
 const std::string kWindow = "Leaderboard/Window/Card";
 
-struct LeaderboardWindowTest : MenuFixture {
+struct LeaderboardWindowTest : SignedInMenu {
     int ShownRows(const std::string& list) {
         int n = 0;
         for (int i = 1; i <= 20; ++i)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/Animator.h"
 #include "net/Client.h"
@@ -246,4 +250,49 @@ TEST_F(Boxes, ExitBoxLeaveOutsideTheMenuLoadsTheMenuScene) {
     Frames(1);
     EXPECT_FALSE(engine.QuitRequested());
     EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+}
+
+// What the modal box and the notice share, box by box: the server's message, the
+// driver's operations, one message at a time and how soon a close frees the box.
+TEST_F(Boxes, BothBoxesShowCloseAndTakeTheNextAlike) {
+    struct Case {
+        const char* name;
+        Tools::MessageQueue* box;
+        std::function<std::string()> text;
+        std::string root, log;
+        bool closesByItself;
+        double release;  // seconds from a close until the next message shows
+    };
+    const std::vector<Case> cases = {
+        {"modal", mb, [this] { return Text(); }, "Message Box/Box",
+         "new message received from server.", false, MessageBox::kReleaseSeconds},
+        {"notice", pb, [this] { return pb->messageText->GetText(); }, "Popup Message Box/Toast",
+         "new popup message received from server.", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.box->MessageReceived("اول");
+        ASSERT_TRUE(c.box->CallAction("ShowMessage", std::string("دوم")));
+        Frames(2);
+        EXPECT_TRUE(Logged(c.log));
+        EXPECT_EQ(c.text(), "اول");
+        EXPECT_TRUE(engine.Find(c.root)->ActiveInHierarchy());
+        EXPECT_EQ(c.box->messagesList.size(), 1u);
+
+        // The next waits for a close, then for the box's release.
+        RunFor(4.5);
+        EXPECT_EQ(c.text(), c.closesByItself ? "دوم" : "اول");
+        if (!c.closesByItself) {
+            ASSERT_TRUE(c.box->CallAction("CloseMessage", {}));
+            RunFor(c.release - 0.1);
+            EXPECT_EQ(c.text(), "اول");
+            RunFor(0.2);
+            EXPECT_EQ(c.text(), "دوم");
+        }
+        EXPECT_TRUE(c.box->messagesList.empty());
+        c.box->CloseMessage();
+        RunFor(c.release + 0.5);
+        EXPECT_TRUE(c.box->shown);
+        EXPECT_FALSE(engine.Find(c.root)->ActiveInHierarchy());
+    }
 }

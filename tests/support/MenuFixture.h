@@ -1,9 +1,10 @@
 #pragma once
 // The real start, loading and menu scenes on a headless engine with a manual clock,
-// signed in by a scripted server with a small catalog; helpers to reply as the
-// server and to read what the client sent.
+// signed in by a scripted server; helpers to reply as the server, to read what the
+// client sent and to work the menu.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,8 +19,13 @@
 #include "net/Client.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
+#include "social/LeaderboardManager.h"
 #include "ui/MessageBox.h"
+#include "ui/SpriteManager.h"
+#include "ui/VelExtensions.h"
+#include "ui/VelTabMenu.h"
 
+// What the server's sign-in says of the player, and the replies that follow it.
 struct Profile {
     int coin = 300;
     int pen = 4;
@@ -32,6 +38,8 @@ struct Profile {
         "{\"type\":3,\"id\":30,\"price\":0,\"level\":0,\"discount\":0,\"PurchaseType\":1,"
         "\"selected\":true,\"owned\":true}";
     std::string catalog;  // empty: the fixture's catalog
+    std::string hints = "{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true,\"CUVFW\":false}";
+    std::string scores = "{\"S\":{},\"N\":{}}";
 };
 
 inline std::string CatalogItem(int type, int id, int price, int purchaseType, int value = 0,
@@ -56,22 +64,45 @@ inline std::string SmallCatalog() {
            "]}";
 }
 
+// A player with nothing owned, facing an empty catalog.
+inline Profile EmptyProfile() {
+    Profile p;
+    p.coin = 1250;
+    p.owned.clear();
+    p.catalog = "{\"list\":[]}";
+    p.hints = "{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}";
+    p.scores = "{\"S\":{\"WC\":1},\"N\":{}}";
+    return p;
+}
+
+// The sign-in and the three replies after it, as one write of the server.
+inline std::string SignInWire(const Profile& p) {
+    return "SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":" + std::to_string(p.coin) +
+           ",\"pen\":" + std::to_string(p.pen) + ",\"score\":9,\"wheelTime\":\"" + p.wheelTime +
+           "\",\"guest\":true,\"nextPenTime\":\"" + p.nextPenTime +
+           "\",\"chargePenTime\":\"00:30:00\",\"currencies\":{\"list\":[" + p.owned +
+           "]}}<eof>"
+           "HintData:" +
+           p.hints + "<eof>GetCurrencies:" + (p.catalog.empty() ? SmallCatalog() : p.catalog) +
+           "<eof>GetUserScores:" + p.scores + "<eof>";
+}
+
 struct MenuFixture : UiFixture {
     testing_support::ScriptedPeer peer;
     std::filesystem::path dir;
+    std::size_t sentMark = 0;
 
-    void SetUp() override { UiFixture::SetUp(); }
-    // Signs in with the profile and waits until the menu runs.
-    void Open(const Profile& p = {}) {
+    // The start scene on fresh state, connected, up to the client's first message.
+    void Connect() {
         Manager::SpriteManager::Uninstall();
         TcpClientKit::Client::Reset();
         Data::DataManager::Reset();
+        Social::LeaderboardManager::Reset();
         Currencies::CurrenciesManager::ClearCurrencies();
         Data::UserScoreDataManager::lastScores.reset();
         CheckAndroidPermissions::AllRequiredPermissionsGranted = false;
         platform::Device::ForceReachable(1);
-        dir =
-            std::filesystem::temp_directory_path() / ("economy-menu-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("menu-" + std::to_string(::getpid()));
         scenes::Config config;
         config.serverHost = "127.0.0.1";
         config.serverPort = peer.Port();
@@ -82,17 +113,11 @@ struct MenuFixture : UiFixture {
         Frames(4);
         ASSERT_TRUE(peer.Accept());
         for (int i = 0; i < 100 && !peer.ReadUntil("<eof>", 2); ++i) Frames(1);
-        peer.Send(
-            "SignIn:{\"result\":\"ok\",\"nickName\":\"پرستو\",\"coin\":" + std::to_string(p.coin) +
-            ",\"pen\":" + std::to_string(p.pen) + ",\"score\":9,\"wheelTime\":\"" + p.wheelTime +
-            "\",\"guest\":true,\"nextPenTime\":\"" + p.nextPenTime +
-            "\",\"chargePenTime\":\"00:30:00\",\"currencies\":{\"list\":[" + p.owned +
-            "]}}<eof>"
-            "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true,\"CUVFW\":false}<eof>"
-            "GetCurrencies:" +
-            (p.catalog.empty() ? SmallCatalog() : p.catalog) +
-            "<eof>"
-            "GetUserScores:{\"S\":{},\"N\":{}}<eof>");
+    }
+    // Signs in with the profile and waits until the menu runs.
+    void Open(const Profile& p = {}) {
+        Connect();
+        peer.Send(SignInWire(p));
         testing_support::WaitUntil([] { return TcpClientKit::Client::QueuedCount() >= 4; });
         RunFor(2.5);
         ASSERT_EQ(engine.ActiveSceneName(), "Menu");
@@ -103,6 +128,7 @@ struct MenuFixture : UiFixture {
         TcpClientKit::Client::Reset();
         platform::Device::ForceReachable(-1);
         Data::DataManager::Reset();
+        Social::LeaderboardManager::Reset();
         Currencies::CurrenciesManager::ClearCurrencies();
         std::filesystem::remove_all(dir);
         UiFixture::TearDown();
@@ -117,10 +143,28 @@ struct MenuFixture : UiFixture {
         }
         Frames(1);
     }
+    // Sends `wire` (whole messages) and runs frames until its `count` messages are handled.
+    void Push(const std::string& wire, int count = 1) {
+        const std::size_t before = TcpClientKit::Client::QueuedCount();
+        peer.Send(wire);
+        testing_support::WaitUntil([&] {
+            return TcpClientKit::Client::QueuedCount() >= before + static_cast<std::size_t>(count);
+        });
+        Frames(count + 2);
+    }
     // Everything the client wrote so far (after a short wait for the bytes).
     const std::string& Sent(int waitMs = 50) {
         peer.ReadUntil("\x01never", waitMs);
         return peer.received;
+    }
+    // True once the client wrote `needle` (running frames meanwhile).
+    bool Sent(const std::string& needle) {
+        for (int i = 0; i < 50; ++i) {
+            if (peer.received.find(needle) != std::string::npos) return true;
+            peer.ReadUntil(needle, 20);
+            Frames(1);
+        }
+        return peer.received.find(needle) != std::string::npos;
     }
     // What the client wrote since Open (or the last Mark).
     std::string SentSince() { return Sent().substr(sentMark); }
@@ -136,6 +180,20 @@ struct MenuFixture : UiFixture {
         auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
         return t ? t->GetText() : "<none>";
     }
+    bool Active(const std::string& path) {
+        auto* o = engine.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    void TapObject(const std::string& path) {
+        auto* o = engine.Find(path);
+        ASSERT_TRUE(o) << path;
+        const engine::RectF r = o->WorldRect();
+        Tap(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    void OpenTab(int tab) {
+        UI::VelTabMenu::Instance->OpenTab(tab);
+        RunFor(1.5);
+    }
     // The text of the message box on screen (or queued first), "" for none.
     std::string Message() {
         auto* mb = Tools::MessageBox::Instance;
@@ -145,5 +203,28 @@ struct MenuFixture : UiFixture {
             return mb->messageText->GetText();
         return mb->messagesList.empty() ? "" : mb->messagesList.front().Text;
     }
-    std::size_t sentMark = 0;
 };
+
+// The menu signed in before each test as EmptyProfile; what the client wrote until then
+// is dropped.
+struct SignedInMenu : MenuFixture {
+    void SetUp() override {
+        MenuFixture::SetUp();
+        Connect();
+        Push(SignInWire(EmptyProfile()), 4);
+        RunFor(2.5);
+        ASSERT_EQ(engine.ActiveSceneName(), "Menu");
+        peer.received.clear();
+    }
+};
+
+// A "Chat" payload as the server writes it.
+inline std::string ChatJson(std::int64_t user, const std::string& nick, const std::string& text,
+                            std::int64_t chatId, bool admin = false,
+                            const std::string& time = "2026-01-01T12:00:00",
+                            const std::string& color = "#1E88E5") {
+    return "{\"Id\":" + std::to_string(user) + ",\"N\":\"" + nick + "\",\"C\":\"" + color +
+           "\",\"M\":\"" + Vel::Tools::VelExtensions::Base64Encode(text) + "\",\"A\":3,\"T\":\"" +
+           time + "\",\"IA\":" + (admin ? "true" : "false") + ",\"CI\":" + std::to_string(chatId) +
+           ",\"F\":41}";
+}
