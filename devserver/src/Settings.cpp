@@ -167,6 +167,16 @@ bool SetLimit(Limits& l, std::string_view name, int64_t value) {
         narrow(l.submissionsPerAddressPerMinute);
     else if (name == "storedSubmissionsPerAccount")
         narrow(l.storedSubmissionsPerAccount);
+    else if (name == "connectionsPerAccount")
+        narrow(l.connectionsPerAccount);
+    else if (name == "signedInPerAddress")
+        narrow(l.signedInPerAddress);
+    else if (name == "idleMs")
+        l.idleMs = value;
+    else if (name == "logLinesPerConnectionPerMinute")
+        narrow(l.logLinesPerConnectionPerMinute);
+    else if (name == "logLinesPerAddressPerMinute")
+        narrow(l.logLinesPerAddressPerMinute);
     else
         return false;
     return true;
@@ -181,7 +191,8 @@ const std::string& Settings::Text(const std::string& key) const {
 const char* kUsage =
     "usage: devserver [--listen HOST:PORT] [--db FILE|:memory:] [--data DIR] [--log FILE] [--seed "
     "N]\n"
-    "                 [--fast] [--dev] [--admin] [--admin-port PORT] [--limit NAME=N]... "
+    "                 [--log-max-bytes N] [--log-keep N] [--fast] [--dev] [--admin]\n"
+    "                 [--admin-port PORT] [--admin-token-file FILE] [--limit NAME=N]... "
     "[--version]\n";
 
 std::string FindDataDir(const std::string& program) {
@@ -206,6 +217,11 @@ std::string DefaultDbPath() {
     else
         state = ".";
     return state + "/esmfamil-server/devserver.db";
+}
+
+std::string DefaultAdminTokenPath(const std::string& db) {
+    const std::string file = db == ":memory:" ? DefaultDbPath() : db;
+    return (std::filesystem::path(file).parent_path() / "admin-token").string();
 }
 
 namespace {
@@ -249,6 +265,18 @@ Options ParseOptions(int argc, const char* const* argv, const std::string& defau
             o.dev = true;
         } else if (a == "--admin-port") {
             o.adminPort = ParsePort(next(), "--admin-port");
+        } else if (a == "--admin-token-file") {
+            o.adminTokenFile = std::string(next());
+            if (o.adminTokenFile.empty())
+                throw std::invalid_argument("--admin-token-file wants a file name");
+        } else if (a == "--log-max-bytes" || a == "--log-keep") {
+            auto n = ParseInt(next());
+            if (!n || *n < 0 || (a == "--log-keep" && *n > 100))
+                throw std::invalid_argument(std::string(a) + " wants a number (0 turns it off)");
+            if (a == "--log-keep")
+                o.logKeep = int(*n);
+            else
+                o.logMaxBytes = *n;
         } else if (a == "--limit") {
             std::string_view v = next();
             size_t eq = v.find('=');
