@@ -81,6 +81,13 @@ void Log(std::string_view line) {
 }
 
 bool SetLogFile(const std::string& path, int64_t maxBytes, int keep) {
+    if (path.empty()) {
+        std::lock_guard lock(Mutex());
+        if (Out() != stderr) std::fclose(Out());
+        Out() = stderr;
+        File() = {};
+        return true;
+    }
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return false;
     std::fseek(f, 0, SEEK_END);
