@@ -294,8 +294,9 @@ def load_run(binary):
     m = re.search(r"pings answered: (\d+)\s+p50 ([\d.]+) ms\s+p90 ([\d.]+) ms\s+p99 ([\d.]+) ms", out)
     r["pings"], r["ping p50"], r["ping p99"] = int(m.group(1)), float(m.group(2)), float(m.group(4))
     r["ping cpu %"] = float(re.search(r"server CPU during pings: ([\d.]+)%", out).group(1))
-    steps = {int(a): (float(b), float(c)) for a, b, c in
-             re.findall(r"(\d+)/s: \d+ answered, \d+ failed, p50 ([\d.]+) ms, p99 ([\d.]+) ms", out)}
+    steps = {int(a): (float(b), float(c), float(d)) for a, b, c, d in re.findall(
+        r"(\d+)/s: \d+ answered, \d+ failed, p50 ([\d.]+) ms, p99 ([\d.]+) ms, server CPU (\d+)%",
+        out)}
     r["steps"] = steps
     r["highest"] = int(re.search(r"highest step with p99 <= \d+ ms: (\d+)", out).group(1))
     return r
@@ -313,21 +314,29 @@ def load():
             r = load_run(binary)
             runs[label].append(r)
             print("load (%s, round %d): %d pings p50 %.3f ms p99 %.3f ms, server CPU %.2f%%; "
-                  "sign-in p50 at 800/s %.2f ms, p99 %.2f ms; highest step with p99 <= 50 ms: "
-                  "%d/s" % (label, i + 1, r["pings"], r["ping p50"], r["ping p99"],
-                            r["ping cpu %"], r["steps"].get(800, (0, 0))[0],
-                            r["steps"].get(800, (0, 0))[1], r["highest"]), flush=True)
+                  "highest step with p99 <= 50 ms: %d/s; sign-in p50 ms by step: %s" %
+                  (label, i + 1, r["pings"], r["ping p50"], r["ping p99"], r["ping cpu %"],
+                   r["highest"], " ".join("%d:%.2f" % (k, v[0]) for k, v in
+                                          sorted(r["steps"].items()))), flush=True)
     for key in ("ping p50", "ping p99", "ping cpu %", "highest"):
         b = median([r[key] for r in runs["base"]])
         n = median([r[key] for r in runs["new"]])
         print("load %s: base %.3f, new %.3f, new/base %.3f (medians of %d runs each)" %
               (key, b, n, n / b if b else float("nan"), ARGS.load_rounds))
     common = set.intersection(*[set(r["steps"]) for r in runs["base"] + runs["new"]])
+    cpu = {"base": 0.0, "new": 0.0}
     for rate in sorted(common):
-        b = median([r["steps"][rate][0] for r in runs["base"]])
-        n = median([r["steps"][rate][0] for r in runs["new"]])
-        print("load sign-in p50 at %d/s: base %.2f ms, new %.2f ms, new/base %.3f" %
-              (rate, b, n, n / b if b else float("nan")))
+        row = []
+        for i, what in enumerate(("p50 ms", "p99 ms", "server CPU % of a core")):
+            b = median([r["steps"][rate][i] for r in runs["base"]])
+            n = median([r["steps"][rate][i] for r in runs["new"]])
+            row.append("%s base %.2f new %.2f (%.3f)" % (what, b, n, n / b if b else float("nan")))
+            if i == 2:
+                cpu["base"] += b * rate
+                cpu["new"] += n * rate
+        print("load sign-ins at %d/s: %s" % (rate, "; ".join(row)))
+    print("load server CPU per sign-in over the common steps: new/base %.3f" %
+          (cpu["new"] / cpu["base"] if cpu["base"] else float("nan")))
 
 
 def main():

@@ -72,10 +72,12 @@ void TellDropped(const std::string& who, const Peer::LogWindow& w, int limit) {
         std::to_string(limit) + " a minute)");
 }
 
-// Starts a new window once the old one is over, telling what the old one dropped.
-void Roll(Peer::LogWindow& w, int64_t now, const std::string& who, int limit) {
+// Starts a new window once the old one is over, telling what the old one dropped; `who`
+// names the key only then, so a line within its share builds no text.
+template <class Who>
+void Roll(Peer::LogWindow& w, int64_t now, int limit, const Who& who) {
     if (w.start != INT64_MIN && now - w.start < kLogWindowMs) return;
-    if (w.dropped > 0) TellDropped(who, w, limit);
+    if (w.dropped > 0) TellDropped(who(), w, limit);
     w = {now, 0, 0};
 }
 
@@ -87,6 +89,7 @@ std::string ConnName(const Peer& p) {
 }  // namespace
 
 bool Quotas::AdmitSignIn(Hub& hub, Peer& p, int64_t user, std::string& why) {
+    if (limits_.connectionsPerAccount <= 0 && limits_.signedInPerAddress <= 0) return true;
     // The map is ordered by connection id: the first ones found are the oldest.
     std::vector<Peer*> mine;
     int fromAddress = 0;
@@ -118,7 +121,7 @@ bool Quotas::AllowLog(Peer& p, int64_t now) {
     const int perConn = limits_.logLinesPerConnectionPerMinute;
     const int perAddress = limits_.logLinesPerAddressPerMinute;
     if (perConn > 0) {
-        Roll(p.logWindow, now, ConnName(p), perConn);
+        Roll(p.logWindow, now, perConn, [&] { return ConnName(p); });
         if (p.logWindow.lines >= perConn) {
             ++p.logWindow.dropped;
             return false;
@@ -126,7 +129,7 @@ bool Quotas::AllowLog(Peer& p, int64_t now) {
     }
     if (perAddress > 0) {
         auto& w = logByAddress_[p.address];
-        Roll(w, now, "address " + ForLog(p.address), perAddress);
+        Roll(w, now, perAddress, [&] { return "address " + ForLog(p.address); });
         if (w.lines >= perAddress) {
             ++w.dropped;
             return false;
@@ -144,7 +147,7 @@ void Quotas::FlushLogSummaries(const Hub& hub, int64_t now) {
         for (const auto& [id, p] : hub.Peers()) {
             auto& w = p->logWindow;
             if (w.dropped > 0 && now - w.start >= kLogWindowMs)
-                Roll(w, now, ConnName(*p), limits_.logLinesPerConnectionPerMinute);
+                Roll(w, now, limits_.logLinesPerConnectionPerMinute, [&] { return ConnName(*p); });
         }
     for (auto it = logByAddress_.begin(); it != logByAddress_.end();) {
         auto& w = it->second;
