@@ -34,6 +34,8 @@ ap.add_argument("--new", required=True)
 ap.add_argument("--data", default="devserver/data")
 ap.add_argument("--load-tool", default="build/bench/bench_devserver_load")
 ap.add_argument("--load-rounds", type=int, default=2)
+ap.add_argument("--load-args", default="", help="more options for the load tool, e.g. "
+                "'--ping-only 1 --ping-seconds 20'")
 ap.add_argument("parts", nargs="*", default=["fds", "log", "admin", "load"])
 ARGS = ap.parse_args()
 
@@ -289,7 +291,8 @@ def load_run(binary):
     others = "2-%d" % (cores - 1) if cores > 2 else "0-%d" % (cores - 1)
     out = subprocess.run(
         ["taskset", "-c", others, ARGS.load_tool, "--server", binary, "--data", data_for(binary),
-         "--cpus", "0,1"], capture_output=True, text=True, check=True).stdout
+         "--cpus", "0,1", *ARGS.load_args.split()], capture_output=True, text=True,
+        check=True).stdout
     r = {}
     m = re.search(r"pings answered: (\d+)\s+p50 ([\d.]+) ms\s+p90 ([\d.]+) ms\s+p99 ([\d.]+) ms", out)
     r["pings"], r["ping p50"], r["ping p99"] = int(m.group(1)), float(m.group(2)), float(m.group(4))
@@ -298,7 +301,8 @@ def load_run(binary):
         r"(\d+)/s: \d+ answered, \d+ failed, p50 ([\d.]+) ms, p99 ([\d.]+) ms, server CPU (\d+)%",
         out)}
     r["steps"] = steps
-    r["highest"] = int(re.search(r"highest step with p99 <= \d+ ms: (\d+)", out).group(1))
+    m = re.search(r"highest step with p99 <= \d+ ms: (\d+)", out)
+    r["highest"] = int(m.group(1)) if m else 0
     return r
 
 
@@ -324,6 +328,8 @@ def load():
         print("load %s: base %.3f, new %.3f, new/base %.3f (medians of %d runs each)" %
               (key, b, n, n / b if b else float("nan"), ARGS.load_rounds))
     common = set.intersection(*[set(r["steps"]) for r in runs["base"] + runs["new"]])
+    if not common:
+        return
     cpu = {"base": 0.0, "new": 0.0}
     for rate in sorted(common):
         row = []
