@@ -141,7 +141,8 @@ bool Quotas::AllowLog(Peer& p, int64_t now) {
 }
 
 void Quotas::FlushLogSummaries(const Hub& hub, int64_t now) {
-    if (lastLogFlush_ != INT64_MIN && now - lastLogFlush_ < 1000) return;
+    // Windows last a minute: looking more often than every few seconds tells nothing sooner.
+    if (lastLogFlush_ != INT64_MIN && now - lastLogFlush_ < 5000) return;
     lastLogFlush_ = now;
     if (limits_.logLinesPerConnectionPerMinute > 0)
         for (const auto& [id, p] : hub.Peers()) {

@@ -47,7 +47,7 @@ class Quotas {
     // (at the next line or the next FlushLogSummaries) or when the connection closes.
     bool AllowLog(Peer& p, int64_t now);
     // Tells the minutes that have ended with lines dropped and forgets the addresses idle
-    // for a minute; does the work at most once a second.
+    // for a minute; does the work at most once in five seconds.
     void FlushLogSummaries(const Hub& hub, int64_t now);
     // The lines of `p` dropped and not yet told, for its closing line.
     int64_t TakeDroppedLogLines(Peer& p);

@@ -151,10 +151,10 @@ void Server::Stop() {
 asio::awaitable<void> Server::Sweep() {
     const Limits& limits = game_.GetContext().settings.limits;
     const auto idle = std::chrono::milliseconds(limits.idleMs);
-    // A tenth of the idle limit between looks (a second at most): a silent connection goes
-    // at most 10 % after its time; the log's dropped-line summaries ride along.
+    // A tenth of the idle limit between looks: a silent connection goes at most 10 % after
+    // its time; the log's dropped-line summaries ride along.
     const auto period = std::chrono::milliseconds(
-        limits.idleMs > 0 ? std::clamp<int64_t>(limits.idleMs / 10, 10, 1000) : 1000);
+        limits.idleMs > 0 ? std::clamp<int64_t>(limits.idleMs / 10, 10, 10000) : 10000);
     while (!stopped_) {
         sweepTimer_.expires_after(period);
         asio::error_code ec;
