@@ -2,6 +2,7 @@
 // A reference server started by a benchmark: its command line run with stderr to a log
 // file, and the port it reports once it listens.
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +53,34 @@ inline ServerProcess StartServerProcess(std::vector<std::string> args, const std
         std::exit(1);
     }
     return c;
+}
+
+// `--limit NAME=0` for each per-address cap the server knows: the tools' players all come
+// from 127.0.0.1. A server older than a cap refuses its name, so each is asked first.
+inline std::vector<std::string> LoopbackLimitArgs(const std::string& server) {
+    std::vector<std::string> out;
+    for (const char* name : {"connectionsPerAddress", "guestsPerAddressPerMinute",
+                             "signedInPerAddress", "logLinesPerAddressPerMinute"}) {
+        const std::string limit = std::string(name) + "=0";
+        pid_t pid = fork();
+        if (pid == 0) {
+            FILE* null = std::fopen("/dev/null", "w");
+            if (null) {
+                dup2(fileno(null), 1);
+                dup2(fileno(null), 2);
+            }
+            execl(server.c_str(), server.c_str(), "--limit", limit.c_str(), "--version",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0) {
+            out.push_back("--limit");
+            out.push_back(limit);
+        }
+    }
+    return out;
 }
 
 }  // namespace bench

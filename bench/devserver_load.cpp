@@ -51,10 +51,9 @@ Child StartServer(const Args& a, const std::string& tag) {
     // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
     for (std::string s :
          {a.server, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"),
-          std::string(":memory:"), std::string("--dev"), std::string("--data"), a.data,
-          std::string("--limit"), std::string("connectionsPerAddress=0"), std::string("--limit"),
-          std::string("guestsPerAddressPerMinute=0")})
+          std::string(":memory:"), std::string("--dev"), std::string("--data"), a.data})
         args.push_back(s);
+    for (const auto& s : bench::LoopbackLimitArgs(a.server)) args.push_back(s);
     static_cast<bench::ServerProcess&>(c) = bench::StartServerProcess(args, base + ".log", 5);
     return c;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Framing.h"
+#include "ServerProcess.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     int port = 0;  // the server picks a free one and logs it
     int logPipe[2];
     if (pipe(logPipe) != 0) return 1;
+    const std::vector<std::string> limits = bench::LoopbackLimitArgs(server);
     pid_t pid = fork();
     if (pid == 0) {
         cpu_set_t set;
@@ -227,9 +229,13 @@ int main(int argc, char** argv) {
         close(logPipe[0]);
         std::string listen = "127.0.0.1:" + std::to_string(port);
         // Every simulated player comes from 127.0.0.1: the per-address caps are off here.
-        execl(server.c_str(), server.c_str(), "--fast", "--seed", "1", "--db", db.c_str(), "--data",
-              data.c_str(), "--listen", listen.c_str(), "--limit", "connectionsPerAddress=0",
-              "--limit", "guestsPerAddressPerMinute=0", static_cast<char*>(nullptr));
+        std::vector<std::string> args = {server, "--fast", "--seed", "1",        "--db",
+                                         db,     "--data", data,     "--listen", listen};
+        for (const auto& s : limits) args.push_back(s);
+        std::vector<char*> argv;
+        for (auto& s : args) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         std::perror("exec");
         _exit(127);
     }

@@ -87,13 +87,14 @@ using Child = bench::ServerProcess;
 
 Child Start(const Args& a, int64_t results) {
     // Every sign-in comes from 127.0.0.1.
-    return bench::StartServerProcess(
-        {"/usr/bin/taskset", "-c", a.cpu, a.server, "--listen", "127.0.0.1:0", "--db",
-         DbPath(results), "--data", a.data, "--dev", "--limit", "connectionsPerAddress=0",
-         "--limit", "guestsPerAddressPerMinute=0"},
-        "/tmp/bench_devserver_signin_" + std::to_string(results) + "_" + std::to_string(getpid()) +
-            ".log",
-        60);
+    std::vector<std::string> args = {"/usr/bin/taskset", "-c",          a.cpu,  a.server,
+                                     "--listen",         "127.0.0.1:0", "--db", DbPath(results),
+                                     "--data",           a.data,        "--dev"};
+    for (const auto& s : bench::LoopbackLimitArgs(a.server)) args.push_back(s);
+    return bench::StartServerProcess(args,
+                                     "/tmp/bench_devserver_signin_" + std::to_string(results) +
+                                         "_" + std::to_string(getpid()) + ".log",
+                                     60);
 }
 
 // One sign-in on a fresh connection, in ms until its last reply; negative on failure.

@@ -161,12 +161,23 @@ std::optional<int64_t> Accounts::Authenticate(Peer& p, std::string_view payload)
     return id;
 }
 
+bool Accounts::Admit(Peer& p, int64_t user) {
+    std::string why;
+    if (ctx_.quotas->AdmitSignIn(ctx_.hub, p, user, why)) return true;
+    // No "SignInError": the client would take it for a bad token. The message says why and
+    // the sign-in deadline closes the connection.
+    ctx_.LogPeer(p, "sign-in of user " + std::to_string(user) + " refused: " + why);
+    ctx_.Tell(p, "tooManyFromAddress");
+    return false;
+}
+
 void Accounts::SignIn(Peer& p, std::string_view payload) {
     auto user = Authenticate(p, payload);
     if (!user) {
         p.Send("SignIn", "SignInError");
         return;
     }
+    if (!Admit(p, *user)) return;
     p.userId = *user;
     Account a = ctx_.Settled(*user);
     ctx_.LogPeer(p, a.guest ? "signed in as guest" : "signed in with token");
@@ -190,6 +201,7 @@ void Accounts::ReSignIn(Peer& p, std::string_view payload) {
         p.Send("SignIn", "SignInError");
         return;
     }
+    if (!Admit(p, *user)) return;
     p.userId = *user;
     ctx_.LogPeer(p, "signed in again");
     Account a = ctx_.Settled(*user);

@@ -26,6 +26,8 @@ class Accounts {
 
   private:
     std::optional<int64_t> Authenticate(Peer& p, std::string_view payload);
+    // The connection caps at sign-in (Quotas::AdmitSignIn); a refusal is told and logged.
+    bool Admit(Peer& p, int64_t user);
     void SignIn(Peer& p, std::string_view payload);
     void ReSignIn(Peer& p, std::string_view payload);
     void SignUp(Peer& p, std::string_view payload);

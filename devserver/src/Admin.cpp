@@ -1,6 +1,14 @@
 #include "Admin.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "Log.h"
@@ -36,6 +44,42 @@ std::string_view NextWord(std::string_view& rest) {
     return w;
 }
 }  // namespace
+
+std::string WriteAdminToken(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());  // 0600, and never an existing file
+    auto fail = [&](const char* what) {
+        std::string msg = std::string("cannot ") + what + " the admin token file " + path + ": " +
+                          std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        throw std::runtime_error(msg);
+    };
+    if (fd < 0) fail("create");
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) fail("protect");
+    const std::string token = HexEncode(RandomBytes(32));
+    const std::string text = token + "\n";
+    if (::write(fd, text.data(), text.size()) != ssize_t(text.size())) fail("write");
+    if (::fsync(fd) != 0) fail("write");
+    if (::close(fd) != 0) {
+        fd = -1;
+        fail("write");
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("replace");
+    return token;
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= uint8_t(a[i] ^ b[i]);
+    return diff == 0;
+}
 
 std::string Admin::Execute(std::string_view line) {
     std::string_view rest = line;

@@ -10,6 +10,13 @@
 
 namespace devserver {
 
+// A fresh token for the admin port written to `path`, readable by this user only: a new
+// file renamed over the old one, so a copy opened earlier with wider rights is not reused.
+// Throws std::runtime_error naming the file.
+std::string WriteAdminToken(const std::string& path);
+// Equal texts, compared without stopping at the first difference.
+bool SameSecret(std::string_view a, std::string_view b);
+
 class Admin {
   public:
     explicit Admin(Context& ctx) : ctx_(ctx) {}

@@ -23,7 +23,8 @@ int64_t SystemNowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void Context::LogPeer(const Peer& p, std::string_view what) const {
+void Context::LogPeer(Peer& p, std::string_view what) const {
+    if (quotas && !quotas->AllowLog(p, mono())) return;
     std::string line = "conn " + std::to_string(p.id);
     if (p.userId) line += " user " + std::to_string(p.userId);
     line += ' ';
@@ -174,6 +175,7 @@ Game::Game(Settings settings, Catalog catalog, const std::string& dbPath,
            nullptr} {
     quotas_ = std::make_unique<Quotas>(settings_.limits, store_);
     ctx_.quotas = quotas_.get();
+    hub_.mayLog = [this](Peer& p) { return quotas_->AllowLog(p, ctx_.mono()); };
     ctx_.catalogueText = Dump(catalog_.ToJson());
     ctx_.gameSettingsText = Dump(settings_.gameSettings);
     accounts_ = std::make_unique<Accounts>(ctx_);

@@ -40,7 +40,8 @@ struct Context {
     Quotas* quotas = nullptr;  // owned by the Game
 
     const Rules& rules() const { return settings.rules; }
-    void LogPeer(const Peer& p, std::string_view what) const;
+    // A line about the peer, within its share of log lines (Quotas::AllowLog).
+    void LogPeer(Peer& p, std::string_view what) const;
     // A "Message" box with one of the settings' texts.
     void Tell(Peer& p, const std::string& textKey) const;
     void Popup(Peer& p, const std::string& textKey) const;

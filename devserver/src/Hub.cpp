@@ -25,7 +25,9 @@ void Hub::Watch(std::string name, std::function<void(Peer&)> watcher) {
 void Hub::Dispatch(Peer& peer, std::string_view message) {
     Message m = SplitMessage(message);
     std::string prefix = "conn " + std::to_string(peer.id) + " ";
+    auto quiet = [&] { return mayLog && !mayLog(peer); };
     if (!m.valid) {
+        if (quiet()) return;
         Log(prefix + "malformed message without event name (" + std::to_string(message.size()) +
             " bytes) ignored");
         return;
@@ -35,6 +37,7 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
         if (!peer.unknownLogged.count(m.name) &&
             peer.unknownLogged.size() < kMaxRememberedUnknown) {
             peer.unknownLogged.emplace(m.name);
+            if (quiet()) return;
             Log(prefix + "unknown event \"" + ForLog(m.name) + "\" ignored");
         }
         return;
@@ -43,6 +46,7 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
         std::string key = "!" + std::string(m.name);  // remembered beside the unknown names
         if (!peer.unknownLogged.count(key) && peer.unknownLogged.size() < kMaxRememberedUnknown) {
             peer.unknownLogged.insert(key);
+            if (quiet()) return;
             Log(prefix + std::string(m.name) + " before sign-in ignored");
         }
         return;
@@ -60,6 +64,7 @@ void Hub::Dispatch(Peer& peer, std::string_view message) {
                 ForLog(again.what(), 200));
         }
     } catch (const std::exception& e) {
+        if (quiet()) return;
         Log(prefix + std::string(m.name) + " failed: " + ForLog(e.what(), 200));
     }
 }

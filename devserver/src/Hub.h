@@ -2,6 +2,7 @@
 // Modules register their events here; a later match module adds its own the same way.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,8 +25,22 @@ class Peer {
 
     uint64_t id = 0;
     std::string remote;
-    std::string address;  // the remote host without its port: what per-address caps count
-    int64_t userId = 0;   // 0 until a sign-in succeeds
+    std::string address;      // the remote host without its port: what per-address caps count
+    int64_t userId = 0;       // 0 until a sign-in succeeds
+    bool closing = false;     // set once it is being closed: it no longer counts anywhere
+    std::string closeReason;  // why the server ended it, for the closing log line
+    // Closes it with a reason for the log.
+    void CloseFor(std::string why) {
+        if (closing) return;
+        closeReason = std::move(why);
+        Close();
+    }
+    // Log lines it caused in the current minute and those dropped over its share.
+    struct LogWindow {
+        int64_t start = INT64_MIN;
+        int lines = 0;
+        int64_t dropped = 0;
+    } logWindow;
 
     // Per-connection state the handlers keep.
     std::set<std::string, std::less<>> unknownLogged;
@@ -62,6 +77,8 @@ class Hub {
     size_t SignedInCount() const;
     void ForUser(int64_t user, const std::function<void(Peer&)>& f) const;
     void ForSignedIn(const std::function<void(Peer&)>& f) const;
+    // Set by the game: false when the peer has used up its share of log lines.
+    std::function<bool(Peer&)> mayLog;
 
   private:
     struct Entry {

@@ -68,6 +68,21 @@ class Quotas {
     // A code for `phone` was confirmed: nothing is pending for it, its cooldown ends.
     void CodeConfirmed(const std::string& phone) { codeCooldown_.Forget(phone); }
 
+    // Room for `p` signing in as `user`: the account's oldest connections over its cap are
+    // closed (`p` itself never counts); false, with `why`, when the peer's address already
+    // holds its cap of signed-in connections, and then nothing is closed.
+    bool AdmitSignIn(Hub& hub, Peer& p, int64_t user, std::string& why);
+
+    // One more log line caused by `p`; false when its connection or its address has had its
+    // share this minute. Dropped lines are counted and told in one line when the minute ends
+    // (at the next line or the next FlushLogSummaries) or when the connection closes.
+    bool AllowLog(Peer& p, int64_t now);
+    // Tells the minutes that have ended with lines dropped and forgets the addresses idle
+    // for a minute; does the work at most once in five seconds.
+    void FlushLogSummaries(const Hub& hub, int64_t now);
+    // The lines of `p` dropped and not yet told, for its closing line.
+    int64_t TakeDroppedLogLines(Peer& p);
+
   private:
     const Limits& limits_;
     Store& store_;
@@ -76,6 +91,9 @@ class Quotas {
     static constexpr int64_t kHourMs = 3600 * 1000;
     RateWindow codesByConnection_{kHourMs}, codesByAccount_{kHourMs}, codesByAddress_{kHourMs},
         codesByNumberAndAddress_{kHourMs}, codeCooldown_;
+    // Log lines per address, in one-minute windows.
+    std::unordered_map<std::string, Peer::LogWindow> logByAddress_;
+    int64_t lastLogFlush_ = INT64_MIN;
 };
 
 }  // namespace devserver

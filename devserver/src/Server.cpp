@@ -6,6 +6,7 @@
 #include "Admin.h"
 #include "Framing.h"
 #include "Log.h"
+#include "Quotas.h"
 #include "Text.h"
 #include "match/MatchTimers.h"
 
@@ -78,13 +79,17 @@ class Connection : public Peer {
     asio::steady_timer deadline;  // for signing in
     std::deque<std::string> out;
     size_t queued = 0;
-    bool closing = false;
-    std::string closeReason;  // set by the server when it ends the connection itself
+    std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();
 };
 
 Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
-               std::optional<uint16_t> adminPort)
-    : io_(io), game_(game), acceptor_(io), matchClock_(io) {
+               std::optional<uint16_t> adminPort, std::string adminToken)
+    : io_(io),
+      game_(game),
+      acceptor_(io),
+      adminToken_(std::move(adminToken)),
+      matchClock_(io),
+      sweepTimer_(io) {
     tcp::endpoint ep(asio::ip::make_address(host), port);
     acceptor_.open(ep.protocol());
     acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -105,7 +110,8 @@ Server::Server(asio::io_context& io, Game& game, const std::string& host, uint16
         });
     };
     if (adminPort) {
-        // The console has no login of its own: it listens on the loopback address only.
+        // Loopback only, and every client's first line is the token: any local user can
+        // reach the port, only the host can read the token file.
         tcp::endpoint aep(asio::ip::address_v4::loopback(), *adminPort);
         adminAcceptor_.emplace(io);
         adminAcceptor_->open(aep.protocol());
@@ -124,6 +130,7 @@ void Server::Start() {
     asio::co_spawn(io_, Accept(), asio::detached);
     if (adminAcceptor_) asio::co_spawn(io_, AcceptAdmin(), asio::detached);
     asio::co_spawn(io_, MatchClock(), asio::detached);
+    asio::co_spawn(io_, Sweep(), asio::detached);
     Log("listening on " + acceptor_.local_endpoint().address().to_string() + ":" +
         std::to_string(port_));
     if (adminPort_) Log("admin console on 127.0.0.1:" + std::to_string(*adminPort_));
@@ -138,6 +145,32 @@ void Server::Stop() {
     for (auto& c : std::set(connections_)) c->Close();
     for (auto& s : std::set(adminSockets_)) s->close(ec);
     matchClock_.cancel();
+    sweepTimer_.cancel();
+}
+
+asio::awaitable<void> Server::Sweep() {
+    const Limits& limits = game_.GetContext().settings.limits;
+    const auto idle = std::chrono::milliseconds(limits.idleMs);
+    // A tenth of the idle limit between looks: a silent connection goes at most 10 % after
+    // its time; the log's dropped-line summaries ride along.
+    const auto period = std::chrono::milliseconds(
+        limits.idleMs > 0 ? std::clamp<int64_t>(limits.idleMs / 10, 10, 10000) : 10000);
+    while (!stopped_) {
+        sweepTimer_.expires_after(period);
+        asio::error_code ec;
+        co_await sweepTimer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (stopped_) break;
+        if (limits.idleMs > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            std::vector<std::shared_ptr<Connection>> silent;
+            for (const auto& c : connections_)
+                if (c->userId != 0 && !c->closing && now - c->lastHeard >= idle)
+                    silent.push_back(c);
+            for (const auto& c : silent)
+                c->CloseFor("sent nothing for " + std::to_string(limits.idleMs) + " ms");
+        }
+        game_.GetContext().quotas->FlushLogSummaries(game_.GetHub(), game_.GetContext().mono());
+    }
 }
 
 asio::awaitable<void> Server::MatchClock() {
@@ -221,7 +254,9 @@ asio::awaitable<void> Server::SignInDeadline(std::shared_ptr<Connection> conn, i
 }
 
 asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
-    Log("conn " + std::to_string(conn->id) + " open from " + conn->remote);
+    Context& ctx = game_.GetContext();
+    if (ctx.quotas->AllowLog(*conn, ctx.mono()))
+        Log("conn " + std::to_string(conn->id) + " open from " + conn->remote);
     game_.GetHub().Attach(*conn);
     asio::co_spawn(
         io_, [conn]() -> asio::awaitable<void> { co_await conn->Writer(); }, asio::detached);
@@ -249,6 +284,7 @@ asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
         }
         messages.clear();
         bool ok = reader.Feed(std::string_view(buf, n), messages);
+        if (!messages.empty()) conn->lastHeard = std::chrono::steady_clock::now();
         for (const auto& m : messages) {
             if (conn->closing) break;
             game_.GetHub().Dispatch(*conn, m);
@@ -263,9 +299,13 @@ asio::awaitable<void> Server::Session(std::shared_ptr<Connection> conn) {
     connections_.erase(conn);
     if (auto it = perAddress_.find(conn->address); it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);
+    int64_t dropped = ctx.quotas->TakeDroppedLogLines(*conn);
+    if (dropped == 0 && !ctx.quotas->AllowLog(*conn, ctx.mono())) co_return;
     std::string line = "conn " + std::to_string(conn->id);
     if (conn->userId) line += " user " + std::to_string(conn->userId);
-    Log(line + " closed: " + reason);
+    line += " closed: " + reason;
+    if (dropped > 0) line += " (" + std::to_string(dropped) + " of its log lines dropped)";
+    Log(line);
 }
 
 asio::awaitable<void> Server::AcceptAdmin() {
@@ -284,8 +324,8 @@ asio::awaitable<void> Server::AcceptAdmin() {
 asio::awaitable<void> Server::AdminSession(tcp::socket s) {
     auto socket = std::make_shared<tcp::socket>(std::move(s));
     adminSockets_.insert(socket);
-    Log("admin console connected");
     std::string buffer;
+    bool trusted = false;
     for (;;) {
         asio::error_code ec;
         size_t n =
@@ -294,6 +334,17 @@ asio::awaitable<void> Server::AdminSession(tcp::socket s) {
         if (ec) break;
         std::string line = buffer.substr(0, n - 1);
         buffer.erase(0, n);
+        if (!trusted) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            trusted = !adminToken_.empty() && SameSecret(line, adminToken_);
+            std::string reply = trusted ? "ok\n" : "error: the first line must be the token\n";
+            Log(trusted ? "admin console connected"
+                        : "admin console refused a client without the token");
+            co_await asio::async_write(*socket, asio::buffer(reply),
+                                       asio::redirect_error(asio::use_awaitable, ec));
+            if (!trusted || ec || stopped_) break;
+            continue;
+        }
         std::string reply = game_.GetAdmin().Execute(line);
         co_await asio::async_write(*socket, asio::buffer(reply),
                                    asio::redirect_error(asio::use_awaitable, ec));
@@ -302,7 +353,7 @@ asio::awaitable<void> Server::AdminSession(tcp::socket s) {
     asio::error_code ec;
     socket->close(ec);
     adminSockets_.erase(socket);
-    Log("admin console disconnected");
+    if (trusted) Log("admin console disconnected");
 }
 
 }  // namespace devserver

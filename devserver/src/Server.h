@@ -20,9 +20,10 @@ class Connection;
 
 class Server {
   public:
-    // Binds at once (port 0 picks a free one); serving starts with Start().
+    // Binds at once (port 0 picks a free one); serving starts with Start(). A client of the
+    // admin port is served once its first line is `adminToken` (an empty one admits nobody).
     Server(asio::io_context& io, Game& game, const std::string& host, uint16_t port,
-           std::optional<uint16_t> adminPort);
+           std::optional<uint16_t> adminPort, std::string adminToken = {});
     ~Server();
     uint16_t Port() const { return port_; }
     std::optional<uint16_t> AdminPort() const { return adminPort_; }
@@ -39,6 +40,8 @@ class Server {
     asio::awaitable<void> AdminSession(asio::ip::tcp::socket socket);
     // Matches: runs the match timers when they fall due.
     asio::awaitable<void> MatchClock();
+    // Closes signed-in connections silent for the idle limit; tells dropped log lines.
+    asio::awaitable<void> Sweep();
 
     asio::io_context& io_;
     Game& game_;
@@ -46,6 +49,7 @@ class Server {
     std::optional<asio::ip::tcp::acceptor> adminAcceptor_;
     uint16_t port_ = 0;
     std::optional<uint16_t> adminPort_;
+    std::string adminToken_;
     uint64_t nextId_ = 1;
     std::set<std::shared_ptr<Connection>> connections_;
     std::map<std::string, int> perAddress_;  // open connections by remote address
@@ -54,6 +58,7 @@ class Server {
     std::set<std::shared_ptr<asio::ip::tcp::socket>> adminSockets_;
     bool stopped_ = false;
     asio::steady_timer matchClock_;
+    asio::steady_timer sweepTimer_;
 };
 
 }  // namespace devserver

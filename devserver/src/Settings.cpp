@@ -196,6 +196,16 @@ bool SetLimit(Limits& l, std::string_view name, int64_t value) {
         narrow(l.codeRequestsPerAddressPerHour);
     else if (name == "codeCooldownMs")
         l.codeCooldownMs = value;
+    else if (name == "connectionsPerAccount")
+        narrow(l.connectionsPerAccount);
+    else if (name == "signedInPerAddress")
+        narrow(l.signedInPerAddress);
+    else if (name == "idleMs")
+        l.idleMs = value;
+    else if (name == "logLinesPerConnectionPerMinute")
+        narrow(l.logLinesPerConnectionPerMinute);
+    else if (name == "logLinesPerAddressPerMinute")
+        narrow(l.logLinesPerAddressPerMinute);
     else
         return false;
     return true;
@@ -220,13 +230,19 @@ The game server of Esm Famil (build tree: devserver/devserver).
                        beside an installed program, else the source tree's
                        devserver/data)
   --log FILE           append the log lines to FILE (default standard error)
+  --log-max-bytes N    a line that would take FILE past N bytes first moves it to
+                       FILE.1 (default 64 MiB; 0: no bound)
+  --log-keep N         old log files FILE.1 ... FILE.N kept (default 4)
   --admin              read admin commands from standard input, replies on
                        standard output
-  --admin-port PORT    admin console on 127.0.0.1:PORT (loopback only; 0 picks one)
+  --admin-port PORT    admin console on 127.0.0.1:PORT (loopback only; 0 picks one);
+                       a client's first line must be the admin token
+  --admin-token-file FILE  the admin token's file, written at each start and
+                       readable by this user only (default admin-token beside the
+                       database)
   --limit NAME=N       set one limit of settings.json's "limits" (0 turns it off;
-                       may repeat): connectionsPerAddress, signInDeadlineMs,
-                       guestsPerAddressPerMinute, submissionsPerAccountPerMinute,
-                       submissionsPerAddressPerMinute, storedSubmissionsPerAccount
+                       may repeat), e.g. connectionsPerAddress, connectionsPerAccount,
+                       signedInPerAddress, idleMs; the README's Limits table has all
   --dev                development server: the shipped example store key is
                        allowed (logged) and the desktop store's dialog pays its
                        own orders; without it the key must come from
@@ -262,6 +278,11 @@ std::string DefaultDbPath() {
     else
         state = ".";
     return state + "/esmfamil-server/devserver.db";
+}
+
+std::string DefaultAdminTokenPath(const std::string& db) {
+    const std::string file = db == ":memory:" ? DefaultDbPath() : db;
+    return (std::filesystem::path(file).parent_path() / "admin-token").string();
 }
 
 namespace {
@@ -305,6 +326,18 @@ Options ParseOptions(int argc, const char* const* argv, const std::string& defau
             o.dev = true;
         } else if (a == "--admin-port") {
             o.adminPort = ParsePort(next(), "--admin-port");
+        } else if (a == "--admin-token-file") {
+            o.adminTokenFile = std::string(next());
+            if (o.adminTokenFile.empty())
+                throw std::invalid_argument("--admin-token-file wants a file name");
+        } else if (a == "--log-max-bytes" || a == "--log-keep") {
+            auto n = ParseInt(next());
+            if (!n || *n < 0 || (a == "--log-keep" && *n > 100))
+                throw std::invalid_argument(std::string(a) + " wants a number (0 turns it off)");
+            if (a == "--log-keep")
+                o.logKeep = int(*n);
+            else
+                o.logMaxBytes = *n;
         } else if (a == "--limit") {
             std::string_view v = next();
             size_t eq = v.find('=');

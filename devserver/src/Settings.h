@@ -75,6 +75,16 @@ struct Limits {
     int codeRequestsPerAccountPerHour = 5;
     int codeRequestsPerAddressPerHour = 20;
     int64_t codeCooldownMs = 60 * 1000;
+    // Signed-in connections: over an account's cap its newest sign-in replaces its oldest
+    // connection; one address holds at most its cap (a household behind one router fits);
+    // one that sends nothing, not even the client's Ping every 5 s, for idleMs is closed.
+    int connectionsPerAccount = 4;
+    int signedInPerAddress = 12;
+    int64_t idleMs = 60000;
+    // Log lines one connection and one address may cause a minute; the rest are counted and
+    // told in one line.
+    int logLinesPerConnectionPerMinute = 60;
+    int logLinesPerAddressPerMinute = 300;
 };
 
 // The desktop store key shipped in data/settings.json: anyone has it.
@@ -137,6 +147,9 @@ struct Options {
     bool admin = false;
     bool dev = false;  // development mode: the shipped example store key is allowed
     std::optional<uint16_t> adminPort;
+    std::string adminTokenFile;              // empty: DefaultAdminTokenPath(db)
+    int64_t logMaxBytes = 64 * 1024 * 1024;  // --log FILE moves to FILE.1 at this size
+    int logKeep = 4;                         // FILE.1 … FILE.logKeep are kept
     bool help = false;
     std::vector<std::pair<std::string, int64_t>> limits;  // --limit NAME=N, applied in order
     bool version = false;
@@ -152,6 +165,9 @@ std::string FindDataDir(const std::string& program);
 // $XDG_STATE_HOME/esmfamil-server/devserver.db (~/.local/state when unset): never the
 // source tree or the read-only data folder.
 std::string DefaultDbPath();
+// The admin port's token file: beside the database file (the default state directory for
+// an in-memory database).
+std::string DefaultAdminTokenPath(const std::string& db);
 
 // Parses argv; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, const char* const* argv, const std::string& defaultDataDir);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                      opt.dataDir.c_str());
         return 2;
     }
-    if (!opt.logFile.empty() && !SetLogFile(opt.logFile)) {
+    if (!opt.logFile.empty() && !SetLogFile(opt.logFile, opt.logMaxBytes, opt.logKeep)) {
         std::fprintf(stderr, "devserver: cannot write the log file %s\n", opt.logFile.c_str());
         return 2;
     }
@@ -104,8 +104,16 @@ int main(int argc, char** argv) {
                 ": confirmation codes are predictable (tests only)");
         if (opt.fast) Log("fast timers (tests only)");
 
+        std::string adminToken, tokenFile;
+        if (opt.adminPort) {
+            tokenFile =
+                opt.adminTokenFile.empty() ? DefaultAdminTokenPath(opt.db) : opt.adminTokenFile;
+            adminToken = WriteAdminToken(tokenFile);
+        }
         asio::io_context io(1);
-        Server server(io, game, opt.host, opt.port, opt.adminPort);
+        Server server(io, game, opt.host, opt.port, opt.adminPort, adminToken);
+        if (opt.adminPort)
+            Log("admin console: a client's first line must be the token in " + tokenFile);
         auto shutdown = [&] {
             Log("shutting down");
             server.Stop();

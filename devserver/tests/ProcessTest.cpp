@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -139,6 +140,8 @@ class ChildServer {
     std::string log_;
 };
 
+std::string ReadAll(const std::string& path);
+
 struct TempDir {
     TempDir() {
         path = std::filesystem::temp_directory_path() /
@@ -202,8 +205,36 @@ TEST(Process, SigtermClosesConnectionsAndExitsCleanly) {
     EXPECT_NE(log.find("stopped"), std::string::npos);
 }
 
+// What the admin port answers to `lines`, read until `until` or the port closes.
+std::string AdminPortReply(uint16_t port, const std::string& lines, const std::string& until) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        ADD_FAILURE() << "admin port refused the connection";
+        return {};
+    }
+    EXPECT_EQ(write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
+    std::string reply;
+    char buf[1024];
+    pollfd p{fd, POLLIN, 0};
+    while (reply.find(until) == std::string::npos && poll(&p, 1, 3000) > 0) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        reply.append(buf, size_t(n));
+    }
+    close(fd);
+    return reply;
+}
+
 TEST(Process, AdminConsoleOnStandardInputAndTheLoopbackPort) {
-    ChildServer server({"--db", ":memory:", "--admin", "--admin-port", "0"});
+    TempDir dir;
+    const std::string tokenFile = dir.File("admin-token");
+    ChildServer server(
+        {"--db", ":memory:", "--admin", "--admin-port", "0", "--admin-token-file", tokenFile});
     uint16_t adminPort = server.WaitForPort("admin console on 127\\.0\\.0\\.1:([0-9]+)");
     TestClient c(server.Port());
     c.Guest("admin");
@@ -212,24 +243,23 @@ TEST(Process, AdminConsoleOnStandardInputAndTheLoopbackPort) {
     EXPECT_EQ(c.Expect("Message").payload, "پیام مدیر");
     EXPECT_EQ(server.StdoutLine(), "ok sent to 1");
 
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(adminPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    std::string cmd = "send all PinChat سنجاق\nlist\n";
-    ASSERT_EQ(write(fd, cmd.data(), cmd.size()), ssize_t(cmd.size()));
+    // The token file is the host's alone, and the port serves only a client that sends it.
+    struct stat st {};
+    ASSERT_EQ(stat(tokenFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string token = ReadAll(tokenFile);
+    ASSERT_EQ(token.size(), 65u) << token;
+    EXPECT_NE(server.Log().find(tokenFile), std::string::npos);
+    EXPECT_EQ(server.Log().find(token.substr(0, 64)), std::string::npos) << "token in the log";
+
+    std::string refused = AdminPortReply(adminPort, "send all PinChat x\nlist\n", "\n\n");
+    EXPECT_EQ(refused, "error: the first line must be the token\n");
+    EXPECT_TRUE(c.Quiet("PinChat"));
+
+    std::string reply =
+        AdminPortReply(adminPort, token + "send all PinChat سنجاق\nlist\n", "connections");
     EXPECT_EQ(c.Expect("PinChat").payload, "سنجاق");
-    std::string reply;
-    char buf[1024];
-    pollfd p{fd, POLLIN, 0};
-    while (reply.find("connections") == std::string::npos && poll(&p, 1, 3000) > 0) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        reply.append(buf, size_t(n));
-    }
-    close(fd);
+    EXPECT_EQ(reply.rfind("ok\n", 0), 0u) << reply;
     EXPECT_NE(reply.find("conn 1 user 1"), std::string::npos) << reply;
     EXPECT_NE(reply.find("ok 1 connections"), std::string::npos) << reply;
 }

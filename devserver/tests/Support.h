@@ -44,6 +44,8 @@ inline Settings LoopbackSettings() {
     s.limits.submissionsPerAddressPerMinute = 0;
     s.limits.storedEventsPerAddressPerMinute = 0;
     s.limits.codeRequestsPerAddressPerHour = 0;
+    s.limits.signedInPerAddress = 0;
+    s.limits.logLinesPerAddressPerMinute = 0;
     return s;
 }
 inline Catalog ShippedCatalog() {
@@ -99,7 +101,7 @@ class FakePeer : public Peer {
     void Send(std::string_view name, std::string_view payload) override {
         sent.push_back({std::string(name), std::string(payload)});
     }
-    void Close() override { closed = true; }
+    void Close() override { closed = closing = true; }
     // Messages of one name, in order.
     std::vector<Msg> Named(const std::string& name) const {
         std::vector<Msg> out;

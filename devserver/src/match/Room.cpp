@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Log.h"
+#include "Quotas.h"
 #include "Store.h"
 #include "match/Matches.h"
 
@@ -69,6 +70,10 @@ void Room::Log(int seat, std::string_view what) const {
     std::string line = std::string("room ") + std::to_string(id_) + " (" + ModeName(mode_) + ")";
     if (seat >= 0 && size_t(seat) < seats_.size()) {
         const Seat& s = seats_[size_t(seat)];
+        // A player's own moves count against that connection's share of log lines.
+        if (Quotas* q = matches_.Ctx().quotas;
+            q && s.peer && !q->AllowLog(*s.peer, matches_.Ctx().mono()))
+            return;
         line += " seat " + std::to_string(seat);
         if (s.peer) line += " conn " + std::to_string(s.peer->id);
         if (s.userId) line += " user " + std::to_string(s.userId);
