@@ -109,7 +109,11 @@ TEST_F(ProtectedStore, AbsentEntryGivesDefaultAndUnreadableOneGivesEmptyText) {
     prefs.Save("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", PrefManager::Keys::buyCoin);
     PrefManager other;
     other.password = "another password";
-    EXPECT_EQ(other.Read(PrefManager::Keys::buyCoin, "nu"), "");
+    // Unauthenticated DES: a wrong key passes the padding check about once in 256 random
+    // vectors and reads as garbage, so only "never the secret" holds every time.
+    const std::string wrong = other.Read(PrefManager::Keys::buyCoin, "nu");
+    EXPECT_NE(wrong, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
+    EXPECT_NE(wrong, "nu");
     engine::Prefs::SetString(SecurePrefs::GenerateMD5("buyCoin"), "%%%not base64");
     EXPECT_EQ(prefs.Read(PrefManager::Keys::buyCoin, "nu"), "");
     prefs.Delete(PrefManager::Keys::buyCoin);
