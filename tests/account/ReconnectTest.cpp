@@ -11,6 +11,7 @@
 
 #include "../net/ScriptedPeer.h"
 #include "../ui/UiFixture.h"
+#include "account/Account.h"
 #include "account/CheckAndroidPermissions.h"
 #include "account/CurrenciesManager.h"
 #include "account/DataManager.h"
@@ -277,6 +278,62 @@ TEST_F(ReconnectTest, ADropInAMatchSceneReconnectsAndTheSceneCarriesOn) {
     EXPECT_FALSE(Shown(kStrip));
     EXPECT_FALSE(Shown(kLost));
     EXPECT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
+}
+
+// A restart closes the link on purpose: start-up signs in afresh, nothing reconnects.
+TEST_F(ReconnectTest, ARestartIsNoDropAndStartUpSignsInAfresh) {
+    Start();
+    Server::Account::ReOpen();
+    ASSERT_TRUE(FramesUntil([&] { return peer.HasPendingConnection(0); }, 5));
+    ASSERT_TRUE(peer.Accept());
+    for (int i = 0; i < 200 && !peer.ReadUntil("<eof>", 5); ++i) Frames(1);
+    EXPECT_EQ(peer.received.rfind("SignIn:", 0), 0u) << peer.received;
+    EXPECT_FALSE(Shown(kStrip));
+    EXPECT_EQ(Reconnector::Current(), Reconnector::State::Up);
+    RunFor(3);
+    EXPECT_FALSE(peer.HasPendingConnection(0)) << "one connection only";
+}
+
+// Dropped on the loading screen before the first replies came: a re-sign-in would not
+// bring them, so with the link back start-up begins again and reaches the menu.
+TEST_F(ReconnectTest, ADropDuringStartUpStartsItOverOnceTheLinkIsBack) {
+    scenes::Config config;
+    config.serverHost = "127.0.0.1";
+    config.serverPort = peer.Port();
+    config.assetsDir = SOURCE_ROOT "/assets";
+    config.dataDir = dir.string();
+    scenes::RegisterAll(engine, config);
+    engine.LoadScene(scenes::DefaultScene());
+    Frames(4);
+    ASSERT_TRUE(peer.Accept());
+    for (int i = 0; i < 100 && !peer.ReadUntil("SignIn:", 2); ++i) Frames(1);
+    peer.CloseClient();
+    peer.received.clear();
+    // The link comes back, and start-up begins again on a connection of its own.
+    const auto signIn = [&] {
+        return peer.received.find("SignIn:") != std::string::npos &&
+               peer.received.find("ReSignIn:") == std::string::npos;
+    };
+    FramesUntil(
+        [&] {
+            if (peer.HasPendingConnection(0)) {
+                peer.Accept();
+                peer.received.clear();
+            }
+            peer.ReadUntil("SignIn:", 5);
+            return signIn();
+        },
+        10);
+    ASSERT_TRUE(signIn()) << peer.received;
+    peer.Send(std::string(kProfile) +
+              "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}<eof>"
+              "GetCurrencies:{\"list\":[]}<eof>"
+              "GetUserScores:{\"S\":{\"WC\":1},\"N\":{}}<eof>");
+    testing_support::WaitUntil([] { return Client::QueuedCount() >= 4; });
+    RunFor(4);
+    EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+    EXPECT_FALSE(Shown(kStrip));
+    EXPECT_FALSE(Shown(kLost));
 }
 
 TEST(ReconnectBackoff, WaitsDoubleToTheCapWithJitter) {
