@@ -99,7 +99,7 @@ TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
 
     // Small and over the top edge: the screen under it stays in use while the link returns.
     auto* strip =
-        UI::Card(root, "Strip Reconnecting", {0.5f, 0}, {620, 96}, {0, 24}, Palette::Card, 48);
+        UI::Card(root, "Strip Reconnecting", {0.5f, 0}, {620, 96}, {0, 64}, Palette::Card, 48);
     strip->SetRaycastTarget(false);
     UI::PlacedLabel(&strip->gameObject(), "Text", "در حال اتصال دوباره…", 40, Palette::Ink,
                     {0.5f, 0.5f}, {580, 80}, {0, 0});
@@ -112,7 +112,8 @@ TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
     idle->AddComponent<Image>()->SetColor(Palette::Dim);
     auto* card = UI::Card(idle, "Card", {0.5f, 0.5f}, {900, 420}, {0, 0}, Palette::Card, 56);
     UI::PlacedLabel(&card->gameObject(), "Message",
-                    "به خاطر بی‌کاری اتصال بسته شد؛ برای ادامه صفحه را لمس "
+                    "به خاطر بی‌کاری اتصال بسته شد؛ برای ادامه صفحه را "
+                    "لمس "
                     "کنید.",
                     46, Palette::Ink, {0.5f, 0.5f}, {800, 260}, {0, 0})
         ->SetWrap(true);
