@@ -29,7 +29,6 @@ std::string Seconds(double s) {
 void Reconnector::Start() {
     Instance = this;
     state = State::Up;
-    Client::KeepWhileDown(true);
     lostToken = Client::Disconnected().Add([this] { Lost(); });
     Client::SetWatcher([this](const std::string& message) {
         if (!waitingForAnswer || !message.starts_with("SignIn:")) return;
@@ -80,6 +79,12 @@ void Reconnector::Begin() {
 }
 
 void Reconnector::Update() {
+    // Messages wait for a link that was up and comes back, never for a first one that may
+    // not come at all (start-up has its own panel for that).
+    if (state == State::Up && !keeping && Client::ConnectingStat() == ConnectingStatus::Connected) {
+        keeping = true;
+        Client::KeepWhileDown(true);
+    }
     if (state != State::Idle) return;
     if (!engine::Input::PointerDown() && !engine::Input::AnyKeyDown()) return;
     engine::Log::Info("Reconnecting after the idle close");
@@ -151,6 +156,7 @@ void Reconnector::GiveUp(const std::string& why) {
     const bool unsent = Client::OutboxCount() > 0;
     Client::FailOutbox(why);
     Client::KeepWhileDown(false);
+    keeping = false;
     Client::CloseConnection();
     if (auto* d = Panels()) {
         d->ShowHideReconnecting(false);

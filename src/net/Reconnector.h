@@ -41,7 +41,8 @@ class Reconnector : public engine::Component {
     static inline State state = State::Up;
     Answer answer = Answer::None;
     bool waitingForAnswer = false;
-    double since = 0;  // unscaled time of the drop
+    bool keeping = false;  // the outbox is on: the link has been up
+    double since = 0;      // unscaled time of the drop
     std::mt19937 random{std::random_device{}()};
     engine::RoutineHandle retry;
     engine::Event<>::Token lostToken = 0;

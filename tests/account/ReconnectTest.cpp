@@ -280,6 +280,22 @@ TEST_F(ReconnectTest, ADropInAMatchSceneReconnectsAndTheSceneCarriesOn) {
     EXPECT_EQ(engine.ActiveSceneName(), "EsmFamilMode");
 }
 
+// No server at start: start-up's own panel, and nothing waits for a link never up.
+TEST_F(ReconnectTest, BeforeTheFirstConnectionNothingWaits) {
+    peer.StopListening();
+    scenes::Config config;
+    config.serverHost = "127.0.0.1";
+    config.serverPort = peer.Port();
+    config.assetsDir = SOURCE_ROOT "/assets";
+    config.dataDir = dir.string();
+    scenes::RegisterAll(engine, config);
+    engine.LoadScene(scenes::DefaultScene());
+    ASSERT_TRUE(FramesUntil([&] { return Shown(kNoInternet); }, 10));
+    EXPECT_FALSE(Client::Send("UserData"));
+    EXPECT_EQ(Client::OutboxCount(), 0u);
+    EXPECT_FALSE(Shown(kStrip));
+}
+
 // A restart closes the link on purpose: start-up signs in afresh, nothing reconnects.
 TEST_F(ReconnectTest, ARestartIsNoDropAndStartUpSignsInAfresh) {
     Start();
