@@ -32,6 +32,13 @@ class TapSounds : public Component {
     Event<Button*>::Token token = 0;
 };
 
+// In short pieces, which clang-format leaves as they are.
+constexpr const char* kIdleText =
+    "به خاطر بی‌کاری "
+    "اتصال بسته شد؛ "
+    "برای ادامه "
+    "صفحه را لمس کنید.";
+
 // The idle-disconnect supervisor's restart, or the sign-in controller's when it is gone.
 void Reconnect() {
     if (auto* e = Engine::Current())
@@ -111,11 +118,8 @@ TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
     idle->Stretch();
     idle->AddComponent<Image>()->SetColor(Palette::Dim);
     auto* card = UI::Card(idle, "Card", {0.5f, 0.5f}, {900, 420}, {0, 0}, Palette::Card, 56);
-    UI::PlacedLabel(&card->gameObject(), "Message",
-                    "به خاطر بی‌کاری اتصال بسته شد؛ برای ادامه صفحه را "
-                    "لمس "
-                    "کنید.",
-                    46, Palette::Ink, {0.5f, 0.5f}, {800, 260}, {0, 0})
+    UI::PlacedLabel(&card->gameObject(), "Message", kIdleText, 46, Palette::Ink, {0.5f, 0.5f},
+                    {800, 260}, {0, 0})
         ->SetWrap(true);
     UI::CloseOnBack(idle, nullptr);
     idle->SetActive(false);

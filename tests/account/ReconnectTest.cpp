@@ -112,6 +112,11 @@ struct ReconnectTest : UiFixture {
         Frames(3);
     }
     double Now() const { return Time::unscaledTime(); }
+    std::string TextAt(const std::string& path) {
+        auto* o = engine.Find(path);
+        auto* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
     // The client closed its side (keep-alives it wrote before are read past).
     bool ClientClosed() {
         for (int i = 0; i < 20; ++i)
@@ -124,11 +129,17 @@ constexpr const char* kStrip = "Connection/Strip Reconnecting";
 constexpr const char* kLost = "Connection/Panel Disconnected";
 constexpr const char* kNoInternet = "Connection/Panel No Internet";
 constexpr const char* kIdle = "Connection/Panel Idle";
+constexpr const char* kIdleText =
+    "به خاطر بی‌کاری "
+    "اتصال بسته شد؛ "
+    "برای ادامه "
+    "صفحه را لمس کنید.";
 
 TEST_F(ReconnectTest, ADroppedLinkComesBackWithoutATapAndWhatWaitedGoesOutAfterTheSignIn) {
     Start();
     peer.CloseClient();
     ASSERT_TRUE(FramesUntil([&] { return Shown(kStrip); }, 2));
+    EXPECT_EQ(TextAt(kStrip + std::string("/Text")), "در حال اتصال دوباره…");
     EXPECT_FALSE(Shown(kLost));
     // Sent while the link is down, or up but not yet signed in again.
     EXPECT_TRUE(Client::Send("UpdateAnswer", R"({"row":0,"text":"سارا"})"));
@@ -233,6 +244,7 @@ TEST_F(ReconnectTest, TheIdleCloseSaysSoAndOneTouchReconnects) {
     ASSERT_TRUE(FramesUntil([&] { return Shown(kIdle); }, 35));
     EXPECT_TRUE(ClientClosed());
     EXPECT_FALSE(Shown(kLost)) << "an idle close is no server failure";
+    EXPECT_EQ(TextAt(kIdle + std::string("/Card/Message")), kIdleText);
     EXPECT_FALSE(Shown(kStrip));
     RunFor(5);
     EXPECT_FALSE(peer.HasPendingConnection(0)) << "the idle client waits for the player";
