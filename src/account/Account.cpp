@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "net/DisConnected.h"
+#include "net/Reconnector.h"
 #include "platform/Device.h"
 #include "ui/MessageBox.h"
 #include "ui/PanelManager.h"
@@ -123,6 +124,12 @@ void Account::Awake() {
     // controller that is alive, or is answered as a later connection.
     current = this;
     Client::SetConnectResult([](ConnectingStatus s) {
+        // A failed try of the reconnector is its own to answer: it tries again, and shows
+        // the restart panel only once it gives up.
+        using TcpClientKit::Reconnector;
+        if (s != ConnectingStatus::Connected && Reconnector::Instance &&
+            Reconnector::Current() == Reconnector::State::Reconnecting)
+            return;
         if (current) {
             current->ConnectedResult(s);
         } else if (s == ConnectingStatus::Connected) {
@@ -201,6 +208,13 @@ void Account::ReSignIn() {
 
 void Account::ConnectedResult(ConnectingStatus status) {
     if (status == ConnectingStatus::Connected && connected) {
+        // The loading screen still waits for the replies of the first sign-in, which a
+        // re-sign-in does not repeat: with the link back, start-up begins again.
+        if (auto* l = Initialize::Loading::Instance; l && l->Tenths() < 10) {
+            engine::Log::Info("Connection back during start-up; starting over");
+            ReOpen();
+            return;
+        }
         try {
             ReSignIn();
             if (clearShopRequest) clearShopRequest();

@@ -26,6 +26,7 @@
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "net/Client.h"
+#include "net/NetSettings.h"
 #include "platform/Device.h"
 #include "scenes/Scenes.h"
 #include "social/ContactSettings.h"
@@ -102,8 +103,31 @@ bool ApplyConfig(Options& o, const std::vector<std::string>& args, std::string& 
             Ads::AdSettings::Current().Apply(j["ads"], problems);
             for (const auto& p : problems) Log::Warning("settings: " + p);
         }
+        // Connection timings, in seconds (defaults in net/NetSettings.h and Options).
+        auto& net = TcpClientKit::NetSettings::Current();
+        double idle = o.idleDisconnectSeconds;
+        const std::pair<const char*, double*> timings[] = {
+            {"reconnectGiveUpSeconds", &net.reconnectGiveUpSeconds},
+            {"reconnectMaxDelaySeconds", &net.reconnectMaxDelaySeconds},
+            {"signInAnswerSeconds", &net.signInAnswerSeconds},
+            {"idleDisconnectSeconds", &idle}};
+        for (auto& [key, target] : timings) {
+            if (!j.contains(key)) continue;
+            if (!j[key].is_number() || !(j[key].get<double>() > 0) ||
+                j[key].get<double>() > 86400) {
+                error = std::string("settings: \"") + key +
+                        "\" must be a number of seconds above 0 and at most 86400";
+                return false;
+            }
+            *target = j[key].get<double>();
+        }
+        o.idleDisconnectSeconds = static_cast<float>(idle);
+        const auto timing = [&](const std::string& key) {
+            return std::any_of(std::begin(timings), std::end(timings),
+                               [&](auto& t) { return key == t.first; });
+        };
         for (auto& [key, value] : j.items())
-            if (key != "server" && key != "ads" && key != "renderer" &&
+            if (key != "server" && key != "ads" && key != "renderer" && !timing(key) &&
                 std::none_of(std::begin(secrets), std::end(secrets),
                              [&](auto& s) { return key == s.first; }))
                 Log::Warning("settings: unknown key \"" + key + "\" ignored");
@@ -247,6 +271,7 @@ int Main(const std::vector<std::string>& args) {
         config.serverPort = o.serverPort;
         config.assetsDir = assets;
         config.dataDir = o.dataDir;
+        config.idleDisconnectSeconds = o.idleDisconnectSeconds;
         scenes::RegisterAll(engine, config);
         std::string start = o.scene.empty() ? scenes::DefaultScene() : o.scene;
         if (!engine.HasScene(start)) {

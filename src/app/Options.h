@@ -19,9 +19,10 @@ struct Options {
     bool fast = false;
     bool help = false;
     bool version = false;
-    bool redrawEveryFrame = false;  // benchmarks: draw every frame, changed or not
-    int width = 0, height = 0;      // window size (0: fit the screen)
-    std::string renderer = "auto";  // auto, gpu or software (see engine::SdlRenderer)
+    bool redrawEveryFrame = false;      // benchmarks: draw every frame, changed or not
+    int width = 0, height = 0;          // window size (0: fit the screen)
+    std::string renderer = "auto";      // auto, gpu or software (see engine::SdlRenderer)
+    float idleDisconnectSeconds = 300;  // settings key "idleDisconnectSeconds"
 };
 
 // Parses argv; on a bad option returns nothing and writes the reason to `error`.

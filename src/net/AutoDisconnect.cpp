@@ -5,14 +5,17 @@
 #include "engine/Log.h"
 #include "net/Client.h"
 #include "net/DisConnected.h"
+#include "net/Reconnector.h"
 
 namespace TcpClientKit {
 
 void AutoDisconnect::Start() {
     LastActiveTime = Tools::DateTime::Now();
     gameObject().SetDontDestroyOnLoad(true);
+    // Without a reconnector every loss is final and shows the restart panel.
     disconnectedToken = Client::Disconnected().Add([] {
-        if (DisConnected::Instance) DisConnected::Instance->ShowHide(true);
+        if (!Reconnector::Instance && DisConnected::Instance)
+            DisConnected::Instance->ShowHide(true);
     });
     RegisterAction("Reconnect", [this] { Reconnect(); });
 }
@@ -23,8 +26,14 @@ void AutoDisconnect::OnDestroy() {
 }
 
 void AutoDisconnect::Update() {
-    if (actived || Client::ConnectingStat() != ConnectingStatus::Connected) return;
     const Tools::DateTime now = Tools::DateTime::Now();
+    // Once the link is back and signed in after an idle close, the idle spell starts over.
+    if (actived && Reconnector::Instance && Reconnector::Current() == Reconnector::State::Up &&
+        Client::ConnectingStat() == ConnectingStatus::Connected) {
+        actived = false;
+        LastActiveTime = now;
+    }
+    if (actived || Client::ConnectingStat() != ConnectingStatus::Connected) return;
     // A player typing on a physical keyboard is as active as one tapping the screen.
     if (engine::Input::PointerHeld() || engine::Input::PointerDown() || engine::Input::AnyKeyDown())
         LastActiveTime = now;
@@ -32,6 +41,7 @@ void AutoDisconnect::Update() {
     if (now < LastActiveTime.Add(idle)) return;
     actived = true;
     engine::Log::Info("Auto disconnected after " + idle.ToHms());
+    Reconnector::ClosingForIdle();
     Client::CloseConnection();
 }
 

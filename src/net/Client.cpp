@@ -37,6 +37,12 @@ struct State {
     engine::Event<> disconnected;
     std::function<void()> onQueued;  // guarded by queueLock
     std::function<void()> onStatus;  // guarded by queueLock
+    // The outbox and the hooks below are the main thread's.
+    std::deque<std::pair<std::string, std::string>> outbox;
+    bool keepWhileDown = false;
+    bool hold = false;
+    engine::Event<std::size_t> undelivered;
+    std::function<void(const std::string&)> watch;
 
     ~State() { StopThread(); }
 
@@ -159,6 +165,7 @@ void Client::ConnectToTcpServer() {
         auto attempt = std::make_shared<Attempt>();
         attempt->socket = std::make_shared<Socket>();
         isReady.store(false);
+        closedOnPurpose.store(false);
         if (ClientListener != nullptr) ClientListener->Init();
         s.attempt = attempt;
         s.receiveThread = std::thread(ReceiveLoop, attempt, ServerIp, Port);
@@ -172,6 +179,7 @@ void Client::CloseConnection() {
     // Closing also cancels an attempt still connecting, so that a closed
     // client never turns Connected afterwards.
     if (s.attempt) s.StopThread();
+    closedOnPurpose.store(true);
     SetConnectingStat(ConnectingStatus::Noun);
     SuccessInvoke.store(false);
 }
@@ -181,18 +189,111 @@ std::shared_ptr<Socket> Client::TcpClient() {
     return a ? a->socket : nullptr;
 }
 
-void Client::Send(const std::string& eventName, std::optional<std::string_view> eventMessage) {
+namespace {
+
+// What never waits for a link to come back: a keep-alive means nothing later, and the
+// sign-in is what opens the way for the rest.
+bool NeverWaits(const std::string& eventName) {
+    return eventName == "Ping" || eventName == "SignIn" || eventName == "ReSignIn";
+}
+
+bool Keep(const std::string& eventName, std::string_view payload) {
+    State& s = S();
+    if (s.outbox.size() >= Client::MaxOutbox) {
+        engine::Log::Error("\"" + eventName + "\" not sent: " + std::to_string(Client::MaxOutbox) +
+                           " messages already wait for the connection");
+        return false;
+    }
+    s.outbox.emplace_back(eventName, std::string(payload));
+    return true;
+}
+
+}  // namespace
+
+bool Client::Send(const std::string& eventName, std::optional<std::string_view> eventMessage) {
+    State& s = S();
     auto socket = TcpClient();
+    const std::string_view payload = eventMessage.value_or(std::string_view{});
+    const bool live =
+        socket && socket->Connected() && ConnectingStat() == ConnectingStatus::Connected;
+    if (s.keepWhileDown && !NeverWaits(eventName) && (s.hold || !live || !s.outbox.empty())) {
+        if (!Frame(eventName, payload)) {
+            engine::Log::Error("\"" + eventName +
+                               "\" not sent: it holds the message terminator outside JSON text");
+            return false;
+        }
+        return Keep(eventName, payload);
+    }
     if (!socket) throw NotConnectedError();
-    if (!socket->Connected()) return;
-    auto bytes = Frame(eventName, eventMessage.value_or(std::string_view{}));
+    if (!socket->Connected()) {
+        if (eventName != "Ping")
+            engine::Log::Warning("\"" + eventName + "\" not sent: no connection");
+        return false;
+    }
+    auto bytes = Frame(eventName, payload);
     if (!bytes) {
         engine::Log::Error("\"" + eventName +
                            "\" not sent: it holds the message terminator outside JSON text");
-        return;
+        return false;
     }
     std::string error;
-    if (!socket->Write(*bytes, error)) engine::Log::Error("Socket exception: " + error);
+    if (socket->Write(*bytes, error)) return true;
+    engine::Log::Error("Socket exception: " + error);
+    // The link broke under this write: the message waits for the next one.
+    if (s.keepWhileDown && !NeverWaits(eventName)) return Keep(eventName, payload);
+    return false;
+}
+
+void Client::KeepWhileDown(bool keep) {
+    S().keepWhileDown = keep;
+}
+
+void Client::Hold(bool hold) {
+    S().hold = hold;
+}
+
+bool Client::Holding() {
+    return S().hold;
+}
+
+std::size_t Client::OutboxCount() {
+    return S().outbox.size();
+}
+
+void Client::FlushOutbox() {
+    State& s = S();
+    s.hold = false;
+    auto socket = TcpClient();
+    while (!s.outbox.empty()) {
+        if (!socket || !socket->Connected()) return;  // dropped again: they wait on
+        const auto& [name, payload] = s.outbox.front();
+        std::string error;
+        if (!socket->Write(*Frame(name, payload), error)) {
+            engine::Log::Error("Socket exception: " + error);
+            return;
+        }
+        s.outbox.pop_front();
+    }
+}
+
+void Client::FailOutbox(const std::string& why) {
+    State& s = S();
+    s.hold = false;
+    if (s.outbox.empty()) return;
+    std::string names;
+    for (const auto& m : s.outbox) names += (names.empty() ? "" : ", ") + m.first;
+    const std::size_t n = s.outbox.size();
+    s.outbox.clear();
+    engine::Log::Error(std::to_string(n) + " messages not sent (" + why + "): " + names);
+    s.undelivered.Invoke(n);
+}
+
+engine::Event<std::size_t>& Client::Undelivered() {
+    return S().undelivered;
+}
+
+void Client::SetWatcher(std::function<void(const std::string&)> watch) {
+    S().watch = std::move(watch);
 }
 
 std::optional<std::string> Client::Frame(std::string_view eventName, std::string_view payload) {
@@ -291,6 +392,7 @@ std::size_t Client::QueuedBytes() {
 }
 
 bool Client::Dispatch(const std::string& message) {
+    if (auto watch = S().watch) watch(message);
     for (const auto& h : S().actions) {
         if (!message.starts_with(h.key)) continue;
         // A copy: the handler may replace or remove its own registration.
@@ -311,10 +413,16 @@ void Client::Reset() {
         s.taskBytes = 0;
     }
     s.actions.clear();
+    s.outbox.clear();
+    s.keepWhileDown = false;
+    s.hold = false;
+    s.undelivered.Clear();
+    s.watch = nullptr;
     s.connectResult.Clear();
     s.disconnected.Clear();
     status.store(ConnectingStatus::Noun);
     isReady.store(false);
+    closedOnPurpose.store(false);
     SuccessInvoke.store(false);
     ServerIp = "127.0.0.1";
     Port = 3000;

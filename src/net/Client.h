@@ -68,15 +68,35 @@ class Client {
     static void InitServer();
     static void ConnectToTcpServer();
     static void CloseConnection();
-    static void Send(const std::string& eventName, std::optional<std::string_view> eventMessage);
-    static void Send(const std::string& eventName) { Send(eventName, std::nullopt); }
-    static void Send(const std::string& eventName, const std::string& eventMessage) {
-        Send(eventName, std::optional<std::string_view>(eventMessage));
+    // True when the last connection ended by CloseConnection (a restart, the idle close,
+    // quitting) rather than by the server or the network; a new attempt clears it.
+    static bool ClosedOnPurpose() { return closedOnPurpose.load(); }
+    // True when the message was written or waits in the outbox for the link to come
+    // back; false when it was not sent (the reason is logged).
+    static bool Send(const std::string& eventName, std::optional<std::string_view> eventMessage);
+    static bool Send(const std::string& eventName) { return Send(eventName, std::nullopt); }
+    static bool Send(const std::string& eventName, const std::string& eventMessage) {
+        return Send(eventName, std::optional<std::string_view>(eventMessage));
     }
-    static void Send(const std::string& eventName, const char* eventMessage) {
-        Send(eventName,
-             eventMessage ? std::optional<std::string_view>(eventMessage) : std::nullopt);
+    static bool Send(const std::string& eventName, const char* eventMessage) {
+        return Send(eventName,
+                    eventMessage ? std::optional<std::string_view>(eventMessage) : std::nullopt);
     }
+
+    // The outbox, for a link that drops and comes back. With KeepWhileDown on, a message
+    // that cannot go out (no live link, or Hold on while the link is signed in again) waits
+    // in order; keep-alives and sign-ins never wait. FlushOutbox sends what waits and ends
+    // the hold; FailOutbox gives it up, logs it and tells Undelivered how many.
+    static constexpr std::size_t MaxOutbox = 512;
+    static void KeepWhileDown(bool keep);
+    static void Hold(bool hold);
+    static bool Holding();
+    static std::size_t OutboxCount();
+    static void FlushOutbox();
+    static void FailOutbox(const std::string& why);
+    static engine::Event<std::size_t>& Undelivered();
+    // Sees every message the pump hands over, before its handler (one watcher).
+    static void SetWatcher(std::function<void(const std::string&)> watch);
 
     // The bytes Send writes: name, colon, payload, terminator. A terminator inside a JSON
     // payload (only inside a string can it be there) is written with its "<" as
@@ -126,6 +146,7 @@ class Client {
   private:
     static inline std::atomic<ConnectingStatus> status{ConnectingStatus::Noun};
     static inline std::atomic<bool> isReady{false};
+    static inline std::atomic<bool> closedOnPurpose{false};
 };
 
 }  // namespace TcpClientKit

@@ -1,7 +1,7 @@
 #pragma once
-// Owns the two connection-problem panels: connection lost, and no network or
-// a failed attempt. Every scene has them; a loss shown in one scene shows again
-// in the next until a new connection attempt starts.
+// Owns the connection-problem panels: connection lost, no network or a failed
+// attempt, the small reconnecting strip and the idle-close notice. Every scene has
+// them; what one scene shows, the next shows again until it changes.
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -12,8 +12,17 @@ class DisConnected : public engine::Component {
     static inline DisConnected* Instance = nullptr;
     engine::Object* panel = nullptr;
     engine::Object* panelNoInternet = nullptr;
+    // The strip over the top of the screen while the link is being brought back; it
+    // leaves the screen under it usable.
+    engine::Object* panelReconnecting = nullptr;
+    // The link was closed for inactivity; a touch or key brings it back.
+    engine::Object* panelIdle = nullptr;
+    // A line on the lost-connection panel: what the player did meanwhile did not arrive.
+    engine::Object* undeliveredNote = nullptr;
     // A live connection was lost and no new attempt has started since.
     static inline bool connectionLost = false;
+    static inline bool reconnecting = false;
+    static inline bool idleClosed = false;
 
     void ShowHide(bool v) {
         connectionLost = v;
@@ -21,6 +30,17 @@ class DisConnected : public engine::Component {
     }
     void ShowHideNoInternet(bool v) {
         if (panelNoInternet) panelNoInternet->SetActive(v);
+    }
+    void ShowUndelivered(bool v) {
+        if (undeliveredNote) undeliveredNote->SetActive(v);
+    }
+    void ShowHideReconnecting(bool v) {
+        reconnecting = v;
+        if (panelReconnecting) panelReconnecting->SetActive(v);
+    }
+    void ShowHideIdle(bool v) {
+        idleClosed = v;
+        if (panelIdle) panelIdle->SetActive(v);
     }
 
   protected:
@@ -33,6 +53,8 @@ class DisConnected : public engine::Component {
     void Start() override {
         // The loss may have happened in the scene before, which then loaded this one.
         if (connectionLost && panel) panel->SetActive(true);
+        if (reconnecting && panelReconnecting) panelReconnecting->SetActive(true);
+        if (idleClosed && panelIdle) panelIdle->SetActive(true);
     }
     bool WantsUpdate() const override { return false; }
     void OnDestroy() override {

@@ -14,6 +14,14 @@ struct NetSettings {
     // how long one waits before its slot is given up.
     int pingMaxInFlight = 4;
     double pingTimeoutSeconds = 2.0;
+    // A dropped link is tried again at once, then after waits that double from the first
+    // up to the cap (each drawn between half and all of it), until the give-up time has
+    // passed since the drop; a link that connects but gets no answer to its sign-in in
+    // signInAnswerSeconds counts as a failed try.
+    double reconnectFirstDelaySeconds = 0.25;
+    double reconnectMaxDelaySeconds = 3.0;
+    double reconnectGiveUpSeconds = 20.0;
+    double signInAnswerSeconds = 5.0;
 
     // Reads "host:port" (a bracketed IPv6 host allowed); false leaves this unchanged.
     bool ParseServer(std::string_view text);

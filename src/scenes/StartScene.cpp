@@ -8,6 +8,7 @@
 #include "net/AutoDisconnect.h"
 #include "net/ClientListener.h"
 #include "net/PingPong.h"
+#include "net/Reconnector.h"
 #include "net/ServerTime.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartupShared.h"
@@ -42,6 +43,7 @@ void BuildStart(Scene& s) {
     listener->ip = config.serverHost;
     listener->port = config.serverPort;
     client->AddComponent<TcpClientKit::PingPong>();
+    client->AddComponent<TcpClientKit::Reconnector>();
     client->AddComponent<TcpClientKit::ServerTime>();
     TcpClientKit::ServerTime::showError = [](const std::string& text) {
         if (auto* mb = Tools::MessageBox::Instance)

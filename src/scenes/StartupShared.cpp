@@ -32,6 +32,13 @@ class TapSounds : public Component {
     Event<Button*>::Token token = 0;
 };
 
+// In short pieces, which clang-format leaves as they are.
+constexpr const char* kIdleText =
+    "به خاطر بی‌کاری "
+    "اتصال بسته شد؛ "
+    "برای ادامه "
+    "صفحه را لمس کنید.";
+
 // The idle-disconnect supervisor's restart, or the sign-in controller's when it is gone.
 void Reconnect() {
     if (auto* e = Engine::Current())
@@ -91,6 +98,32 @@ TcpClientKit::DisConnected* ConnectionPanels(Scene& s) {
         ProblemPanel(root, "Panel No Internet", "اتصال برقرار نشد",
                      "به سرور بازی وصل نشدیم. اینترنتت را بررسی کن و دوباره امتحان کن.",
                      [] { Server::Account::ReOpen(); });
+    auto* note = UI::PlacedLabel(d->panel->Find("Card"), "Undelivered",
+                                 "آنچه در این فاصله فرستادی به سرور نرسید.", 38, Palette::SoftInk,
+                                 {0.5f, 0}, {800, 60}, {0, 500});
+    note->gameObject().SetActive(false);
+    d->undeliveredNote = &note->gameObject();
+
+    // Small and over the top edge: the screen under it stays in use while the link returns.
+    auto* strip =
+        UI::Card(root, "Strip Reconnecting", {0.5f, 0}, {620, 96}, {0, 64}, Palette::Card, 48);
+    strip->SetRaycastTarget(false);
+    UI::PlacedLabel(&strip->gameObject(), "Text", "در حال اتصال دوباره…", 40, Palette::Ink,
+                    {0.5f, 0.5f}, {580, 80}, {0, 0});
+    strip->gameObject().SetActive(false);
+    d->panelReconnecting = &strip->gameObject();
+
+    // Covers the screen so that the touch that brings the link back presses nothing under it.
+    auto* idle = root->AddChild("Panel Idle");
+    idle->Stretch();
+    idle->AddComponent<Image>()->SetColor(Palette::Dim);
+    auto* card = UI::Card(idle, "Card", {0.5f, 0.5f}, {900, 420}, {0, 0}, Palette::Card, 56);
+    UI::PlacedLabel(&card->gameObject(), "Message", kIdleText, 46, Palette::Ink, {0.5f, 0.5f},
+                    {800, 260}, {0, 0})
+        ->SetWrap(true);
+    UI::CloseOnBack(idle, nullptr);
+    idle->SetActive(false);
+    d->panelIdle = idle;
     return d;
 }
 

@@ -173,12 +173,13 @@ TEST_F(MenuSceneTest, AnIdleMenuDrawsNothing) {
     EXPECT_EQ(engine.PresentedFrames(), before);
 }
 
-// Every scene a player can be in shows a lost connection with its restart.
+// Every scene a player can be in shows a connection lost for good with its restart.
 TEST_F(MenuSceneTest, ALostConnectionInAMatchShowsThePanelAndRestartReachesTheStart) {
     EnterClassic(100);
     ASSERT_TRUE(engine.Find("Connection/Panel Disconnected"));
     EXPECT_FALSE(Shown("Connection/Panel Disconnected"));
-    peer.CloseClient();
+    // The server is gone for good: the tries of the reconnector fail until it gives up.
+    peer.StopListening();
     FramesUntilShown("Connection/Panel Disconnected");
     EXPECT_TRUE(Shown("Connection/Panel Disconnected"));
     auto* restart = engine.Find("Connection/Panel Disconnected/Card/Restart");

@@ -50,11 +50,20 @@ struct StartupE2E : ::testing::Test {
     }
     // The server runs on the real clock; so does the client: with --fast a wait of 30 s of
     // game time can pass before a loaded machine has answered the sign-in.
-    void StartClient() {
-        client =
-            std::make_unique<Child>(ClientArgv("127.0.0.1:" + std::to_string(port), dataDir, "-"),
-                                    Child::Options{.input = true, .errors = false});
+    void StartClient(const std::vector<std::string>& extra = {}) {
+        client = std::make_unique<Child>(
+            ClientArgv("127.0.0.1:" + std::to_string(port), dataDir, "-", extra),
+            Child::Options{.input = true, .errors = false});
     }
+    // A settings file with these members, as the client's --config.
+    std::vector<std::string> Settings(const std::string& members) {
+        fs::create_directories(dataDir);
+        const fs::path file = dataDir / "settings.json";
+        std::ofstream(file) << "{" << members << "}";
+        return {"--config", file.string()};
+    }
+    // The panel after a server that stays away, without the 20 s of tries.
+    std::vector<std::string> ShortGiveUp() { return Settings("\"reconnectGiveUpSeconds\": 3"); }
     std::string Ask(const std::string& line) { return client->Ask(line); }
 };
 
@@ -89,8 +98,42 @@ TEST_F(StartupE2E, AnIdleMenuSleepsBetweenItsTimersAndDrawsNothing) {
     Ask("quit");
 }
 
-TEST_F(StartupE2E, ServerGoingAwayShowsTheDisconnectedPanelAndRestartSignsInAgain) {
+// Killed at the menu and back on the same port 3 s later: the client finds it by itself
+// and is signed in at the menu again, no tap and no panel.
+TEST_F(StartupE2E, AServerBackAfterThreeSecondsFindsTheClientSignedInAtTheMenu) {
     StartClient();
+    ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");
+    const std::string nick = Ask("text Canvas/Header/NickName");
+    StopServer();
+    EXPECT_EQ(Ask("until \"Connection/Strip Reconnecting\" 10"), "");
+    Ask("wait 3");
+    EXPECT_EQ(Ask("gone \"Connection/Panel Disconnected\" 0"), "");
+    StartServer();
+    EXPECT_TRUE(server->ReadUntil("signed in again", 15)) << server->text;
+    EXPECT_EQ(Ask("gone \"Connection/Strip Reconnecting\" 10"), "");
+    EXPECT_EQ(Ask("gone \"Connection/Panel Disconnected\" 0"), "");
+    EXPECT_EQ(Ask("gone \"Connection/Panel No Internet\" 0"), "");
+    EXPECT_EQ(Ask("scene"), "Menu 2");
+    EXPECT_EQ(Ask("text Canvas/Header/NickName"), nick);
+    Ask("quit");
+}
+
+// The idle close says why, and one touch brings the link back, signed in, at the menu.
+TEST_F(StartupE2E, TheIdleCloseSaysSoAndOneTouchBringsTheMenuBack) {
+    StartClient(Settings("\"idleDisconnectSeconds\": 4"));
+    ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");
+    EXPECT_EQ(Ask("until \"Connection/Panel Idle\" 15"), "");
+    EXPECT_EQ(Ask("gone \"Connection/Panel Disconnected\" 0"), "");
+    EXPECT_EQ(Ask("tap \"Connection/Panel Idle\""), "");
+    EXPECT_EQ(Ask("gone \"Connection/Panel Idle\" 0"), "");
+    EXPECT_TRUE(server->ReadUntil("signed in again", 15)) << server->text;
+    EXPECT_EQ(Ask("gone \"Connection/Strip Reconnecting\" 10"), "");
+    EXPECT_EQ(Ask("scene"), "Menu 2");
+    Ask("quit");
+}
+
+TEST_F(StartupE2E, ServerGoingAwayShowsTheDisconnectedPanelAndRestartSignsInAgain) {
+    StartClient(ShortGiveUp());
     ASSERT_EQ(Ask("until Canvas/Tabs 30"), "");
     StopServer();
     EXPECT_EQ(Ask("until \"Connection/Panel Disconnected\" 30"), "");
@@ -113,7 +156,7 @@ TEST_F(StartupE2E, NoServerAtStartShowsNoInternetAndItsRestartWorksOnceItIsUp) {
 }
 
 TEST_F(StartupE2E, ServerGoingAwayInAMatchShowsThePanelAndRestartReachesTheMenu) {
-    StartClient();
+    StartClient(ShortGiveUp());
     ASSERT_EQ(Ask("until \"Canvas/Tabs/Panel Home/Mode Classic/Play\" 30"), "");
     ASSERT_EQ(Ask("tap \"Canvas/Tabs/Panel Home/Mode Classic/Play\""), "");
     ASSERT_EQ(Ask("until \"Canvas/Panel Select Letter\" 30"), "");

@@ -447,3 +447,40 @@ TEST(NetSettings, ServerOptionSetsHostAndPortOnlyWhenValid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outbox: what waits while the link is held goes out in order once flushed, the
+// keep-alive and the sign-ins never wait, the bound refuses with a log line, and giving
+// up reports how many never went.
+TEST_F(ClientTest, TheOutboxKeepsOrderSkipsKeepAlivesIsBoundedAndReportsWhatItGaveUp) {
+    ScriptedPeer peer;
+    ConnectTo(peer);
+    Client::KeepWhileDown(true);
+    Client::Hold(true);
+    EXPECT_TRUE(Client::Send("UpdateAnswer", "1"));
+    EXPECT_TRUE(Client::Send("Ping"));
+    EXPECT_TRUE(Client::Send("ReSignIn", "{}"));
+    EXPECT_TRUE(Client::Send("Purchase", "2"));
+    EXPECT_EQ(Client::OutboxCount(), 2u);
+    ASSERT_TRUE(peer.ReadUntil("ReSignIn:{}<eof>"));
+    EXPECT_EQ(peer.received, "Ping:<eof>ReSignIn:{}<eof>");
+    Client::FlushOutbox();
+    ASSERT_TRUE(peer.ReadUntil("Purchase:2<eof>"));
+    EXPECT_EQ(peer.received, "Ping:<eof>ReSignIn:{}<eof>UpdateAnswer:1<eof>Purchase:2<eof>");
+    EXPECT_FALSE(Client::Holding());
+
+    LogCapture log;
+    std::size_t reported = 0;
+    Client::Undelivered().Add([&](std::size_t n) { reported = n; });
+    Client::Hold(true);
+    for (std::size_t i = 0; i < Client::MaxOutbox; ++i) ASSERT_TRUE(Client::Send("UseHint"));
+    EXPECT_FALSE(Client::Send("UseHint"));
+    EXPECT_TRUE(log.Has("\"UseHint\" not sent: 512 messages already wait"));
+    Client::FailOutbox("test");
+    EXPECT_EQ(reported, Client::MaxOutbox);
+    EXPECT_EQ(Client::OutboxCount(), 0u);
+    EXPECT_TRUE(log.Has("512 messages not sent (test): UseHint, UseHint"));
+}
+
+}  // namespace

@@ -30,22 +30,22 @@ inline bool WaitUntil(const std::function<bool()>& pred,
 class ScriptedPeer {
   public:
     ScriptedPeer() {
-        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(listenFd, 8) != 0)
-            throw std::runtime_error("peer: cannot listen");
-        socklen_t len = sizeof a;
-        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        if (!Listen(0)) throw std::runtime_error("peer: cannot listen");
     }
     ~ScriptedPeer() {
         CloseClient();
-        ::close(listenFd);
+        if (listenFd >= 0) ::close(listenFd);
     }
+
+    // The server goes away: the connection is closed and nothing listens on the port, so
+    // a client's connect is refused at once.
+    void StopListening() {
+        CloseClient();
+        if (listenFd >= 0) ::close(listenFd);
+        listenFd = -1;
+    }
+    // The server is back on the same port.
+    bool ListenAgain() { return listenFd < 0 && Listen(port); }
 
     int Port() const { return port; }
 
@@ -124,6 +124,23 @@ class ScriptedPeer {
     std::string received;
 
   private:
+    bool Listen(int onPort) {
+        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(onPort));
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listenFd, 8) != 0)
+            return false;
+        socklen_t len = sizeof a;
+        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        return true;
+    }
+
     int listenFd = -1;
     int clientFd = -1;
     int port = 0;
