@@ -25,8 +25,12 @@ import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
 
 STORE_KEY = "attack-bench-disk-store-key-of-this-host-0123456789abcdef"
 
@@ -63,21 +67,12 @@ class Server:
         self.log = os.path.join(workdir, tag + ".log")
         env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
         pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
-        self.proc = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", self.db, "--data", data],
-            stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env, preexec_fn=pin)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.text())
-            if m:
-                self.port = int(m.group(1))
-                break
-            time.sleep(0.01)
-        assert self.port, "server did not start: " + self.text()
+        self.proc, self.port = attack_lib.start(
+            [binary, "--listen", "127.0.0.1:0", "--db", self.db, "--data", data], self.log,
+            stdin=subprocess.DEVNULL, env=env, preexec_fn=pin)
 
     def text(self):
-        with open(self.log, errors="replace") as f:
-            return f.read()
+        return attack_lib.read_log(self.log)
 
     def size(self, suffix=""):
         try:
@@ -86,20 +81,10 @@ class Server:
             return 0
 
     def stop(self):
-        self.proc.terminate()
-        self.proc.wait(20)
+        attack_lib.stop(self.proc, 20)
 
 
-class Client:
-    def __init__(self, port, address="127.0.0.1"):
-        self.s = socket.socket()
-        self.s.bind((address, 0))
-        self.s.connect(("127.0.0.1", port))
-        self.buf = b""
-
-    def send(self, name, payload=""):
-        self.s.sendall(("%s:%s<eof>" % (name, payload)).encode())
-
+class Client(attack_lib.Conn):
     def messages(self, timeout):
         """Messages that arrive within `timeout` (stops at the first pause)."""
         out = []
@@ -109,11 +94,8 @@ class Client:
                 data = self.s.recv(1 << 16)
                 if not data:
                     break
-                self.buf += data
-                while b"<eof>" in self.buf:
-                    m, self.buf = self.buf.split(b"<eof>", 1)
-                    name, _, payload = m.partition(b":")
-                    out.append((name.decode(), payload.decode("utf-8", "replace")))
+                got, self.buf = attack_lib.split_frames(self.buf + data)
+                out += [(n, p.decode("utf-8", "replace")) for n, p in got]
                 self.s.settimeout(0.2)
         except (socket.timeout, BlockingIOError):
             pass

@@ -17,12 +17,7 @@ using test::FakePeer;
 using test::TestClient;
 using test::TestGame;
 using test::TestServer;
-
-Settings WithLimits(const std::function<void(Limits&)>& f) {
-    Settings s = test::LoopbackSettings();
-    f(s.limits);
-    return s;
-}
+using test::WithLimits;
 
 std::string GuestSignIn(const std::string& device) {
     return R"({"I":")" + device + R"(","O":"os","T":"","P":"","G":true,"H":"2.6c","GV":"2.6c"})";
