@@ -18,7 +18,6 @@ the same run:
 usage: bench/attack_disk.py --base /work/baseline/devserver --new build/devserver/devserver
                             [--data devserver/data] [--no-owner]
 """
-import argparse
 import json
 import os
 import re
@@ -125,20 +124,27 @@ class Client(attack_lib.Conn):
         self.until("LeaderBoardReward")
 
 
+def flood(srv, c, burst, per_burst, sample_every):
+    """Sends `burst` for 5 s as fast as the server reads it: the messages sent and the largest
+    size of the database's write-ahead log seen."""
+    sent, peak, t0, last = 0, 0, time.time(), 0.0
+    while time.time() - t0 < 5.0:
+        c.s.sendall(burst)
+        sent += per_burst
+        c.drain()
+        if time.time() - last > sample_every:
+            peak, last = max(peak, srv.size("-wal")), time.time()
+    return sent, peak
+
+
 def analytics(srv):
     c = Client(srv.port)
     c.guest("analytics-flood")
     event = ("DeskAnalytics:" + json.dumps({"event": "ad", "at": 1, "pad": "x" * 1900}) +
              "<eof>").encode()
     burst = event * 32
-    sent, peak, t0, last = 0, 0, time.time(), 0.0
     c.s.setblocking(True)
-    while time.time() - t0 < 5.0:
-        c.s.sendall(burst)
-        sent += 32
-        c.drain()
-        if time.time() - last > 0.25:
-            peak, last = max(peak, srv.size("-wal")), time.time()
+    sent, peak = flood(srv, c, burst, 32, 0.25)
     c.send("Ping")
     pong = c.until("Pong", timeout=120)
     peak = max(peak, srv.size("-wal"))
@@ -153,13 +159,7 @@ def writes(srv):
     c.guest("write-flood")
     ask = ('DeskAdRequest:{"q":1,"z":"0b1e0000-0000-4000-8000-000000000003","k":"rewarded"}'
            "<eof>").encode() * 64
-    sent, peak, t0, last = 0, 0, time.time(), 0.0
-    while time.time() - t0 < 5.0:
-        c.s.sendall(ask)
-        sent += 64
-        c.drain()
-        if time.time() - last > 0.1:
-            peak, last = max(peak, srv.size("-wal")), time.time()
+    sent, peak = flood(srv, c, ask, 64, 0.1)
     c.send("Ping")
     c.until("Pong", timeout=120)
     peak = max(peak, srv.size("-wal"))
@@ -207,11 +207,7 @@ def owner(srv):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "devserver",
-                                                   "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--no-owner", action="store_true")
     a = ap.parse_args()
     # The write flood runs with the server on one core of its own (a small host): its

@@ -4,16 +4,29 @@ and found in its log, the "name:payload<eof>" framing, and one loopback client c
 A script imports it from its own folder (see the sys.path line at the top of each), so it runs
 from any working directory.
 """
+import argparse
 import json
+import os
 import re
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 EOF = b"<eof>"
 LISTENING = r"listening on 127\.0\.0\.1:(\d+)"
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devserver", "data")
+
+
+def arguments():
+    """The options every attack script takes: the servers before and after, and their data."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--base", required=True)
+    ap.add_argument("--new", required=True)
+    ap.add_argument("--data", default=DATA)
+    return ap
 
 
 def read_log(path):
@@ -59,6 +72,20 @@ def stop(proc, timeout=10, sig=signal.SIGTERM):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+
+
+class ScratchServer:
+    """A server on a scratch database in a temporary folder of its own, its log there."""
+
+    def __init__(self, binary, data, prefix, env, extra=(), **popen):
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
+        self.log = os.path.join(self.tmp, "server.log")
+        self.proc, self.port = start(
+            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
+             data, *extra], self.log, env=env, **popen)
+
+    def stop(self):
+        stop(self.proc)
 
 
 def frame(name, payload=""):
@@ -109,16 +136,20 @@ class Conn:
     def send(self, name, payload=""):
         self.s.sendall(frame(name, payload))
 
+    def recv(self, timeout):
+        """What arrives within `timeout` seconds; None when nothing did or the server closed."""
+        self.s.settimeout(timeout)
+        try:
+            return self.s.recv(65536) or None
+        except socket.timeout:
+            return None
+
     def messages(self, timeout):
         """Every message (name, payload text) that arrives until `timeout` seconds of quiet."""
         out = []
         while True:
-            self.s.settimeout(timeout)
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
+            chunk = self.recv(timeout)
+            if chunk is None:
                 break
             got, self.buf = split_frames(self.buf + chunk)
             out += [(n, p.decode(errors="replace")) for n, p in got]
@@ -134,12 +165,8 @@ class Conn:
                     break
                 if m[0] == name:
                     return m[1].decode(errors="replace")
-            self.s.settimeout(max(0.01, end - time.time()))
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
+            chunk = self.recv(max(0.01, end - time.time()))
+            if chunk is None:
                 break
             self.buf += chunk
         return None

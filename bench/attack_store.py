@@ -11,12 +11,10 @@ checks that a receipt signed by the host (tools/sign-receipt) still pays its ord
 usage: bench/attack_store.py --base /work/baseline/devserver --new build/devserver/devserver
                              [--data devserver/data] [--packs 200]
 """
-import argparse
 import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,20 +26,13 @@ PAYMENT_KEY = "attack-bench-payment-key-of-this-host-0123456789abcdef"
 PACK = "coin_pack_5"
 
 
-class Server:
+class Server(attack_lib.ScratchServer):
     def __init__(self, binary, data, payment_key=None):
-        self.tmp = tempfile.mkdtemp(prefix="attack-store-")
-        self.log = os.path.join(self.tmp, "server.log")
         env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
         env.pop("ESMFAMIL_PAYMENT_KEY", None)
         if payment_key:
             env["ESMFAMIL_PAYMENT_KEY"] = payment_key
-        self.proc, self.port = attack_lib.start(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data], self.log, stdin=subprocess.DEVNULL, env=env)
-
-    def stop(self):
-        attack_lib.stop(self.proc)
+        super().__init__(binary, data, "attack-store-", env, stdin=subprocess.DEVNULL)
 
 
 class Conn(attack_lib.Conn):
@@ -100,10 +91,7 @@ def host_signed(port):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(HERE, "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--packs", type=int, default=200)
     a = ap.parse_args()
 

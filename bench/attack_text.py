@@ -16,13 +16,11 @@ Guests come from different loopback addresses, so the per-address guest quota do
 usage: bench/attack_text.py --base /work/baseline/devserver --new build/devserver/devserver
                             [--data devserver/data]
 """
-import argparse
 import base64
 import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -82,14 +80,11 @@ HONEST = [
 ]
 
 
-class Server:
+class Server(attack_lib.ScratchServer):
     def __init__(self, binary, data):
-        self.tmp = tempfile.mkdtemp(prefix="attack-text-")
-        self.log = os.path.join(self.tmp, "server.log")
-        env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
-        self.proc, self.port = attack_lib.start(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data, "--admin"], self.log, stdout=subprocess.PIPE, stdin=subprocess.PIPE, env=env)
+        super().__init__(binary, data, "attack-text-",
+                         dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY), ["--admin"],
+                         stdout=subprocess.PIPE, stdin=subprocess.PIPE)
         self.address = 10
 
     def admin(self, line):
@@ -109,7 +104,7 @@ class Server:
 
     def stop(self):
         self.proc.stdin.close()
-        attack_lib.stop(self.proc)
+        super().stop()
 
 
 class Conn(attack_lib.Conn):
@@ -195,11 +190,7 @@ def run(binary, data):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                   "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     a = ap.parse_args()
     base, new = run(a.base, a.data), run(a.new, a.data)
     n_chat, n_nick = len(LIES), len([k for k, _ in LIES if "(chat)" not in k])

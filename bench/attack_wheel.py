@@ -15,12 +15,10 @@ the clock-step attack on the wheel is a test (devserver/tests/AttackClockTest.cp
 usage: bench/attack_wheel.py --base /work/baseline/devserver --new build/devserver/devserver
                              [--data devserver/data] [--accounts 200]
 """
-import argparse
 import json
 import os
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -29,17 +27,10 @@ import attack_lib  # noqa: E402
 STORE_KEY = "attack-wheel-store-key-of-this-host-0123456789"
 
 
-class Server:
-    def __init__(self, binary, data):
-        self.tmp = tempfile.mkdtemp(prefix="attack-wheel-")
-        self.log = os.path.join(self.tmp, "server.log")
-        env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
-        self.proc, self.port = attack_lib.start(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data], self.log, stdin=subprocess.DEVNULL, env=env)
-
-    def stop(self):
-        attack_lib.stop(self.proc)
+def Server(binary, data):
+    return attack_lib.ScratchServer(binary, data, "attack-wheel-",
+                                    dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY),
+                                    stdin=subprocess.DEVNULL)
 
 
 class Conn(attack_lib.Conn):
@@ -91,10 +82,7 @@ def attack(port, accounts):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(HERE, "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--accounts", type=int, default=200)
     a = ap.parse_args()
 

@@ -14,6 +14,7 @@ namespace devserver {
 namespace {
 
 using test::FakePeer;
+using test::TempDir;
 using test::TestClient;
 using test::TestGame;
 using test::TestServer;
@@ -181,18 +182,6 @@ TEST(DoorLog, FloodsAreBoundedPerConnectionAndAddressWithASummaryAndTheCodeLineS
     EXPECT_EQ(log.Count("conn 1 malformed message"), 11u);
     EXPECT_EQ(log.Count("log lines dropped"), std::size(told));
 }
-
-struct TempDir {
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("devserver-door-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::filesystem::path path;
-    static inline int counter = 0;
-};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);

@@ -22,6 +22,7 @@
 namespace devserver {
 namespace {
 
+using test::TempDir;
 using test::TestClient;
 
 class ChildServer {
@@ -137,18 +138,6 @@ class ChildServer {
 };
 
 std::string ReadAll(const std::string& path);
-
-struct TempDir {
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("devserver-proc-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const char* name) const { return (path / name).string(); }
-    std::filesystem::path path;
-    static inline int counter = 0;
-};
 
 TEST(Process, AKillAtAnyMomentLosesNothingAcknowledged) {
     TempDir dir;

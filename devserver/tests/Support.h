@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -327,6 +328,19 @@ class TestClient {
     bool closed_ = false;
     FrameReader reader_;
     std::vector<Msg> queue_;
+};
+
+// A fresh folder under the system's temporary one, removed with all in it.
+struct TempDir {
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("devserver-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+    static inline int counter = 0;
 };
 
 // In a forked child: becomes the program `args` names; exits 127 when it cannot.
