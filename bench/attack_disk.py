@@ -18,15 +18,18 @@ the same run:
 usage: bench/attack_disk.py --base /work/baseline/devserver --new build/devserver/devserver
                             [--data devserver/data] [--no-owner]
 """
-import argparse
 import json
 import os
 import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
 
 STORE_KEY = "attack-bench-disk-store-key-of-this-host-0123456789abcdef"
 
@@ -63,21 +66,12 @@ class Server:
         self.log = os.path.join(workdir, tag + ".log")
         env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
         pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
-        self.proc = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", self.db, "--data", data],
-            stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env, preexec_fn=pin)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.text())
-            if m:
-                self.port = int(m.group(1))
-                break
-            time.sleep(0.01)
-        assert self.port, "server did not start: " + self.text()
+        self.proc, self.port = attack_lib.start(
+            [binary, "--listen", "127.0.0.1:0", "--db", self.db, "--data", data], self.log,
+            stdin=subprocess.DEVNULL, env=env, preexec_fn=pin)
 
     def text(self):
-        with open(self.log, errors="replace") as f:
-            return f.read()
+        return attack_lib.read_log(self.log)
 
     def size(self, suffix=""):
         try:
@@ -86,20 +80,10 @@ class Server:
             return 0
 
     def stop(self):
-        self.proc.terminate()
-        self.proc.wait(20)
+        attack_lib.stop(self.proc, 20)
 
 
-class Client:
-    def __init__(self, port, address="127.0.0.1"):
-        self.s = socket.socket()
-        self.s.bind((address, 0))
-        self.s.connect(("127.0.0.1", port))
-        self.buf = b""
-
-    def send(self, name, payload=""):
-        self.s.sendall(("%s:%s<eof>" % (name, payload)).encode())
-
+class Client(attack_lib.Conn):
     def messages(self, timeout):
         """Messages that arrive within `timeout` (stops at the first pause)."""
         out = []
@@ -109,11 +93,8 @@ class Client:
                 data = self.s.recv(1 << 16)
                 if not data:
                     break
-                self.buf += data
-                while b"<eof>" in self.buf:
-                    m, self.buf = self.buf.split(b"<eof>", 1)
-                    name, _, payload = m.partition(b":")
-                    out.append((name.decode(), payload.decode("utf-8", "replace")))
+                got, self.buf = attack_lib.split_frames(self.buf + data)
+                out += [(n, p.decode("utf-8", "replace")) for n, p in got]
                 self.s.settimeout(0.2)
         except (socket.timeout, BlockingIOError):
             pass
@@ -143,20 +124,27 @@ class Client:
         self.until("LeaderBoardReward")
 
 
+def flood(srv, c, burst, per_burst, sample_every):
+    """Sends `burst` for 5 s as fast as the server reads it: the messages sent and the largest
+    size of the database's write-ahead log seen."""
+    sent, peak, t0, last = 0, 0, time.time(), 0.0
+    while time.time() - t0 < 5.0:
+        c.s.sendall(burst)
+        sent += per_burst
+        c.drain()
+        if time.time() - last > sample_every:
+            peak, last = max(peak, srv.size("-wal")), time.time()
+    return sent, peak
+
+
 def analytics(srv):
     c = Client(srv.port)
     c.guest("analytics-flood")
     event = ("DeskAnalytics:" + json.dumps({"event": "ad", "at": 1, "pad": "x" * 1900}) +
              "<eof>").encode()
     burst = event * 32
-    sent, peak, t0, last = 0, 0, time.time(), 0.0
     c.s.setblocking(True)
-    while time.time() - t0 < 5.0:
-        c.s.sendall(burst)
-        sent += 32
-        c.drain()
-        if time.time() - last > 0.25:
-            peak, last = max(peak, srv.size("-wal")), time.time()
+    sent, peak = flood(srv, c, burst, 32, 0.25)
     c.send("Ping")
     pong = c.until("Pong", timeout=120)
     peak = max(peak, srv.size("-wal"))
@@ -171,13 +159,7 @@ def writes(srv):
     c.guest("write-flood")
     ask = ('DeskAdRequest:{"q":1,"z":"0b1e0000-0000-4000-8000-000000000003","k":"rewarded"}'
            "<eof>").encode() * 64
-    sent, peak, t0, last = 0, 0, time.time(), 0.0
-    while time.time() - t0 < 5.0:
-        c.s.sendall(ask)
-        sent += 64
-        c.drain()
-        if time.time() - last > 0.1:
-            peak, last = max(peak, srv.size("-wal")), time.time()
+    sent, peak = flood(srv, c, ask, 64, 0.1)
     c.send("Ping")
     c.until("Pong", timeout=120)
     peak = max(peak, srv.size("-wal"))
@@ -225,11 +207,7 @@ def owner(srv):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "devserver",
-                                                   "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--no-owner", action="store_true")
     a = ap.parse_args()
     # The write flood runs with the server on one core of its own (a small host): its

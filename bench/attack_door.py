@@ -28,6 +28,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
+
 ap = argparse.ArgumentParser()
 ap.add_argument("--base", required=True)
 ap.add_argument("--new", required=True)
@@ -75,26 +78,20 @@ class Server:
             if fds:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (fds, fds))
 
-        self.proc = subprocess.Popen(
+        self.proc, self.port = attack_lib.start(
             [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.dir.name, "game.db"),
-             "--data", data_for(binary), "--log", self.log, *extra],
+             "--data", data_for(binary), "--log", self.log, *extra], self.log,
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, preexec_fn=limit)
-        self.port = self.wait(r"listening on 127\.0\.0\.1:(\d+)")
 
     def wait(self, pattern):
-        for _ in range(500):
-            m = re.search(pattern, self.text())
-            if m:
-                return int(m.group(1))
-            time.sleep(0.01)
-        raise SystemExit("server did not say %s: %s" % (pattern, self.text()[-2000:]))
+        got = attack_lib.wait_for(self.log, pattern, self.proc)
+        if got is None:
+            raise SystemExit("server did not say %s: %s" % (pattern, self.text()[-2000:]))
+        return got
 
     def text(self):
-        try:
-            return open(self.log, errors="replace").read()
-        except FileNotFoundError:
-            return ""
+        return attack_lib.read_log(self.log)
 
     def log_bytes(self):
         return sum(os.path.getsize(os.path.join(self.dir.name, f))
@@ -104,12 +101,7 @@ class Server:
         return len(os.listdir("/proc/%d/fd" % self.proc.pid))
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(20)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        attack_lib.stop(self.proc, 20)
         self.dir.cleanup()
 
 

@@ -24,7 +24,6 @@ usage: bench/attack_matches.py --base /work/baseline/devserver --new build/devse
 import argparse
 import json
 import os
-import re
 import secrets
 import shutil
 import socket
@@ -34,18 +33,19 @@ import tempfile
 import threading
 import time
 
-EOF = b"<eof>"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
 
 
 class Conn:
     def __init__(self, port):
-        self.s = socket.create_connection(("127.0.0.1", port))
+        self.s = attack_lib.connect(port)
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.buf = b""
         self.queue = []
 
     def send(self, name, payload=""):
-        self.s.sendall(name.encode() + b":" + payload.encode() + EOF)
+        self.s.sendall(attack_lib.frame(name, payload))
 
     def next(self, timeout):
         end = time.time() + timeout
@@ -60,11 +60,8 @@ class Conn:
                 return None
             if not data:
                 return None
-            self.buf += data
-            while EOF in self.buf:
-                m, self.buf = self.buf.split(EOF, 1)
-                name, _, payload = m.partition(b":")
-                self.queue.append((name.decode(), payload.decode(errors="replace")))
+            got, self.buf = attack_lib.split_frames(self.buf + data)
+            self.queue += [(n, p.decode(errors="replace")) for n, p in got]
         return self.queue.pop(0)
 
     # The next message named one of `names` (others are skipped), or None.
@@ -76,8 +73,7 @@ class Conn:
                 return m
 
     def guest(self, device):
-        self.send("SignIn", json.dumps({"I": device, "O": "os-" + device, "T": "", "P": "",
-                                        "G": True, "H": "2.6c", "F": False, "GV": "2.6c"}))
+        self.send("SignIn", attack_lib.guest_sign_in(device))
         m = self.expect(("SignIn",))
         if m is None or not m[1].startswith("{"):
             sys.exit(f"sign-in failed: {m}")
@@ -90,29 +86,13 @@ class Conn:
 class Server:
     def __init__(self, binary, data, tmp, name):
         env = dict(os.environ, ESMFAMIL_STORE_KEY=secrets.token_hex(32))
-        self.log = open(os.path.join(tmp, name + ".log"), "wb")
-        self.p = subprocess.Popen(
+        self.p, self.port = attack_lib.start(
             [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(tmp, name + ".db"),
-             "--data", data], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        self.port = None
-        for line in self.p.stderr:
-            self.log.write(line)
-            m = re.search(rb"listening on 127\.0\.0\.1:(\d+)", line)
-            if m:
-                self.port = int(m.group(1))
-                break
-        if not self.port:
-            sys.exit(f"{binary} did not start; see {self.log.name}")
-        threading.Thread(target=self.drain, daemon=True).start()
-
-    def drain(self):
-        for line in self.p.stderr:
-            self.log.write(line)
+             "--data", data], os.path.join(tmp, name + ".log"), env=env,
+            stdout=subprocess.DEVNULL)
 
     def stop(self):
-        self.p.terminate()
-        self.p.wait()
-        self.log.close()
+        attack_lib.stop(self.p)
 
 
 def balance(port, device):

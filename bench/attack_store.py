@@ -11,79 +11,33 @@ checks that a receipt signed by the host (tools/sign-receipt) still pays its ord
 usage: bench/attack_store.py --base /work/baseline/devserver --new build/devserver/devserver
                              [--data devserver/data] [--packs 200]
 """
-import argparse
 import json
 import os
-import re
-import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import attack_lib  # noqa: E402
+
 STORE_KEY = "attack-bench-store-key-of-this-host-0123456789"
 PAYMENT_KEY = "attack-bench-payment-key-of-this-host-0123456789abcdef"
 PACK = "coin_pack_5"
 
 
-class Server:
+class Server(attack_lib.ScratchServer):
     def __init__(self, binary, data, payment_key=None):
-        self.tmp = tempfile.mkdtemp(prefix="attack-store-")
-        self.log = os.path.join(self.tmp, "server.log")
         env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
         env.pop("ESMFAMIL_PAYMENT_KEY", None)
         if payment_key:
             env["ESMFAMIL_PAYMENT_KEY"] = payment_key
-        self.proc = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data], stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", open(self.log).read())
-            if m:
-                self.port = int(m.group(1))
-                break
-            if self.proc.poll() is not None:
-                break
-            time.sleep(0.01)
-        if not self.port:
-            sys.exit("server did not start: " + open(self.log).read())
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(10)
+        super().__init__(binary, data, "attack-store-", env, stdin=subprocess.DEVNULL)
 
 
-class Conn:
-    def __init__(self, port):
-        self.s = socket.create_connection(("127.0.0.1", port))
-        self.buf = b""
-
-    def send(self, name, payload=""):
-        self.s.sendall(f"{name}:{payload}<eof>".encode())
-
-    def expect(self, name, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            while b"<eof>" in self.buf:
-                m, self.buf = self.buf.split(b"<eof>", 1)
-                n, _, p = m.decode(errors="replace").partition(":")
-                if n == name:
-                    return p
-            self.s.settimeout(max(0.01, end - time.time()))
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
-                break
-            self.buf += chunk
-        return None
-
+class Conn(attack_lib.Conn):
     def sign_in(self, device):
-        self.send("SignIn", json.dumps({"I": device, "O": "os-" + device, "T": "", "P": "",
-                                        "G": True, "H": "2.6c", "F": False, "GV": "2.6c"}))
+        self.send("SignIn", attack_lib.guest_sign_in(device))
         user = json.loads(self.expect("SignIn"))
         user["id"] = int(self.expect("UpdateUserId"))
         self.expect("LeaderBoardReward")
@@ -137,10 +91,7 @@ def host_signed(port):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(HERE, "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--packs", type=int, default=200)
     a = ap.parse_args()
 

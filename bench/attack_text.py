@@ -16,16 +16,15 @@ Guests come from different loopback addresses, so the per-address guest quota do
 usage: bench/attack_text.py --base /work/baseline/devserver --new build/devserver/devserver
                             [--data devserver/data]
 """
-import argparse
 import base64
 import json
 import os
-import re
-import socket
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
 
 STORE_KEY = "attack-bench-text-store-key-of-this-host-0123456789"
 
@@ -81,26 +80,11 @@ HONEST = [
 ]
 
 
-class Server:
+class Server(attack_lib.ScratchServer):
     def __init__(self, binary, data):
-        self.tmp = tempfile.mkdtemp(prefix="attack-text-")
-        self.log = os.path.join(self.tmp, "server.log")
-        env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
-        self.proc = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data, "--admin"], stderr=open(self.log, "w"), stdout=subprocess.PIPE,
-            stdin=subprocess.PIPE, env=env)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", open(self.log).read())
-            if m:
-                self.port = int(m.group(1))
-                break
-            if self.proc.poll() is not None:
-                break
-            time.sleep(0.01)
-        if not self.port:
-            sys.exit("server did not start: " + open(self.log).read())
+        super().__init__(binary, data, "attack-text-",
+                         dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY), ["--admin"],
+                         stdout=subprocess.PIPE, stdin=subprocess.PIPE)
         self.address = 10
 
     def admin(self, line):
@@ -120,60 +104,16 @@ class Server:
 
     def stop(self):
         self.proc.stdin.close()
-        self.proc.terminate()
-        self.proc.wait(10)
+        super().stop()
 
 
-class Conn:
+class Conn(attack_lib.Conn):
     def __init__(self, port, source):
-        self.s = socket.socket()
-        self.s.bind((source, 0))
-        self.s.connect(("127.0.0.1", port))
-        self.buf = b""
+        super().__init__(port, source)
         self.user = 0
 
-    def send(self, name, payload=""):
-        self.s.sendall(f"{name}:{payload}<eof>".encode())
-
-    def messages(self, timeout):
-        """Every message that arrives within `timeout` seconds of quiet."""
-        out = []
-        while True:
-            self.s.settimeout(timeout)
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
-                break
-            self.buf += chunk
-            while b"<eof>" in self.buf:
-                m, self.buf = self.buf.split(b"<eof>", 1)
-                n, _, p = m.decode(errors="replace").partition(":")
-                out.append((n, p))
-        return out
-
-    def expect(self, name, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            while b"<eof>" in self.buf:
-                m, self.buf = self.buf.split(b"<eof>", 1)
-                n, _, p = m.decode(errors="replace").partition(":")
-                if n == name:
-                    return p
-            self.s.settimeout(max(0.01, end - time.time()))
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
-                break
-            self.buf += chunk
-        return None
-
     def sign_in(self, imei, os_imei):
-        self.send("SignIn", json.dumps({"I": imei, "O": os_imei, "T": "", "P": "", "G": True,
-                                        "H": "2.6c", "F": False, "GV": "2.6c"}))
+        self.send("SignIn", attack_lib.guest_sign_in(imei, os_imei))
         if self.expect("SignIn") is None:
             sys.exit("sign-in failed")
         self.user = int(self.expect("UpdateUserId"))
@@ -250,11 +190,7 @@ def run(binary, data):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                   "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     a = ap.parse_args()
     base, new = run(a.base, a.data), run(a.new, a.data)
     n_chat, n_nick = len(LIES), len([k for k, _ in LIES if "(chat)" not in k])

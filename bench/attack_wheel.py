@@ -15,74 +15,27 @@ the clock-step attack on the wheel is a test (devserver/tests/AttackClockTest.cp
 usage: bench/attack_wheel.py --base /work/baseline/devserver --new build/devserver/devserver
                              [--data devserver/data] [--accounts 200]
 """
-import argparse
 import json
 import os
-import re
-import socket
 import subprocess
 import sys
-import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import attack_lib  # noqa: E402
+
 STORE_KEY = "attack-wheel-store-key-of-this-host-0123456789"
 
 
-class Server:
-    def __init__(self, binary, data):
-        self.tmp = tempfile.mkdtemp(prefix="attack-wheel-")
-        self.log = os.path.join(self.tmp, "server.log")
-        env = dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY)
-        self.proc = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data], stderr=open(self.log, "w"), stdin=subprocess.DEVNULL, env=env)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", open(self.log).read())
-            if m:
-                self.port = int(m.group(1))
-                break
-            if self.proc.poll() is not None:
-                break
-            time.sleep(0.01)
-        if not self.port:
-            sys.exit("server did not start: " + open(self.log).read())
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(10)
+def Server(binary, data):
+    return attack_lib.ScratchServer(binary, data, "attack-wheel-",
+                                    dict(os.environ, ESMFAMIL_STORE_KEY=STORE_KEY),
+                                    stdin=subprocess.DEVNULL)
 
 
-class Conn:
-    def __init__(self, port, source="127.0.0.1"):
-        self.s = socket.create_connection(("127.0.0.1", port), source_address=(source, 0))
-        self.buf = b""
-
-    def send(self, name, payload=""):
-        self.s.sendall(f"{name}:{payload}<eof>".encode())
-
-    def expect(self, name, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            while b"<eof>" in self.buf:
-                m, self.buf = self.buf.split(b"<eof>", 1)
-                n, _, p = m.decode(errors="replace").partition(":")
-                if n == name:
-                    return p
-            self.s.settimeout(max(0.01, end - time.time()))
-            try:
-                chunk = self.s.recv(65536)
-            except socket.timeout:
-                break
-            if not chunk:
-                break
-            self.buf += chunk
-        return None
-
+class Conn(attack_lib.Conn):
     def sign_in(self, device):
-        self.send("SignIn", json.dumps({"I": device, "O": "os-" + device, "T": "", "P": "",
-                                        "G": True, "H": "2.6c", "F": False, "GV": "2.6c"}))
+        self.send("SignIn", attack_lib.guest_sign_in(device))
         answer = self.expect("SignIn")
         if not answer or not answer.startswith("{"):
             return None
@@ -97,9 +50,6 @@ class Conn:
             return answer, None
         values = self.expect("UpdateValues")
         return answer, json.loads(values) if values else None
-
-    def close(self):
-        self.s.close()
 
 
 def attack(port, accounts):
@@ -132,10 +82,7 @@ def attack(port, accounts):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base", required=True)
-    ap.add_argument("--new", required=True)
-    ap.add_argument("--data", default=os.path.join(HERE, "..", "devserver", "data"))
+    ap = attack_lib.arguments()
     ap.add_argument("--accounts", type=int, default=200)
     a = ap.parse_args()
 

@@ -29,6 +29,9 @@ import time
 import base64
 import json
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
+
 ARGS = sys.argv[1:]
 BASE = None
 if "--base" in ARGS:
@@ -82,12 +85,7 @@ class Run:
         self.proc.stdin.flush()
 
     def end(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        attack_lib.stop(self.proc)
         self.conn.close()
         self.listen.close()
         shutil.rmtree(self.dir)

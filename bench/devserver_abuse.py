@@ -23,6 +23,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import attack_lib  # noqa: E402
+
 SERVER, DATA = sys.argv[1], sys.argv[2]
 WHAT = sys.argv[3:] or ["floods", "connections", "kills"]
 
@@ -30,17 +33,9 @@ WHAT = sys.argv[3:] or ["floods", "connections", "kills"]
 class Server:
     def __init__(self, db, *extra):
         self.log = tempfile.NamedTemporaryFile(prefix="abuse-", suffix=".log", delete=False).name
-        self.proc = subprocess.Popen(
-            [SERVER, "--listen", "127.0.0.1:0", "--db", db, "--data", DATA, *extra],
-            stderr=open(self.log, "w"), stdin=subprocess.DEVNULL)
-        self.port = None
-        for _ in range(500):
-            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", open(self.log).read())
-            if m:
-                self.port = int(m.group(1))
-                break
-            time.sleep(0.01)
-        assert self.port, "server did not start: " + open(self.log).read()
+        self.proc, self.port = attack_lib.start(
+            [SERVER, "--listen", "127.0.0.1:0", "--db", db, "--data", DATA, *extra], self.log,
+            stdin=subprocess.DEVNULL)
 
     def cpu(self):
         f = open("/proc/%d/stat" % self.proc.pid).read().rsplit(")", 1)[1].split()
@@ -50,11 +45,10 @@ class Server:
         return len(os.listdir("/proc/%d/fd" % self.proc.pid))
 
     def text(self):
-        return open(self.log).read()
+        return attack_lib.read_log(self.log)
 
     def stop(self, sig=signal.SIGTERM):
-        self.proc.send_signal(sig)
-        self.proc.wait(10)
+        attack_lib.stop(self.proc, sig=sig)
         os.unlink(self.log)
 
 
@@ -69,18 +63,13 @@ def frames(sock, buf, timeout):
         if not data:
             out.append(None)
             break
-        buf += data
-        while b"<eof>" in buf:
-            m, buf = buf.split(b"<eof>", 1)
-            name, _, payload = m.partition(b":")
-            out.append((name.decode(), payload))
+        got, buf = attack_lib.split_frames(buf + data)
+        out += got
     return out, buf
 
 
 def guest(device, address="127.0.0.1", port=0):
-    s = socket.socket()
-    s.bind((address, 0))
-    s.connect(("127.0.0.1", port))
+    s = attack_lib.connect(port, address)
     s.sendall(('SignIn:{"I":"%s","O":"abuse","T":"","P":"","G":true}<eof>' % device).encode())
     return s
 

@@ -18,15 +18,10 @@ namespace {
 
 using test::FakePeer;
 using test::TestGame;
+using test::WithLimits;
 
 constexpr int64_t kMinute = 60 * 1000;
 constexpr int64_t kDay = 24 * 60 * kMinute;
-
-Settings WithLimits(const std::function<void(Limits&)>& f) {
-    Settings s = test::LoopbackSettings();
-    f(s.limits);
-    return s;
-}
 
 int64_t Query(TestGame& g, const char* sql) {
     auto s = g.game.GetStore().Database().Prepare(sql);
@@ -64,10 +59,8 @@ TEST(StoredEvents, AnAnalyticsFloodIsCountedWithinTheAccountAndAddressQuotas) {
         l.storedEventsPerAccountPerMinute = 30;
         l.storedEventsPerAddressPerMinute = 40;
     }));
-    FakePeer a(1), b(2), c(3);
-    a.address = b.address = "10.0.0.1";
-    c.address = "10.0.0.2";
-    for (auto [p, device] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}}) g.Guest(*p, device);
+    test::TwoAddresses peers(g);
+    auto& [a, b, c] = peers;
     struct Case {
         FakePeer* peer;
         int sent;

@@ -14,15 +14,11 @@ namespace devserver {
 namespace {
 
 using test::FakePeer;
+using test::TempDir;
 using test::TestClient;
 using test::TestGame;
 using test::TestServer;
-
-Settings WithLimits(const std::function<void(Limits&)>& f) {
-    Settings s = test::LoopbackSettings();
-    f(s.limits);
-    return s;
-}
+using test::WithLimits;
 
 std::string GuestSignIn(const std::string& device) {
     return R"({"I":")" + device + R"(","O":"os","T":"","P":"","G":true,"H":"2.6c","GV":"2.6c"})";
@@ -186,18 +182,6 @@ TEST(DoorLog, FloodsAreBoundedPerConnectionAndAddressWithASummaryAndTheCodeLineS
     EXPECT_EQ(log.Count("conn 1 malformed message"), 11u);
     EXPECT_EQ(log.Count("log lines dropped"), std::size(told));
 }
-
-struct TempDir {
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("devserver-door-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::filesystem::path path;
-    static inline int counter = 0;
-};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);

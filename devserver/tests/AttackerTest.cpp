@@ -236,51 +236,10 @@ TEST(AdInventory, ZonesFillFailAndServeTheirKindAsTheConsoleSets) {
     }
 }
 
-// Runs the program with `extra` arguments until it exits or 3 s pass; its exit code
-// (or -1 when it was still running and got killed) and its log.
+// The server with `storeKey` (or none) as its store key in the environment.
 std::pair<int, std::string> RunServer(std::vector<std::string> extra,
                                       const char* storeKey = nullptr) {
-    int err[2];
-    EXPECT_EQ(pipe(err), 0);
-    std::vector<std::string> args = {DEVSERVER_BIN, "--listen", "127.0.0.1:0",  "--db",
-                                     ":memory:",    "--data",   test::DataDir()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(err[1], 2);
-        close(err[0]);
-        close(err[1]);
-        if (storeKey)
-            setenv("ESMFAMIL_STORE_KEY", storeKey, 1);
-        else
-            unsetenv("ESMFAMIL_STORE_KEY");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(err[1]);
-    fcntl(err[0], F_SETFL, O_NONBLOCK);
-    std::string log;
-    int status = 0, code = -1;
-    for (int i = 0; i < 300; ++i) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(err[0], buf, sizeof buf)) > 0) log.append(buf, size_t(n));
-        if (log.find("listening on") != std::string::npos) break;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            break;
-        }
-        usleep(10'000);
-    }
-    if (code == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    close(err[0]);
-    return {code, log};
+    return test::RunServer(std::move(extra), {{"ESMFAMIL_STORE_KEY", storeKey}});
 }
 
 TEST(StoreKey, TheShippedExampleKeyStartsOnlyADevelopmentServerAndSaysSo) {

@@ -17,12 +17,7 @@ using test::FakePeer;
 using test::TestClient;
 using test::TestGame;
 using test::TestServer;
-
-Settings WithLimits(const std::function<void(Limits&)>& f) {
-    Settings s = test::LoopbackSettings();
-    f(s.limits);
-    return s;
-}
+using test::WithLimits;
 
 const char* kFeedback = R"({"T":"بازی خوبیه","F":"menu"})";
 const char* kReport = R"({"ReportedUserId":9,"ChatId":3,"Message":"بد"})";
@@ -54,12 +49,8 @@ TEST(Submissions, OneAddressIsLimitedAcrossItsAccounts) {
         l.submissionsPerAccountPerMinute = 0;
         l.submissionsPerAddressPerMinute = 2;
     }));
-    FakePeer a(1), b(2), c(3);
-    a.address = b.address = "10.0.0.1";
-    c.address = "10.0.0.2";
-    g.Guest(a, "a");
-    g.Guest(b, "b");
-    g.Guest(c, "c");
+    test::TwoAddresses peers(g);
+    auto& [a, b, c] = peers;
     for (FakePeer* p : {&a, &b, &a, &b}) g.Send(*p, "SendFeedback", kFeedback);
     EXPECT_EQ(Stored(g), 2);
     g.Send(c, "SendFeedback", kFeedback);

@@ -22,6 +22,7 @@
 namespace devserver {
 namespace {
 
+using test::TempDir;
 using test::TestClient;
 
 class ChildServer {
@@ -45,11 +46,7 @@ class ChildServer {
             dup2(out[1], 1);
             dup2(err[1], 2);
             for (int fd : {err[0], err[1], in[0], in[1], out[0], out[1]}) close(fd);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            test::Exec(args);
         }
         close(err[1]);
         close(in[0]);
@@ -141,18 +138,6 @@ class ChildServer {
 };
 
 std::string ReadAll(const std::string& path);
-
-struct TempDir {
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("devserver-proc-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const char* name) const { return (path / name).string(); }
-    std::filesystem::path path;
-    static inline int counter = 0;
-};
 
 TEST(Process, AKillAtAnyMomentLosesNothingAcknowledged) {
     TempDir dir;
@@ -314,11 +299,7 @@ int RunToEnd(std::vector<std::string> args, const std::vector<std::string>& env 
         dup2(err, 2);
         dup2(err, 1);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        test::Exec(args);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -423,11 +404,7 @@ TEST(Process, AnInstalledCopyRunsWithoutTheSourceTree) {
     pid_t pid = fork();
     if (pid == 0) {
         putenv(state.data());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        test::Exec(args);
     }
     std::smatch m;
     std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");

@@ -1,18 +1,24 @@
 // Test helpers: the shipped data, an in-memory peer, an in-process server on an
-// ephemeral loopback port, a small blocking client, and a log capture.
+// ephemeral loopback port, a small blocking client, a log capture, and the server
+// program run as a child process.
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <regex>
@@ -46,6 +52,12 @@ inline Settings LoopbackSettings() {
     s.limits.codeRequestsPerAddressPerHour = 0;
     s.limits.signedInPerAddress = 0;
     s.limits.logLinesPerAddressPerMinute = 0;
+    return s;
+}
+// The loopback settings with the limits `f` sets.
+inline Settings WithLimits(const std::function<void(Limits&)>& f) {
+    Settings s = LoopbackSettings();
+    f(s.limits);
     return s;
 }
 inline Catalog ShippedCatalog() {
@@ -144,6 +156,18 @@ struct TestGame {
     int64_t now = 1'800'000'000'000;  // a fixed Unix time in ms
     int64_t wallStep = 0;
     Game game;
+};
+
+// Three signed-in guests "a", "b" and "c": a and b behind one address, c behind another.
+struct TwoAddresses {
+    explicit TwoAddresses(TestGame& g) {
+        a.address = b.address = "10.0.0.1";
+        c.address = "10.0.0.2";
+        g.Guest(a, "a");
+        g.Guest(b, "b");
+        g.Guest(c, "c");
+    }
+    FakePeer a{1}, b{2}, c{3};
 };
 
 // The real server on an ephemeral loopback port, run on its own thread.
@@ -305,5 +329,76 @@ class TestClient {
     FrameReader reader_;
     std::vector<Msg> queue_;
 };
+
+// A fresh folder under the system's temporary one, removed with all in it.
+struct TempDir {
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("devserver-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
+// In a forked child: becomes the program `args` names; exits 127 when it cannot.
+[[noreturn]] inline void Exec(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+#ifdef DEVSERVER_BIN  // the server's own tests know where its program is
+// Runs the server program on :memory: with the shipped data and `extra` arguments until it
+// exits or 3 s pass; its exit code (-1 when it was still running and got killed) and its
+// log. `env` sets (or, with nullptr, removes) variables of the child's environment.
+inline std::pair<int, std::string> RunServer(
+    std::vector<std::string> extra,
+    const std::vector<std::pair<std::string, const char*>>& env = {}) {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    std::vector<std::string> args = {DEVSERVER_BIN, "--listen", "127.0.0.1:0", "--db",
+                                     ":memory:",    "--data",   DataDir()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        for (const auto& [name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+        Exec(args);
+    }
+    close(err[1]);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    std::string log;
+    int status = 0, code = -1;
+    for (int i = 0; i < 300; ++i) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(err[0], buf, sizeof buf)) > 0) log.append(buf, size_t(n));
+        if (log.find("listening on") != std::string::npos) break;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            break;
+        }
+        usleep(10'000);
+    }
+    if (code == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(err[0]);
+    return {code, log};
+}
+#endif
 
 }  // namespace devserver::test
