@@ -34,7 +34,7 @@ import attack_lib  # noqa: E402
 ap = argparse.ArgumentParser()
 ap.add_argument("--base", required=True)
 ap.add_argument("--new", required=True)
-ap.add_argument("--data", default="devserver/data")
+ap.add_argument("--data", default=attack_lib.DATA)
 ap.add_argument("--load-tool", default="build/bench/bench_devserver_load")
 ap.add_argument("--load-rounds", type=int, default=2)
 ap.add_argument("--load-args", default="", help="more options for the load tool, e.g. "
@@ -43,29 +43,8 @@ ap.add_argument("parts", nargs="*", default=["fds", "log", "admin", "load"])
 ARGS = ap.parse_args()
 
 
-_DATA = {}
-
-
 def data_for(binary):
-    """The data folder as `binary` can read it: limits it does not know (an older server)
-    are left out of a copy of settings.json, so both servers run on the same rules."""
-    if binary in _DATA:
-        return _DATA[binary]
-    doc = json.load(open(os.path.join(ARGS.data, "settings.json")))
-    unknown = [k for k in doc.get("limits", {}) if subprocess.run(
-        [binary, "--limit", k + "=0", "--version"], capture_output=True).returncode != 0]
-    if not unknown:
-        _DATA[binary] = ARGS.data
-        return ARGS.data
-    d = tempfile.mkdtemp(prefix="attack-door-data-")
-    for f in os.listdir(ARGS.data):
-        if f != "settings.json":
-            os.symlink(os.path.abspath(os.path.join(ARGS.data, f)), os.path.join(d, f))
-    for k in unknown:
-        del doc["limits"][k]
-    json.dump(doc, open(os.path.join(d, "settings.json"), "w"), ensure_ascii=False, indent=1)
-    _DATA[binary] = d
-    return d
+    return attack_lib.data_for(binary, ARGS.data)
 
 
 class Server:

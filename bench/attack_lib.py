@@ -74,6 +74,32 @@ def stop(proc, timeout=10, sig=signal.SIGTERM):
         proc.wait()
 
 
+_DATA = {}
+
+
+def data_for(binary, data=DATA):
+    """The data folder as `binary` can read it: limits an older server does not know are left
+    out of a copy of settings.json, so a before and an after server run on the same rules."""
+    key = (binary, os.path.abspath(data))
+    if key in _DATA:
+        return _DATA[key]
+    doc = json.load(open(os.path.join(data, "settings.json")))
+    unknown = [k for k in doc.get("limits", {}) if subprocess.run(
+        [binary, "--limit", k + "=0", "--version"], capture_output=True).returncode != 0]
+    if not unknown:
+        _DATA[key] = data
+        return data
+    d = tempfile.mkdtemp(prefix="attack-data-")
+    for f in os.listdir(data):
+        if f != "settings.json":
+            os.symlink(os.path.abspath(os.path.join(data, f)), os.path.join(d, f))
+    for k in unknown:
+        del doc["limits"][k]
+    json.dump(doc, open(os.path.join(d, "settings.json"), "w"), ensure_ascii=False, indent=1)
+    _DATA[key] = d
+    return d
+
+
 class ScratchServer:
     """A server on a scratch database in a temporary folder of its own, its log there."""
 
@@ -82,7 +108,7 @@ class ScratchServer:
         self.log = os.path.join(self.tmp, "server.log")
         self.proc, self.port = start(
             [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(self.tmp, "s.db"), "--data",
-             data, *extra], self.log, env=env, **popen)
+             data_for(binary, data), *extra], self.log, env=env, **popen)
 
     def stop(self):
         stop(self.proc)

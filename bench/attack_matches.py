@@ -88,7 +88,7 @@ class Server:
         env = dict(os.environ, ESMFAMIL_STORE_KEY=secrets.token_hex(32))
         self.p, self.port = attack_lib.start(
             [binary, "--listen", "127.0.0.1:0", "--db", os.path.join(tmp, name + ".db"),
-             "--data", data], os.path.join(tmp, name + ".log"), env=env,
+             "--data", attack_lib.data_for(binary, data)], os.path.join(tmp, name + ".log"), env=env,
             stdout=subprocess.DEVNULL)
 
     def stop(self):
@@ -177,7 +177,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--base", required=True)
     ap.add_argument("--new", required=True)
-    ap.add_argument("--base-data", default="/work/main/devserver/data")
+    ap.add_argument("--base-data", default=os.path.join(here, "..", "devserver", "data"))
     ap.add_argument("--new-data", default=os.path.join(here, "..", "devserver", "data"))
     ap.add_argument("--tables", type=int, default=40)
     ap.add_argument("--connections", type=int, default=12)

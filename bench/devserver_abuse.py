@@ -35,7 +35,10 @@ class Server:
         self.log = tempfile.NamedTemporaryFile(prefix="abuse-", suffix=".log", delete=False).name
         self.proc, self.port = attack_lib.start(
             [SERVER, "--listen", "127.0.0.1:0", "--db", db, "--data", DATA, *extra], self.log,
-            stdin=subprocess.DEVNULL)
+            stdin=subprocess.DEVNULL,
+            # A server of its own, as the hosting guide starts one: with a store key of its own.
+            env=dict(os.environ, ESMFAMIL_STORE_KEY=os.environ.get(
+                "ESMFAMIL_STORE_KEY", "abuse-bench-store-key-" + os.urandom(16).hex())))
 
     def cpu(self):
         f = open("/proc/%d/stat" % self.proc.pid).read().rsplit(")", 1)[1].split()
