@@ -234,7 +234,8 @@ void Quotas::FlushLogSummaries(const Hub& hub, int64_t now) {
     if (lastLogFlush_ != INT64_MIN && now - lastLogFlush_ < 5000) return;
     lastLogFlush_ = now;
     if (limits_.logLinesPerConnectionPerMinute > 0)
-        for (const auto& [id, p] : hub.Peers()) {
+        for (const auto& entry : hub.Peers()) {
+            Peer* p = entry.second;  // a named pointer: clang 14 cannot capture a binding
             auto& w = p->logWindow;
             if (w.dropped > 0 && now - w.start >= kLogWindowMs)
                 Roll(w, now, limits_.logLinesPerConnectionPerMinute, [&] { return ConnName(*p); });
