@@ -23,40 +23,7 @@ std::string TextOf(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
-void AdInventory::CreateTables(Db& db) {
-    // Kept beside the versioned schema: these tables are new and only this module and
-    // the video rewards touch them.
-    db.ExecScript(R"sql(
-CREATE TABLE IF NOT EXISTS ad_videos(id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
-  zone TEXT NOT NULL, purpose TEXT NOT NULL, length_ms INTEGER NOT NULL,
-  served_at INTEGER NOT NULL, shown_at INTEGER, rewarded INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS ad_videos_user ON ad_videos(user_id, purpose, rewarded);
-CREATE TABLE IF NOT EXISTS analytics_daily(day INTEGER NOT NULL, event TEXT NOT NULL,
-  count INTEGER NOT NULL, PRIMARY KEY(day, event)) WITHOUT ROWID;
-)sql");
-    // Earlier servers kept every event whole, which anyone could fill the disk with: their
-    // rows become counts once.
-    bool old = false;
-    {
-        auto s = db.Prepare(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_events'");
-        old = s.Step();
-    }
-    if (old) {
-        Transaction tx(db);
-        db.ExecScript(R"sql(
-INSERT INTO analytics_daily(day, event, count)
-  SELECT at / 86400000, 'other', COUNT(*) FROM analytics_events WHERE true GROUP BY 1
-  ON CONFLICT(day, event) DO UPDATE SET count = count + excluded.count;
-DROP TABLE analytics_events;
-)sql");
-        tx.Commit();
-        Log("analytics events of earlier runs rolled up into daily counts");
-    }
-}
-
 AdInventory::AdInventory(Context& ctx) : ctx_(ctx) {
-    CreateTables(ctx_.store.Database());
     // Video times are the monotonic clock, which a restart starts again from the wall
     // clock: a video of the last run dated after now would "play" until that time.
     ctx_.store.Database()

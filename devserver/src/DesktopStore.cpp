@@ -72,17 +72,7 @@ std::string PaymentSettingsProblem(const Settings& s) {
     return {};
 }
 
-void DesktopStore::CreateTables(Db& db) {
-    db.ExecScript(R"sql(
-CREATE TABLE IF NOT EXISTS desk_orders(order_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
-  product_id TEXT NOT NULL, state TEXT NOT NULL, created INTEGER NOT NULL, paid_at INTEGER);
-CREATE INDEX IF NOT EXISTS desk_orders_user ON desk_orders(user_id, state);
-)sql");
-}
-
-DesktopStore::DesktopStore(Context& ctx) : ctx_(ctx) {
-    CreateTables(ctx_.store.Database());
-}
+DesktopStore::DesktopStore(Context& ctx) : ctx_(ctx) {}
 
 void DesktopStore::Register(Hub& hub) {
     using A = Hub::Access;
