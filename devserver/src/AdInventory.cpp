@@ -17,10 +17,6 @@ bool Known(std::string_view v, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-std::string TextOf(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
-    return j[key].get<std::string>();
-}
 }  // namespace
 
 AdInventory::AdInventory(Context& ctx) : ctx_(ctx) {
@@ -82,9 +78,7 @@ void AdInventory::Register(Hub& hub) {
 void AdInventory::Request(Peer& p, std::string_view payload) {
     auto j = nlohmann::json::parse(payload, nullptr, false);
     Json reply;
-    reply["q"] = j.is_object() && j.contains("q") && j["q"].is_number_integer()
-                     ? j["q"].get<int64_t>()
-                     : int64_t(0);
+    reply["q"] = RequestNumber(j);
     std::string zoneId = TextOf(j, "z"), kind = TextOf(j, "k");
     auto answer = [&](const std::string& error) {
         if (!error.empty()) {
@@ -115,13 +109,8 @@ void AdInventory::Request(Peer& p, std::string_view payload) {
             .Bind(4, now)
             .Run();
         // A newer video replaces the oldest one never started beyond the bound.
-        db.Prepare(
-              "DELETE FROM ad_videos WHERE id IN (SELECT id FROM ad_videos WHERE user_id = ? AND "
-              "shown_at IS NULL AND rewarded = 0 ORDER BY served_at DESC, rowid DESC LIMIT -1 "
-              "OFFSET ?)")
-            .Bind(1, p.userId)
-            .Bind(2, kMaxOpenVideos - 1)
-            .Run();
+        KeepNewestRows(db, "ad_videos", "id", "shown_at IS NULL AND rewarded = 0", "served_at",
+                       p.userId, kMaxOpenVideos - 1);
         db.Prepare(
               "INSERT INTO ad_videos(id, user_id, zone, purpose, length_ms, served_at) "
               "VALUES(?, ?, ?, ?, ?, ?)")
