@@ -17,46 +17,9 @@ bool Known(std::string_view v, std::initializer_list<std::string_view> set) {
     return false;
 }
 
-std::string TextOf(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
-    return j[key].get<std::string>();
-}
 }  // namespace
 
-void AdInventory::CreateTables(Db& db) {
-    // Kept beside the versioned schema: these tables are new and only this module and
-    // the video rewards touch them.
-    db.ExecScript(R"sql(
-CREATE TABLE IF NOT EXISTS ad_videos(id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
-  zone TEXT NOT NULL, purpose TEXT NOT NULL, length_ms INTEGER NOT NULL,
-  served_at INTEGER NOT NULL, shown_at INTEGER, rewarded INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS ad_videos_user ON ad_videos(user_id, purpose, rewarded);
-CREATE TABLE IF NOT EXISTS analytics_daily(day INTEGER NOT NULL, event TEXT NOT NULL,
-  count INTEGER NOT NULL, PRIMARY KEY(day, event)) WITHOUT ROWID;
-)sql");
-    // Earlier servers kept every event whole, which anyone could fill the disk with: their
-    // rows become counts once.
-    bool old = false;
-    {
-        auto s = db.Prepare(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_events'");
-        old = s.Step();
-    }
-    if (old) {
-        Transaction tx(db);
-        db.ExecScript(R"sql(
-INSERT INTO analytics_daily(day, event, count)
-  SELECT at / 86400000, 'other', COUNT(*) FROM analytics_events WHERE true GROUP BY 1
-  ON CONFLICT(day, event) DO UPDATE SET count = count + excluded.count;
-DROP TABLE analytics_events;
-)sql");
-        tx.Commit();
-        Log("analytics events of earlier runs rolled up into daily counts");
-    }
-}
-
 AdInventory::AdInventory(Context& ctx) : ctx_(ctx) {
-    CreateTables(ctx_.store.Database());
     // Video times are the monotonic clock, which a restart starts again from the wall
     // clock: a video of the last run dated after now would "play" until that time.
     ctx_.store.Database()
@@ -115,9 +78,7 @@ void AdInventory::Register(Hub& hub) {
 void AdInventory::Request(Peer& p, std::string_view payload) {
     auto j = nlohmann::json::parse(payload, nullptr, false);
     Json reply;
-    reply["q"] = j.is_object() && j.contains("q") && j["q"].is_number_integer()
-                     ? j["q"].get<int64_t>()
-                     : int64_t(0);
+    reply["q"] = RequestNumber(j);
     std::string zoneId = TextOf(j, "z"), kind = TextOf(j, "k");
     auto answer = [&](const std::string& error) {
         if (!error.empty()) {
@@ -148,13 +109,8 @@ void AdInventory::Request(Peer& p, std::string_view payload) {
             .Bind(4, now)
             .Run();
         // A newer video replaces the oldest one never started beyond the bound.
-        db.Prepare(
-              "DELETE FROM ad_videos WHERE id IN (SELECT id FROM ad_videos WHERE user_id = ? AND "
-              "shown_at IS NULL AND rewarded = 0 ORDER BY served_at DESC, rowid DESC LIMIT -1 "
-              "OFFSET ?)")
-            .Bind(1, p.userId)
-            .Bind(2, kMaxOpenVideos - 1)
-            .Run();
+        KeepNewestRows(db, "ad_videos", "id", "shown_at IS NULL AND rewarded = 0", "served_at",
+                       p.userId, kMaxOpenVideos - 1);
         db.Prepare(
               "INSERT INTO ad_videos(id, user_id, zone, purpose, length_ms, served_at) "
               "VALUES(?, ?, ?, ?, ?, ?)")

@@ -36,7 +36,6 @@ class AdInventory {
     // Inside the caller's transaction: marks as rewarded the oldest video of `purpose`
     // this account was served, started and watched to its end. False when there is none.
     static bool ClaimWatchedVideo(Db& db, int64_t user, std::string_view purpose, int64_t now);
-    static void CreateTables(Db& db);
 
     // The console's "ads" command: "ads" lists the zones, "ads ZONE fill 0.5",
     // "ads ZONE fail on|off" change one.

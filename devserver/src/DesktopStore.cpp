@@ -14,11 +14,6 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
-std::string TextOf(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
-    return j[key].get<std::string>();
-}
-
 constexpr int64_t kOpenOrderMs = 3600 * 1000;  // an unconfirmed order lapses after an hour
 }  // namespace
 
@@ -72,17 +67,7 @@ std::string PaymentSettingsProblem(const Settings& s) {
     return {};
 }
 
-void DesktopStore::CreateTables(Db& db) {
-    db.ExecScript(R"sql(
-CREATE TABLE IF NOT EXISTS desk_orders(order_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
-  product_id TEXT NOT NULL, state TEXT NOT NULL, created INTEGER NOT NULL, paid_at INTEGER);
-CREATE INDEX IF NOT EXISTS desk_orders_user ON desk_orders(user_id, state);
-)sql");
-}
-
-DesktopStore::DesktopStore(Context& ctx) : ctx_(ctx) {
-    CreateTables(ctx_.store.Database());
-}
+DesktopStore::DesktopStore(Context& ctx) : ctx_(ctx) {}
 
 void DesktopStore::Register(Hub& hub) {
     using A = Hub::Access;
@@ -99,9 +84,7 @@ std::string DesktopStore::Token(const std::string& orderId) const {
 void DesktopStore::Order(Peer& p, std::string_view payload) {
     auto j = nlohmann::json::parse(payload, nullptr, false);
     Json reply;
-    reply["q"] = j.is_object() && j.contains("q") && j["q"].is_number_integer()
-                     ? j["q"].get<int64_t>()
-                     : int64_t(0);
+    reply["q"] = RequestNumber(j);
     std::string product = TextOf(j, "p");
     const Item* pack = ctx_.catalog.FindByProduct(product);
     Db& db = ctx_.store.Database();
@@ -119,13 +102,8 @@ void DesktopStore::Order(Peer& p, std::string_view payload) {
     } else {
         // A dialog left open (the app closed) leaves its order open; a new order replaces
         // the oldest beyond the bound.
-        db.Prepare(
-              "DELETE FROM desk_orders WHERE order_id IN (SELECT order_id FROM desk_orders "
-              "WHERE user_id = ? AND state = 'created' ORDER BY created DESC, rowid DESC LIMIT "
-              "-1 OFFSET ?)")
-            .Bind(1, p.userId)
-            .Bind(2, kMaxOpenOrders - 1)
-            .Run();
+        KeepNewestRows(db, "desk_orders", "order_id", "state = 'created'", "created", p.userId,
+                       kMaxOpenOrders - 1);
         std::string order = MakeDesktopOrderId(ctx_.settings.receiptKey, p.userId,
                                                HexEncode(RandomBytes(8)), product);
         db.Prepare(
@@ -305,13 +283,8 @@ void DesktopStore::KeepCancelled(Peer& p, const std::string& order) {
         return;
     }
     if (int keep = ctx_.settings.limits.cancelledOrdersPerAccount; keep > 0)
-        db.Prepare(
-              "DELETE FROM desk_orders WHERE order_id IN (SELECT order_id FROM desk_orders WHERE "
-              "user_id = ? AND state = 'cancelled' ORDER BY created DESC, rowid DESC LIMIT -1 "
-              "OFFSET ?)")
-            .Bind(1, p.userId)
-            .Bind(2, keep)
-            .Run();
+        KeepNewestRows(db, "desk_orders", "order_id", "state = 'cancelled'", "created", p.userId,
+                       keep);
 }
 
 }  // namespace devserver

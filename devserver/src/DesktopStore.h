@@ -54,7 +54,6 @@ class DesktopStore {
     // Whether orders can be paid at all here, and whether the dialog's own word pays them.
     bool Available() const;
     bool SelfConfirms() const { return ctx_.settings.Development(); }
-    static void CreateTables(Db& db);
 
   private:
     void Order(Peer& p, std::string_view payload);

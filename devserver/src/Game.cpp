@@ -18,6 +18,16 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string TextOf(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
+    return j[key].get<std::string>();
+}
+
+int64_t RequestNumber(const nlohmann::json& j) {
+    return j.is_object() && j.contains("q") && j["q"].is_number_integer() ? j["q"].get<int64_t>()
+                                                                          : int64_t(0);
+}
+
 int64_t SystemNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

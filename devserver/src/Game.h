@@ -20,6 +20,10 @@ using Json = nlohmann::ordered_json;
 
 // Compact JSON text; invalid UTF-8 can never reach it, but would be replaced, not thrown.
 std::string Dump(const Json& j);
+// A request's text field, empty when it is missing or not a text.
+std::string TextOf(const nlohmann::json& j, const char* key);
+// The request number "q" a reply echoes so the client can pair them; 0 when there is none.
+int64_t RequestNumber(const nlohmann::json& j);
 
 class Quotas;
 

@@ -8,6 +8,15 @@
 
 namespace devserver {
 
+void KeepNewestRows(Db& db, std::string_view table, std::string_view key, std::string_view which,
+                    std::string_view newest, int64_t user, int64_t keep) {
+    std::string sql = "DELETE FROM ";
+    sql.append(table).append(" WHERE ").append(key).append(" IN (SELECT ").append(key);
+    sql.append(" FROM ").append(table).append(" WHERE user_id = ? AND ").append(which);
+    sql.append(" ORDER BY ").append(newest).append(" DESC, rowid DESC LIMIT -1 OFFSET ?)");
+    db.Prepare(sql).Bind(1, user).Bind(2, keep).Run();
+}
+
 bool RateWindow::Allow(const std::string& key, int limit, int64_t now) {
     if (limit <= 0) return true;
     Sweep(now);

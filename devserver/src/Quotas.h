@@ -36,6 +36,11 @@ class RateWindow {
     int64_t lastSweep_ = INT64_MIN;
 };
 
+// Deletes an account's rows of `table` matching `which` beyond its newest `keep` (by `newest`,
+// then by insertion). Every name and condition here is the caller's constant SQL.
+void KeepNewestRows(Db& db, std::string_view table, std::string_view key, std::string_view which,
+                    std::string_view newest, int64_t user, int64_t keep);
+
 class Quotas {
   public:
     Quotas(const Limits& limits, Store& store);

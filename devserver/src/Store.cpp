@@ -90,6 +90,33 @@ CREATE TABLE device_bans(device TEXT NOT NULL, user_id INTEGER NOT NULL, at INTE
   PRIMARY KEY(device, user_id)) WITHOUT ROWID;
 CREATE INDEX device_bans_user ON device_bans(user_id);
 )sql",
+    // Matches, served videos, desktop orders and daily analytics counts. Servers of earlier
+    // versions made these tables themselves at start, so they may be here already. Those
+    // that kept every analytics event whole have them rolled up into "other" per day.
+    R"sql(
+CREATE TABLE IF NOT EXISTS matches(id INTEGER PRIMARY KEY, mode INTEGER NOT NULL,
+  started INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS match_entries(match_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  mode INTEGER NOT NULL, seat INTEGER NOT NULL, pens INTEGER NOT NULL, entered INTEGER NOT NULL,
+  result INTEGER, score INTEGER, coins INTEGER, ended INTEGER,
+  PRIMARY KEY(match_id, user_id)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS match_entries_user ON match_entries(user_id);
+CREATE TABLE IF NOT EXISTS ad_videos(id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
+  zone TEXT NOT NULL, purpose TEXT NOT NULL, length_ms INTEGER NOT NULL,
+  served_at INTEGER NOT NULL, shown_at INTEGER, rewarded INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS ad_videos_user ON ad_videos(user_id, purpose, rewarded);
+CREATE TABLE IF NOT EXISTS desk_orders(order_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL,
+  product_id TEXT NOT NULL, state TEXT NOT NULL, created INTEGER NOT NULL, paid_at INTEGER);
+CREATE INDEX IF NOT EXISTS desk_orders_user ON desk_orders(user_id, state);
+CREATE TABLE IF NOT EXISTS analytics_daily(day INTEGER NOT NULL, event TEXT NOT NULL,
+  count INTEGER NOT NULL, PRIMARY KEY(day, event)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
+  body TEXT NOT NULL, at INTEGER NOT NULL);
+INSERT INTO analytics_daily(day, event, count)
+  SELECT at / 86400000, 'other', COUNT(*) FROM analytics_events WHERE true GROUP BY 1
+  ON CONFLICT(day, event) DO UPDATE SET count = count + excluded.count;
+DROP TABLE analytics_events;
+)sql",
 };
 
 constexpr const char* kAccountColumns =
@@ -146,9 +173,12 @@ Store::~Store() {
 }
 
 void Store::Migrate() {
-    auto s = db_.Prepare("PRAGMA user_version");
-    s.Step();
-    int version = int(s.Int(0));
+    int version = 0;
+    {  // finished before the steps run: a statement left open blocks a DROP TABLE
+        auto s = db_.Prepare("PRAGMA user_version");
+        s.Step();
+        version = int(s.Int(0));
+    }
     constexpr int known = int(std::size(kMigrations));
     static_assert(known == kSchemaVersion);
     if (version > known)

@@ -71,7 +71,7 @@ enum class IapResult { Credited, Repeated, Foreign };
 
 class Store {
   public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr int kModes = 5;
 
     Store(const std::string& path, const Rules& rules, int defaultAvatar, int defaultKeyboard);

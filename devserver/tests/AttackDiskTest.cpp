@@ -113,6 +113,7 @@ TEST(StoredEvents, AnalyticsOfAnEarlierServerBecomeCountsAtStart) {
     {
         Db raw(db.path);
         raw.ExecScript(
+            "PRAGMA user_version=4;"  // the schema of the servers that kept whole events
             "CREATE TABLE analytics_events(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, "
             "body TEXT NOT NULL, at INTEGER NOT NULL);"
             "INSERT INTO analytics_events(user_id, body, at) VALUES(1, '{}', 86400000),"

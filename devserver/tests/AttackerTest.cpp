@@ -167,6 +167,11 @@ TEST(DesktopStore, ANewOrderReplacesTheOldestOpenOneBeyondTheBound) {
     }
     g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders.front() + R"(","ok":true})");
     EXPECT_TRUE(p.Last("DeskStoreConfirm").Json().contains("e")) << "the oldest lapsed";
+    // Exactly the newest kMaxOpenOrders stay open.
+    g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders[2] + R"(","ok":true})");
+    EXPECT_TRUE(p.Last("DeskStoreConfirm").Json().contains("e"));
+    g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders[3] + R"(","ok":true})");
+    EXPECT_FALSE(p.Last("DeskStoreConfirm").Json().contains("e"));
     g.Send(p, "DeskStoreConfirm", R"({"o":")" + orders.back() + R"(","ok":true})");
     EXPECT_FALSE(p.Last("DeskStoreConfirm").Json().contains("e"));
 }

@@ -91,6 +91,16 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Tables that servers of earlier versions made at start, outside the numbered schema.
+constexpr const char* kModuleTables[] = {"matches", "match_entries", "ad_videos", "desk_orders",
+                                         "analytics_daily"};
+
+int64_t CountOf(Db& db, const std::string& sql) {
+    auto s = db.Prepare(sql.c_str());
+    s.Step();
+    return s.Int(0);
+}
+
 TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
     DbFile f;
     Rules rules;
@@ -109,6 +119,8 @@ TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
         Db db(f.path);
         db.ExecScript("DROP INDEX IF EXISTS results_user_mode; PRAGMA user_version=1;");
         db.ExecScript("DROP TABLE IF EXISTS devices; DROP TABLE IF EXISTS device_bans;");
+        for (const char* t : kModuleTables)
+            db.ExecScript((std::string("DROP TABLE IF EXISTS ") + t).c_str());
         for (const char* c : {"recent1", "recent2", "recent3", "recent4", "recent5"})
             if (!blocked || std::string_view(c) != "recent1")
                 db.ExecScript((std::string("ALTER TABLE stats DROP COLUMN ") + c).c_str());
@@ -150,6 +162,43 @@ TEST(Store, AnOlderDatabaseIsUpgradedOnceAndAFailedUpgradeLeavesItUnchanged) {
         EXPECT_EQ(stats[1].started, 8);
         EXPECT_EQ(stats[1].lose, 1);
         EXPECT_EQ(stats[1].score, 285);
+    }
+    {
+        Db db(f.path);
+        for (const char* t : kModuleTables)
+            EXPECT_EQ(CountOf(db, std::string("SELECT COUNT(*) FROM ") + t), 0) << t;
+    }
+    // The previous version with the tables its modules made already there, holding rows, and
+    // the whole analytics events of the servers before it.
+    {
+        Db db(f.path);
+        db.ExecScript(R"sql(
+PRAGMA user_version=4;
+INSERT INTO matches(mode, started) VALUES(1, 5);
+INSERT INTO match_entries(match_id, user_id, mode, seat, pens, entered) VALUES(1, 1, 1, 0, 1, 5);
+INSERT INTO ad_videos(id, user_id, zone, purpose, length_ms, served_at) VALUES('V-1', 1, 'z', 'coin', 1, 1);
+INSERT INTO desk_orders(order_id, user_id, product_id, state, created) VALUES('o', 1, 'p', 'paid', 1);
+INSERT INTO analytics_daily(day, event, count) VALUES(1, 'other', 3);
+CREATE TABLE analytics_events(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
+  body TEXT NOT NULL, at INTEGER NOT NULL);
+INSERT INTO analytics_events(user_id, body, at) VALUES(1, '{}', 86400000), (1, '{}', 172800000);
+)sql");
+    }
+    for (int open = 0; open < 2; ++open) {
+        { Store s(f.path, rules, 0, 30); }
+        EXPECT_EQ(version(), Store::kSchemaVersion);
+        Db db(f.path);
+        for (const char* t : kModuleTables)
+            EXPECT_EQ(CountOf(db, std::string("SELECT COUNT(*) FROM ") + t),
+                      std::string_view(t) == "analytics_daily" ? 2 : 1)
+                << t << ", open " << open;
+        EXPECT_EQ(CountOf(db, "SELECT count FROM analytics_daily WHERE day = 1"), 4);
+        EXPECT_EQ(CountOf(db, "SELECT count FROM analytics_daily WHERE day = 2"), 1);
+        EXPECT_EQ(CountOf(db,
+                          "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                          "('analytics_events', 'match_entries_user', 'ad_videos_user', "
+                          "'desk_orders_user')"),
+                  3);
     }
 }
 

@@ -5,23 +5,8 @@
 
 namespace devserver::match {
 
-namespace {
-// The match tables live beside the accounts' schema; they are only ever added to.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS matches(id INTEGER PRIMARY KEY, mode INTEGER NOT NULL,
-  started INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS match_entries(match_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
-  mode INTEGER NOT NULL, seat INTEGER NOT NULL, pens INTEGER NOT NULL, entered INTEGER NOT NULL,
-  result INTEGER, score INTEGER, coins INTEGER, ended INTEGER,
-  PRIMARY KEY(match_id, user_id)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS match_entries_user ON match_entries(user_id);
-)sql";
-}  // namespace
-
 MatchRecords::MatchRecords(Store& store, int64_t maxCoins, int64_t maxPens)
-    : store_(store), maxCoins_(maxCoins), maxPens_(maxPens) {
-    store_.Database().ExecScript(kSchema);
-}
+    : store_(store), maxCoins_(maxCoins), maxPens_(maxPens) {}
 
 int64_t MatchRecords::NewMatch(int mode, int64_t now) {
     Db& db = store_.Database();

@@ -50,6 +50,21 @@ class SpeedBase : public Room {
 
     int64_t Elapsed() const { return running_ ? Now() - clockStart_ : 0; }
 
+    // Builds and sends the round, then after the settings' pause starts the clock and tells
+    // it with `clockSignal`. `endIfDone`: rows solved before the clock count at once.
+    void DealRound(const char* clockSignal, bool endIfDone) {
+        if (!MakeRound()) {
+            Finish();
+            return;
+        }
+        SendAll("GameData", Dump(round_.ToJson(1, RoundMs())));
+        Schedule(Rules().timing.dataToTimerMs, [this, clockSignal, endIfDone] {
+            StartClock();
+            SendAll(clockSignal, "");
+            if (endIfDone) CheckDone();
+        });
+    }
+
     // A bot solves each row with its skill as the chance, at a moment of the round.
     void PlanBot(int seat, int64_t from) {
         std::uniform_real_distribution<double> u(0, 1);
@@ -198,18 +213,7 @@ class SpeedRoom : public SpeedBase {
 
     void Begin() override {
         SendAll("StartGame", "");
-        Schedule(Rules().timing.startToFirstRoundMs, [this] {
-            if (!MakeRound()) {
-                Finish();
-                return;
-            }
-            SendAll("GameData", Dump(round_.ToJson(1, RoundMs())));
-            Schedule(Rules().timing.dataToTimerMs, [this] {
-                StartClock();
-                SendAll("StartTimer", "");
-                CheckDone();
-            });
-        });
+        Schedule(Rules().timing.startToFirstRoundMs, [this] { DealRound("StartTimer", true); });
     }
 
     void Hint(int seat) {
@@ -306,18 +310,8 @@ class ModeBRoom : public SpeedBase {
         return Rules().bPoints * SolvedCount(seat, Elapsed());
     }
 
-    void Begin() override {
-        if (!MakeRound()) {
-            Finish();
-            return;
-        }
-        // The clock of mode B starts with "StartGame", so the round comes first.
-        SendAll("GameData", Dump(round_.ToJson(1, RoundMs())));
-        Schedule(Rules().timing.dataToTimerMs, [this] {
-            StartClock();
-            SendAll("StartGame", "");
-        });
-    }
+    // The clock of mode B starts with "StartGame", so the round comes first.
+    void Begin() override { DealRound("StartGame", false); }
 
     void End(const std::string& why) override {
         if (ended_) return;
