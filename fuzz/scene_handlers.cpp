@@ -1,10 +1,15 @@
 // Fuzzes every server-event handler of the shipped scenes on a headless engine: the input
 // picks a scene, then a byte stream is cut by the client's own framing and each message is
 // handed to the real handler table the way the pump does, one frame apart. One engine
-// serves every input; a scene is built afresh for every input, and the persistent handlers
-// of the loading screen stay. Frames run without drawing while the messages come and the
-// screen they leave is drawn once, at the end: drawing a whole scene costs more than a
-// frame's handlers.
+// serves every input, and the persistent handlers of the loading screen stay.
+// Building a scene costs many times what its handlers do, so a built scene serves a run of
+// inputs of its kind: what one input leaves in it (its objects' state, popups, timers
+// still running, the handlers it registered) and in the signed-in data is what the next
+// input of that kind meets. The scene is built afresh for an input of another kind, after
+// kInputsPerScene inputs, and after an input that moved the engine on (a load or restart
+// it queued or ran), so no input runs in a scene that an earlier one replaced.
+// Frames run without drawing while the messages come and the screen they leave is drawn
+// once, at the end: drawing a whole scene costs more than a frame's handlers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +32,8 @@
 namespace {
 
 using TcpClientKit::Client;
+
+constexpr int kInputsPerScene = 64;
 
 // The scenes whose handlers are fuzzed; a new scene is one more line.
 const char* const kScenes[] = {
@@ -79,8 +86,29 @@ struct World {
         Frames(10);
     }
     void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) engine.Tick(dt, backend.Poll(0));
+        for (int i = 0; i < n; ++i) {
+            engine.Tick(dt, backend.Poll(0));
+            if (engine.SceneJustLoaded()) loads++;
+        }
     }
+    // Loads the scene of `kind` unless the one built for it still serves.
+    void Enter(const char* kind) {
+        if (built == kind && inputs < kInputsPerScene && !engine.LoadPending() &&
+            loads == loadsAtBuild && engine.ActiveSceneName() == kind) {
+            ++inputs;
+            return;
+        }
+        // Entering a scene the way the scene loader does: the removable handlers go first.
+        Client::RemoveAllEvents();
+        engine.LoadScene(kind);
+        Frames(2);
+        built = kind;
+        inputs = 1;
+        loadsAtBuild = loads;
+    }
+    const char* built = nullptr;
+    int inputs = 0;
+    std::uint64_t loads = 0, loadsAtBuild = 0;
     void Deliver(const std::string& message) {
         TcpClientKit::ClientListener::Deliver(message);
         Frames(1);
@@ -94,11 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static World& world = *new World;
     if (size < 1) return 0;
     const char* scene = kScenes[data[0] % std::size(kScenes)];
-    // Entering a scene the way the scene loader does: the removable handlers go first.
-    Client::RemoveAllEvents();
     world.engine.SetDeferDrawing(true);
-    world.engine.LoadScene(scene);
-    world.Frames(2);
+    world.Enter(scene);
 
     // The second byte holds the time between messages in frames, so timers and routines
     // that the messages start also get to run.

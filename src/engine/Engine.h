@@ -86,6 +86,8 @@ class Engine {
     // A scene went live at the end of the last tick: its first frame (Start, first draw)
     // is worth running at once rather than at the display's cadence.
     bool SceneJustLoaded() const { return sceneJustLoaded_; }
+    // A load (or restart) is queued and replaces the active scene at a later frame's end.
+    bool LoadPending() const { return !pending_.empty() || restartPending_; }
 
     // Drawing. Anything visible that changes marks the screen dirty.
     void MarkDirty() { dirty_ = true; }
