@@ -53,7 +53,8 @@ struct ReconnectTest : UiFixture {
         platform::Device::ForceReachable(1);
         dir = std::filesystem::temp_directory_path() / ("reconnect-" + std::to_string(::getpid()));
     }
-    void Start() {
+    // The start scene against the scripted server, up to the client's first message.
+    void Launch() {
         scenes::Config config;
         config.serverHost = "127.0.0.1";
         config.serverPort = peer.Port();
@@ -65,11 +66,18 @@ struct ReconnectTest : UiFixture {
         Frames(4);
         ASSERT_TRUE(peer.Accept());
         for (int i = 0; i < 100 && !peer.ReadUntil("<eof>", 2); ++i) Frames(1);
+    }
+    // The server's sign-in replies, queued on the client.
+    void Replies() {
         peer.Send(std::string(kProfile) +
                   "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}<eof>"
                   "GetCurrencies:{\"list\":[]}<eof>"
                   "GetUserScores:{\"S\":{\"WC\":1},\"N\":{}}<eof>");
         testing_support::WaitUntil([] { return Client::QueuedCount() >= 4; });
+    }
+    void Start() {
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        Replies();
         RunFor(2.5);
         ASSERT_EQ(engine.ActiveSceneName(), "Menu");
         Data::DataManager::SetToken("tok-5");
@@ -325,15 +333,7 @@ TEST_F(ReconnectTest, ARestartIsNoDropAndStartUpSignsInAfresh) {
 // Dropped on the loading screen before the first replies came: a re-sign-in would not
 // bring them, so with the link back start-up begins again and reaches the menu.
 TEST_F(ReconnectTest, ADropDuringStartUpStartsItOverOnceTheLinkIsBack) {
-    scenes::Config config;
-    config.serverHost = "127.0.0.1";
-    config.serverPort = peer.Port();
-    config.assetsDir = SOURCE_ROOT "/assets";
-    config.dataDir = dir.string();
-    scenes::RegisterAll(engine, config);
-    engine.LoadScene(scenes::DefaultScene());
-    Frames(4);
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_NO_FATAL_FAILURE(Launch());
     for (int i = 0; i < 100 && !peer.ReadUntil("SignIn:", 2); ++i) Frames(1);
     peer.CloseClient();
     peer.received.clear();
@@ -353,11 +353,7 @@ TEST_F(ReconnectTest, ADropDuringStartUpStartsItOverOnceTheLinkIsBack) {
         },
         10);
     ASSERT_TRUE(signIn()) << peer.received;
-    peer.Send(std::string(kProfile) +
-              "HintData:{\"NMPC\":2,\"SMPC\":1,\"NMA\":true,\"SMA\":true}<eof>"
-              "GetCurrencies:{\"list\":[]}<eof>"
-              "GetUserScores:{\"S\":{\"WC\":1},\"N\":{}}<eof>");
-    testing_support::WaitUntil([] { return Client::QueuedCount() >= 4; });
+    Replies();
     RunFor(4);
     EXPECT_EQ(engine.ActiveSceneName(), "Menu");
     EXPECT_FALSE(Shown(kStrip));
