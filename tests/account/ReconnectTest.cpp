@@ -53,8 +53,8 @@ struct ReconnectTest : UiFixture {
         platform::Device::ForceReachable(1);
         dir = std::filesystem::temp_directory_path() / ("reconnect-" + std::to_string(::getpid()));
     }
-    // The start scene against the scripted server, up to the client's first message.
-    void Launch() {
+    // The start scene, pointed at the scripted server.
+    void LoadStartScene() {
         scenes::Config config;
         config.serverHost = "127.0.0.1";
         config.serverPort = peer.Port();
@@ -63,6 +63,10 @@ struct ReconnectTest : UiFixture {
         config.idleDisconnectSeconds = idleSeconds;
         scenes::RegisterAll(engine, config);
         engine.LoadScene(scenes::DefaultScene());
+    }
+    // The start scene against the scripted server, up to the client's first message.
+    void Launch() {
+        LoadStartScene();
         Frames(4);
         ASSERT_TRUE(peer.Accept());
         for (int i = 0; i < 100 && !peer.ReadUntil("<eof>", 2); ++i) Frames(1);
@@ -303,13 +307,7 @@ TEST_F(ReconnectTest, ADropInAMatchSceneReconnectsAndTheSceneCarriesOn) {
 // No server at start: start-up's own panel, and nothing waits for a link never up.
 TEST_F(ReconnectTest, BeforeTheFirstConnectionNothingWaits) {
     peer.StopListening();
-    scenes::Config config;
-    config.serverHost = "127.0.0.1";
-    config.serverPort = peer.Port();
-    config.assetsDir = SOURCE_ROOT "/assets";
-    config.dataDir = dir.string();
-    scenes::RegisterAll(engine, config);
-    engine.LoadScene(scenes::DefaultScene());
+    LoadStartScene();
     ASSERT_TRUE(FramesUntil([&] { return Shown(kNoInternet); }, 10));
     EXPECT_FALSE(Client::Send("UserData"));
     EXPECT_EQ(Client::OutboxCount(), 0u);
